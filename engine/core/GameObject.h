@@ -1,0 +1,120 @@
+#pragma once
+// Engine::GameObject: a named node of the scene hierarchy that owns its components (a Transform
+// first). Objects are owned by the world; create them with GameObject::Create and remove them
+// with Engine::Destroy. Hold a Ref<GameObject> across frames. Main thread only.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    // A new active object under parent (or at the root of the active scene).
+    static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    // The scene this object belongs to (that of its root).
+    Scene& scene() const;
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "T must be a Component");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    template <class T> T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T& GetOrAddComponent() {
+        if (T* t = GetComponent<T>()) return *t;
+        return AddComponent<T>();
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->children()) {
+            GameObject& go = child->gameObject();
+            if (go.IsDestroyed()) continue;
+            if (T* t = go.GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Transform* t = transform_; t; t = t->parent()) {
+            const GameObject& go = t->gameObject();
+            if (!includeInactive && !go.activeInHierarchy()) continue;
+            if (T* c = go.GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (IsDestroyed() || (!includeInactive && !activeInHierarchy())) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_->children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+    // Runs Awake/OnEnable or OnDisable for this subtree after its active state in the hierarchy changed.
+    void PropagateActivation(bool nowActive);
+
+    std::string name_;
+    bool activeSelf_ = true;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;  // for root objects; children take their root's
+    bool finalized_ = false;  // destroy callbacks done; memory released at the next removal pass
+};
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace Engine

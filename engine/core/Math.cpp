@@ -1,0 +1,30 @@
+#include "engine/core/Math.h"
+
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+Color Color::FromHex(const char* text) {
+    if (!text) return White();
+    if (*text == '#') ++text;
+    size_t n = std::strlen(text);
+    if (n != 6 && n != 8) return White();
+    float parts[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < n / 2; ++i) {
+        int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return White();
+        parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return {parts[0], parts[1], parts[2], parts[3]};
+}
+
+}  // namespace Engine

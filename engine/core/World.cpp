@@ -1,0 +1,311 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "engine/core/Behaviour.h"
+
+namespace Engine {
+
+namespace {
+World* g_current = nullptr;
+
+template <class F>
+void ForEachInTree(GameObject& root, F&& fn) {
+    fn(root);
+    auto children = root.transform().children();
+    for (Transform* child : children) ForEachInTree(child->gameObject(), fn);
+}
+}  // namespace
+
+World::World() : previous_(g_current) {
+    g_current = this;
+    defaultScene_ = &NewScene("");
+    activeScene_ = defaultScene_;
+    scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", Scene::kDontDestroyOnLoadHandle));
+    ddolScene_ = scenes_.back().get();
+}
+
+World::~World() {
+    DestroyAll();
+    g_current = previous_;
+}
+
+World& World::Current() {
+    if (!g_current) throw std::logic_error("no engine world is running");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+Scene& World::NewScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
+    return *scenes_.back();
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject& go = *owned;
+    if (parent) {
+        go.transform_->parent_ = parent;
+        parent->children_.push_back(go.transform_);
+    } else {
+        go.scene_ = buildingScene_ ? buildingScene_ : activeScene_;
+    }
+    objects_.push_back(std::move(owned));
+    return go;
+}
+
+void World::RegisterComponent(Component& c) {
+    if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) behaviours_.push_back(b);
+    if (ConstructionSuspended()) pendingActivation_.push_back({c.LifeState(), &c});
+}
+
+void World::Construct(const std::function<void()>& builder) {
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    };
+    {
+        ++constructionDepth_;
+        Depth guard{constructionDepth_};
+        builder();
+    }
+    if (constructionDepth_ == 0) {
+        auto pending = std::move(pendingActivation_);
+        pendingActivation_.clear();
+        for (auto& [state, c] : pending) {
+            if (state->destroyed || !c->gameObject().activeInHierarchy()) continue;
+            c->CallAwake();
+            if (c->gameObject().activeInHierarchy()) c->CallEnable();
+        }
+    }
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        ForEachInTree(*go, [](GameObject& g) {
+            for (auto& c : g.components_) c->MarkDestroyed();
+            g.MarkDestroyed();
+        });
+    } else if (dynamic_cast<Transform*>(object)) {
+        Destroy(&static_cast<Transform*>(object)->gameObject());
+        return;
+    } else {
+        object->MarkDestroyed();
+    }
+    destroyQueue_.push_back(object);
+}
+
+void World::DestroyNow(Object* object) {
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->finalized_) return;
+        ForEachInTree(*go, [](GameObject& g) {
+            for (size_t i = 0; i < g.components_.size(); ++i) g.components_[i]->CallDisable();
+        });
+        ForEachInTree(*go, [](GameObject& g) {
+            for (size_t i = 0; i < g.components_.size(); ++i) g.components_[i]->CallDestroy();
+        });
+        ForEachInTree(*go, [](GameObject& g) {
+            g.finalized_ = true;
+            for (auto& c : g.components_) c->finalized_ = true;
+        });
+        go->transform_->DetachFromParent();
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->finalized_) return;
+        c->CallDisable();
+        c->CallDestroy();
+        c->finalized_ = true;
+    }
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object) return;
+    Destroy(object);
+    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), object), destroyQueue_.end());
+    DestroyNow(object);
+    RemoveFinalized();
+}
+
+void World::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Object* o : batch) DestroyNow(o);
+    }
+    RemoveFinalized();
+}
+
+void World::RemoveFinalized() {
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](MonoBehaviour* b) { return b->finalized_; }),
+                      behaviours_.end());
+    for (auto& go : objects_) {
+        if (go->finalized_) continue;
+        auto& cs = go->components_;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->finalized_; }),
+                 cs.end());
+    }
+    // Children of a finalized object are finalized with it; detach them first so that no live
+    // transform keeps a pointer into freed memory.
+    for (auto& go : objects_)
+        if (go->finalized_) go->transform_->children_.clear();
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& g) { return g->finalized_; }),
+                   objects_.end());
+}
+
+void World::DestroyAll() {
+    for (int pass = 0; pass < 8 && !objects_.empty(); ++pass) {
+        for (auto& go : objects_)
+            if (!go->transform_->parent_) Destroy(go.get());
+        FlushDestroyed();
+    }
+    destroyQueue_.clear();
+    behaviours_.clear();
+    objects_.clear();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    root.scene_ = ddolScene_;
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (!go->IsDestroyed()) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> World::RootObjects(const Scene& scene) const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (!go->IsDestroyed() && !go->transform_->parent_ && go->scene_ == &scene) out.push_back(go.get());
+    return out;
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    for (auto& go : objects_)
+        if (!go->IsDestroyed() && go->activeInHierarchy() && go->name() == name) return go.get();
+    return nullptr;
+}
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool World::HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+
+Scene& World::LoadScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) throw std::out_of_range("no scene registered under the name \"" + name + "\"");
+    Scene& scene = NewScene(name);
+    if (activeScene_ == defaultScene_ && RootObjects(*defaultScene_).empty()) activeScene_ = &scene;
+    Scene* outer = buildingScene_;
+    buildingScene_ = &scene;
+    struct Restore {
+        Scene*& slot;
+        Scene* value;
+        ~Restore() { slot = value; }
+    } restore{buildingScene_, outer};
+    SceneBuilder builder = it->second;
+    Construct([&] { builder(scene); });
+    return scene;
+}
+
+bool World::UnloadScene(const std::string& name) {
+    Scene* scene = GetSceneByName(name);
+    if (!scene || scene->isDontDestroyOnLoad()) return false;
+    scene->loaded_ = false;
+    for (GameObject* go : RootObjects(*scene)) Destroy(go);
+    if (activeScene_ == scene) {
+        activeScene_ = defaultScene_;
+        for (auto& s : scenes_)
+            if (s->loaded_ && s.get() != defaultScene_ && !s->isDontDestroyOnLoad()) {
+                activeScene_ = s.get();
+                break;
+            }
+    }
+    return true;
+}
+
+Scene* World::GetSceneByName(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s->loaded_ && s->name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s->loaded_ && s.get() != defaultScene_ && !s->isDontDestroyOnLoad()) out.push_back(s.get());
+    return out;
+}
+
+void World::ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool needStarted) {
+    // Behaviours added during the pass are appended and wait for the next one.
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        MonoBehaviour* b = behaviours_[i];
+        if (b->IsDestroyed() || (needStarted && !b->started_) || !b->isActiveAndEnabled()) continue;
+        fn(*b);
+    }
+}
+
+void World::RunStart() {
+    // Behaviours made by a Start are started in the same pass.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        MonoBehaviour* b = behaviours_[i];
+        if (b->started_ || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void World::RunUpdate() {
+    ForEachBehaviour([](MonoBehaviour& b) { b.Update(); }, true);
+}
+
+void World::RunLateUpdate() {
+    ForEachBehaviour([](MonoBehaviour& b) { b.LateUpdate(); }, true);
+}
+
+void World::RunFixedUpdate() {
+    ForEachBehaviour([](MonoBehaviour& b) { b.FixedUpdate(); }, true);
+}
+
+namespace {
+void SendToActive(std::vector<MonoBehaviour*>& list, const std::function<void(MonoBehaviour&)>& fn) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        MonoBehaviour* b = list[i];
+        if (b->IsDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+        fn(*b);
+    }
+}
+}  // namespace
+
+void World::SendApplicationPause(bool paused) {
+    SendToActive(behaviours_, [paused](MonoBehaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void World::SendApplicationFocus(bool focused) {
+    SendToActive(behaviours_, [focused](MonoBehaviour& b) { b.OnApplicationFocus(focused); });
+}
+
+void World::SendApplicationQuit() {
+    SendToActive(behaviours_, [](MonoBehaviour& b) { b.OnApplicationQuit(); });
+}
+
+void Destroy(Object* object) {
+    if (World* w = World::CurrentOrNull()) w->Destroy(object);
+}
+
+void DestroyImmediate(Object* object) {
+    if (World* w = World::CurrentOrNull()) w->DestroyImmediate(object);
+}
+
+void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+
+}  // namespace Engine

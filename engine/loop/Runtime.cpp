@@ -1,0 +1,176 @@
+#include "engine/loop/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+namespace Engine {
+
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions options) : previous_(g_runtime) {
+    if (options.clock) {
+        clock_ = std::move(options.clock);
+    } else {
+        auto manual = std::make_shared<ManualClock>();
+        manual_ = manual.get();
+        clock_ = std::move(manual);
+    }
+    manual_ = dynamic_cast<ManualClock*>(clock_.get());
+    time_.fixedDeltaTime = options.fixedDeltaTime;
+    time_.maximumDeltaTime = options.maximumDeltaTime;
+    targetFrameRate_ = options.targetFrameRate;
+    world_.SetPlaying(options.playing);
+    startClock_ = lastClock_ = clock_->Now();
+    g_runtime = this;
+}
+
+Runtime::~Runtime() {
+    for (auto it = shutdownActions_.rbegin(); it != shutdownActions_.rend(); ++it) (*it)();
+    shutdownActions_.clear();
+    world_.DestroyAll();
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.clear();
+    }
+    for (auto& h : hooks_) h.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    services_.clear();
+    g_runtime = previous_;
+}
+
+Runtime& Runtime::Current() {
+    if (!g_runtime) throw std::logic_error("no engine runtime is running");
+    return *g_runtime;
+}
+
+Runtime* Runtime::CurrentOrNull() { return g_runtime; }
+
+Runtime::HookId Runtime::AddHook(Phase phase, std::function<void()> hook) {
+    HookId id = ++nextHookId_;
+    hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    return id;
+}
+
+void Runtime::RemoveHook(HookId id) {
+    for (auto& list : hooks_)
+        for (auto& h : list)
+            if (h.id == id) h.fn = nullptr;
+}
+
+void Runtime::RunHooks(Phase phase) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto fn = list[i].fn;  // a copy: the hook may add or remove hooks
+        if (fn) fn();
+    }
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
+}
+
+void Runtime::Post(std::function<void()> action) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(action));
+}
+
+void Runtime::DrainPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        batch.swap(posted_);
+    }
+    for (auto& a : batch) a();
+}
+
+void Runtime::RunFixedSteps() {
+    const double step = time_.fixedDeltaTime;
+    if (step <= 0) return;
+    // A small tolerance keeps 50 steps per second of 1/60 s frames from drifting by one.
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedTimeStep = true;
+        world_.RunFixedUpdate();
+        RunHooks(Phase::FixedStep);
+        time_.inFixedTimeStep = false;
+    }
+}
+
+void Runtime::Frame() {
+    // 1. clock, input, posted work and network
+    double now = clock_->Now();
+    double unscaled = std::max(0.0, now - lastClock_);
+    lastClock_ = now;
+    double capped = std::min(unscaled, time_.maximumDeltaTime);
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = unscaled;
+    time_.unscaledTime += unscaled;
+    time_.realtimeSinceStartup = now - startClock_;
+    time_.deltaTime = capped * time_.timeScale;
+    time_.time += time_.deltaTime;
+    fixedAccumulator_ += time_.deltaTime;
+
+    RunHooks(Phase::Input);
+    DrainPosted();
+    RunHooks(Phase::Network);
+    // 2. fixed steps
+    RunFixedSteps();
+    // 3. Start, Update
+    world_.RunStart();
+    world_.RunUpdate();
+    // 4. tasks and timers
+    RunHooks(Phase::Tasks);
+    RunHooks(Phase::Timers);
+    // 5. tweens
+    RunHooks(Phase::Tweens);
+    // 6. LateUpdate, render
+    world_.RunLateUpdate();
+    RunHooks(Phase::Render);
+    // 7. end of frame
+    world_.FlushDestroyed();
+    RunHooks(Phase::EndOfFrame);
+}
+
+void Runtime::RunFrames(int n, double dt) {
+    if (!manual_) throw std::logic_error("RunFrames needs the manual clock");
+    for (int i = 0; i < n && !quitRequested_; ++i) {
+        manual_->Advance(dt);
+        Frame();
+    }
+}
+
+void Runtime::RunFor(double seconds, double dt) {
+    if (!manual_) throw std::logic_error("RunFor needs the manual clock");
+    double end = manual_->Now() + seconds - 1e-9;
+    while (manual_->Now() < end && !quitRequested_) {
+        manual_->Advance(dt);
+        Frame();
+    }
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& done, double maxSeconds, double dt) {
+    if (!manual_) throw std::logic_error("RunUntil needs the manual clock");
+    double end = manual_->Now() + maxSeconds;
+    while (!done()) {
+        if (manual_->Now() >= end || quitRequested_) return false;
+        manual_->Advance(dt);
+        Frame();
+    }
+    return true;
+}
+
+void Runtime::Run() {
+    using clock = std::chrono::steady_clock;
+    while (!quitRequested_) {
+        auto start = clock::now();
+        Frame();
+        if (targetFrameRate_ > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / targetFrameRate_);
+            auto next = start + std::chrono::duration_cast<clock::duration>(budget);
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+// Engine::Time: the clocks of the running player loop, read from anywhere on the main thread.
+//   time / deltaTime            game time, scaled by timeScale (fixed-step values inside a fixed step)
+//   unscaledTime / unscaledDeltaTime   frame time without the scale
+//   realtimeSinceStartup        the clock source since the loop started
+// Reading with no running loop gives zeros.
+namespace Engine {
+
+struct TimeState {
+    double time = 0;
+    double deltaTime = 0;
+    double unscaledTime = 0;
+    double unscaledDeltaTime = 0;
+    double realtimeSinceStartup = 0;
+    double fixedTime = 0;
+    double fixedDeltaTime = 0.02;
+    double maximumDeltaTime = 1.0 / 3.0;
+    double timeScale = 1;
+    long frameCount = 0;
+    bool inFixedTimeStep = false;
+};
+
+class Time {
+public:
+    static double time();
+    static double deltaTime();
+    static double unscaledTime();
+    static double unscaledDeltaTime();
+    static double realtimeSinceStartup();
+    static double fixedTime();
+    static double fixedDeltaTime();
+    static double timeScale();
+    static void SetTimeScale(double scale);
+    static long frameCount();
+    static bool inFixedTimeStep();
+};
+
+// Which clock a delay, tween or timer follows.
+enum class TimeKind {
+    Game,      // scaled game time: stops while timeScale is 0
+    Unscaled,  // frame time without the scale
+    Realtime,  // the clock source
+};
+
+// The current value of that clock.
+double Now(TimeKind kind);
+
+}  // namespace Engine
