@@ -41,6 +41,10 @@ void Scheduler::Tick() {
     for (auto& w : resume) w.handle.resume();
 }
 
+Task<void> DelayAsync(double seconds, TimeKind kind, CancellationToken token) {
+    co_await Delay(seconds, kind, std::move(token));
+}
+
 void DelayAwaiter::await_suspend(std::coroutine_handle<> h) {
     double due = Now(kind) + seconds;
     TimeKind k = kind;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/CancellationToken.h"
+#include "engine/async/Task.h"
 #include "engine/loop/Runtime.h"
 
 namespace Engine {
@@ -53,6 +54,9 @@ inline DelayAwaiter Delay(double seconds, TimeKind kind = TimeKind::Game, Cancel
 inline DelayAwaiter Delay(double seconds, CancellationToken token) {
     return DelayAwaiter{seconds, TimeKind::Game, std::move(token)};
 }
+
+// Delay as a task, for combinators (WhenAll, WhenAny).
+Task<void> DelayAsync(double seconds, TimeKind kind = TimeKind::Game, CancellationToken token = {});
 
 // co_await DelayFrame(n): resumes n frames later (NextFrame is n = 1).
 struct FrameAwaiter {

@@ -21,7 +21,7 @@ Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     std::vector<Task<void>> waits;
     for (auto& t : tasks) {
         TaskCompletionSource<void> done;
-        t.ContinueWith([done, st = t.State()]() mutable {
+        t.ContinueWith([done, st = t.State().get()]() mutable {
             if (st->error)
                 done.TrySetException(st->error);
             else

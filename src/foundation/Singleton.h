@@ -34,12 +34,17 @@ public:
     static bool IsNull() { return _instance.load(std::memory_order_acquire) == nullptr; }
     static bool IsNotNull() { return !IsNull(); }
 
-    // Runs OnDestroy and empties the slot, so that the next Instance() makes a new one.
+    // Runs OnDestroy of this object, then empties the slot and frees the instance, so that the
+    // next Instance() makes a new one. The instance must not be used afterwards.
     void DestroyImmediate() {
         if (IsNull()) return;
         OnDestroy();
-        std::lock_guard<std::mutex> lock(objlock);
-        _instance.store(nullptr, std::memory_order_release);
+        T* old = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(objlock);
+            old = _instance.exchange(nullptr);
+        }
+        delete old;
     }
 
     virtual ~Singleton() = default;
