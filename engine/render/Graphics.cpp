@@ -1,0 +1,241 @@
+#include "engine/render/Graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/loop/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+Graphics::Graphics(Runtime& runtime) : runtime_(runtime) {
+    worldPassId_ = AddDrawPass(0, [this](SDL_Renderer* r) { DrawWorld(r); });
+    renderHook_ = runtime_.AddHook(Phase::Render, [this] { RenderFrame(); });
+    inputHook_ = runtime_.AddHook(Phase::Input, [this] { PumpEvents(); });
+}
+
+Graphics::~Graphics() {
+    runtime_.RemoveHook(renderHook_);
+    runtime_.RemoveHook(inputHook_);
+    Close();
+}
+
+Graphics* Graphics::Current() {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->FindService<Graphics>() : nullptr;
+}
+
+bool Graphics::Open(const Options& options, std::string* error) {
+    Close();
+    options_ = options;
+    if (options_.width <= 0 || options_.height <= 0) {
+        if (error) *error = "the screen size must be positive";
+        options_ = Options{};
+        return false;
+    }
+    int outW = options_.outputWidth > 0 ? options_.outputWidth : options_.width;
+    int outH = options_.outputHeight > 0 ? options_.outputHeight : options_.height;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        Close();
+        options_.backend = Backend::Headless;
+        return false;
+    };
+    switch (options_.backend) {
+        case Backend::Headless:
+            return true;
+        case Backend::Offscreen:
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!surface_) return fail("cannot create the offscreen surface");
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            if (!renderer_) return fail("cannot create the software renderer");
+            break;
+        case Backend::Window: {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+            videoInitialised_ = true;
+            Uint32 flags = SDL_WINDOW_SHOWN;
+            if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+            if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, outW, outH,
+                                       flags);
+            if (!window_) return fail("cannot create the window");
+            Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return fail("cannot create the window's renderer");
+            break;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ApplyLogicalSize();
+    return true;
+}
+
+void Graphics::Close() {
+    if (renderer_) {
+        Texture::ReleaseRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoInitialised_ = false;
+    }
+    options_.backend = Backend::Headless;
+}
+
+void Graphics::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    options_.width = width;
+    options_.height = height;
+    ApplyLogicalSize();
+}
+
+void Graphics::ApplyLogicalSize() {
+    if (renderer_) SDL_RenderSetLogicalSize(renderer_, options_.width, options_.height);
+}
+
+int Graphics::AddDrawPass(int order, DrawPass draw) {
+    int id = nextPassId_++;
+    auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                               [](int o, const Pass& p) { return o < p.order; });
+    passes_.insert(at, Pass{id, order, std::move(draw)});
+    return id;
+}
+
+void Graphics::RemoveDrawPass(int id) {
+    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
+                  passes_.end());
+}
+
+void Graphics::DrawFrame() {
+    const Color& bars = options_.letterboxColor;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(bars.r * 255), static_cast<Uint8>(bars.g * 255),
+                           static_cast<Uint8>(bars.b * 255), 255);
+    SDL_RenderClear(renderer_);
+    // A pass may add or remove passes; run over a copy.
+    auto passes = passes_;
+    for (auto& pass : passes)
+        if (pass.draw) pass.draw(renderer_);
+}
+
+void Graphics::RenderFrame() {
+    if (!renderer_) return;
+    DrawFrame();
+    SDL_RenderPresent(renderer_);
+    ++framesRendered_;
+}
+
+void Graphics::DrawWorld(SDL_Renderer* renderer) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    if (camera->clearsBackground()) {
+        Color bg = camera->backgroundColor();
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.r * 255), static_cast<Uint8>(bg.g * 255),
+                               static_cast<Uint8>(bg.b * 255), static_cast<Uint8>(bg.a * 255));
+        SDL_Rect all{0, 0, options_.width, options_.height};
+        SDL_RenderFillRect(renderer, &all);
+    }
+    DrawContext context{renderer, camera, this};
+    for (Renderer* r : Renderer::SortedForDrawing()) r->Draw(context);
+}
+
+bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {
+    if (!renderer_) {
+        if (error) *error = "no frame to save: the graphics back end is headless";
+        return false;
+    }
+    if (options_.backend == Backend::Offscreen) {
+        if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+            if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+            return false;
+        }
+        return true;
+    }
+    // A window's presented buffer cannot be read back: draw the same frame again without presenting.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        if (error) *error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
+        return false;
+    }
+    DrawFrame();
+    // Read the whole output, bars included: reset the logical size for the read.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    ApplyLogicalSize();
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot write " + path + ": " + SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+std::optional<Vec2> Graphics::WindowToLogical(float windowX, float windowY) const {
+    int outW = options_.outputWidth > 0 ? options_.outputWidth : options_.width;
+    int outH = options_.outputHeight > 0 ? options_.outputHeight : options_.height;
+    float pixelX = windowX, pixelY = windowY;
+    if (window_) {
+        // With high DPI the renderer's pixels are finer than the window's coordinates.
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        if (winW > 0 && winH > 0) {
+            pixelX = windowX * static_cast<float>(outW) / static_cast<float>(winW);
+            pixelY = windowY * static_cast<float>(outH) / static_cast<float>(winH);
+        }
+    }
+    // The logical surface is scaled uniformly to fit and centred (the letterbox).
+    float scale = std::min(static_cast<float>(outW) / options_.width, static_cast<float>(outH) / options_.height);
+    float left = (outW - options_.width * scale) / 2;
+    float top = (outH - options_.height * scale) / 2;
+    Vec2 logical{(pixelX - left) / scale, (pixelY - top) / scale};
+    if (logical.x < 0 || logical.y < 0 || logical.x >= options_.width || logical.y >= options_.height)
+        return std::nullopt;
+    return logical;
+}
+
+void Graphics::PumpEvents() {
+    if (!window_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+        sdlEvent.Raise(event);
+    }
+}
+
+void Graphics::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            runtime_.SendApplicationPause(true);
+            runtime_.SendApplicationQuit();
+            runtime_.RequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: runtime_.SendApplicationFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: runtime_.SendApplicationFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: runtime_.SendApplicationPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: runtime_.SendApplicationPause(false); break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Engine

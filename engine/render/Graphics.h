@@ -1,0 +1,131 @@
+#pragma once
+// Engine::Graphics: the drawing service of a runtime (runtime.Service<Graphics>()). It owns the back
+// end (an SDL window, an offscreen software surface, or nothing when headless), the logical portrait
+// surface that everything draws on, and the ordered draw passes run in Phase::Render between
+// clearing and presenting. Main thread only.
+//
+// Coordinates:
+//   draw pixels    logical surface pixels, origin top-left, y down (what SDL_Render* calls take);
+//   screen pixels  the same surface with the origin bottom-left, y up (Camera, input positions);
+//   window pixels  the window's own coordinates; the logical surface keeps its size and aspect inside
+//                  a window of any size, letterboxed (SDL_RenderSetLogicalSize).
+// Draw pass orders: world sprites draw at 0 (Graphics' own pass), interface canvases at 1000 and up.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace Engine {
+
+class Runtime;
+
+enum class GraphicsBackend {
+    Headless,   // draws nothing; no SDL video needed
+    Offscreen,  // SDL software renderer into a surface; SaveScreenshot writes it
+    Window,     // an SDL window with an accelerated (or software) renderer
+};
+
+struct GraphicsOptions {
+    GraphicsBackend backend = GraphicsBackend::Headless;
+    // The logical portrait surface, in pixels.
+    int width = 540;
+    int height = 960;
+    // The window's (or offscreen surface's) size in pixels; 0 means the logical size.
+    int outputWidth = 0;
+    int outputHeight = 0;
+    std::string title = "Pomvex Merge";
+    bool highDpi = true;
+    bool vsync = true;
+    bool resizable = true;
+    // The colour of the letterbox bars (and of the surface before any camera clears it).
+    Color letterboxColor = Color::Black();
+};
+
+class Graphics {
+public:
+    using Options = GraphicsOptions;
+    using Backend = GraphicsBackend;
+    using DrawPass = std::function<void(SDL_Renderer*)>;
+
+    // Starts headless; Open chooses the back end.
+    explicit Graphics(Runtime& runtime);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    // Closes the current back end and opens the one in options. False with the reason in *error
+    // (the service is then headless).
+    bool Open(const Options& options, std::string* error = nullptr);
+    void Close();
+
+    Backend backend() const { return options_.backend; }
+    const Options& options() const { return options_; }
+    // Null when headless.
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+
+    // The logical surface, in pixels.
+    int screenWidth() const { return options_.width; }
+    int screenHeight() const { return options_.height; }
+    // Changes the logical surface size (e.g. a rotated or resized screen); keeps the back end.
+    void SetScreenSize(int width, int height);
+
+    // Registers a pass drawn every frame in ascending order (equal orders: registration order).
+    // Passes are not called when headless. Returns an id for RemoveDrawPass.
+    int AddDrawPass(int order, DrawPass draw);
+    void RemoveDrawPass(int id);
+
+    // Draws one frame now: clear, passes, present. The Render hook calls it every frame.
+    void RenderFrame();
+    long framesRendered() const { return framesRendered_; }
+
+    // Writes the last presented frame as PNG (offscreen and window back ends). False with the reason.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+    // Window pixels to logical draw pixels; nullopt when the point lies in a letterbox bar.
+    std::optional<Vec2> WindowToLogical(float windowX, float windowY) const;
+    // Draw pixels (top-left origin) <-> screen pixels (bottom-left origin).
+    Vec2 DrawToScreen(Vec2 draw) const { return {draw.x, static_cast<float>(options_.height) - draw.y}; }
+    Vec2 ScreenToDraw(Vec2 screen) const { return {screen.x, static_cast<float>(options_.height) - screen.y}; }
+
+    // Window back end: every SDL event pumped in Phase::Input, after the engine's own handling.
+    Event<const SDL_Event&> sdlEvent;
+
+    // The Graphics of the current runtime, or null when there is none or it has none.
+    static Graphics* Current();
+
+private:
+    struct Pass {
+        int id;
+        int order;
+        DrawPass draw;
+    };
+    void DrawFrame();
+    void DrawWorld(SDL_Renderer* renderer);
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void ApplyLogicalSize();
+
+    Runtime& runtime_;
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    bool videoInitialised_ = false;
+    std::vector<Pass> passes_;
+    int nextPassId_ = 1;
+    int worldPassId_ = 0;
+    long framesRendered_ = 0;
+    unsigned long renderHook_ = 0;
+    unsigned long inputHook_ = 0;
+};
+
+}  // namespace Engine

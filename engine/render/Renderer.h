@@ -1,0 +1,48 @@
+#pragma once
+// Engine::Renderer: the base of components drawn in the world pass (sprites, particles). Renderers
+// draw in ascending sortingLayer, then sortingOrder, then hierarchy order (roots in creation order,
+// children after their parent in sibling order). Main thread only.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+struct SDL_Renderer;
+
+namespace Engine {
+
+class Camera;
+class Graphics;
+
+// What a renderer needs to draw itself this frame.
+struct DrawContext {
+    SDL_Renderer* renderer = nullptr;
+    const Camera* camera = nullptr;
+    const Graphics* graphics = nullptr;
+};
+
+class Renderer : public Behaviour {
+public:
+    ~Renderer() override;
+
+    int sortingLayer() const { return sortingLayer_; }
+    void SetSortingLayer(int layer) { sortingLayer_ = layer; }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // Whether this renderer is active, enabled and has something to draw.
+    virtual bool isVisible() const { return isActiveAndEnabled(); }
+
+    virtual void Draw(const DrawContext& context) = 0;
+
+    // The live renderers in the order they draw this frame.
+    static std::vector<Renderer*> SortedForDrawing();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int sortingLayer_ = 0;
+    int sortingOrder_ = 0;
+};
+
+}  // namespace Engine
