@@ -1,0 +1,35 @@
+#pragma once
+// Tracker: the analytics facade every subsystem reports to. Until the server log lands, events
+// are recorded in memory only (tests read them) and go nowhere else.
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Pelk {
+
+class Tracker {
+public:
+    enum class Category { SPLASH, MAINGAME, AD, USER_BEHAVIOR };
+    enum class Event { LOAD, PLAYROOM };
+    using ExtraValue = std::variant<int, long long, float, double, bool, std::string>;
+    using Extras = std::map<std::string, ExtraValue>;
+
+    struct Record {
+        std::string name;  // category and event joined by "_"
+        std::string label;
+        Extras extras;
+    };
+
+    static void Send(Category category, Event eventName, const std::string& label,
+                     std::optional<double> value = std::nullopt, const Extras& extra = {});
+    static std::string ToDescription(Category category);
+    static std::string ToDescription(Event eventName);
+
+    // What was sent in this process, oldest first (bounded).
+    static const std::vector<Record>& Recent();
+    static void ClearRecent();
+};
+
+}  // namespace Pelk
