@@ -1,7 +1,5 @@
 #include "src/platform/Tracker.h"
 
-namespace Pelk {
-
 namespace {
 std::vector<Tracker::Record>& Records() {
     static std::vector<Tracker::Record> records;
@@ -40,4 +38,3 @@ const std::vector<Tracker::Record>& Tracker::Recent() { return Records(); }
 
 void Tracker::ClearRecent() { Records().clear(); }
 
-}  // namespace Pelk

@@ -7,8 +7,6 @@
 #include <variant>
 #include <vector>
 
-namespace Pelk {
-
 class Tracker {
 public:
     enum class Category { SPLASH, MAINGAME, AD, USER_BEHAVIOR };
@@ -32,4 +30,3 @@ public:
     static void ClearRecent();
 };
 
-}  // namespace Pelk

@@ -1,0 +1,26 @@
+#include "src/game/GameDataManager.h"
+
+namespace Game {
+
+GameDataManager::SaveModel& GameDataManager::Model() {
+    if (!tempModel) tempModel = SAVE_KEY.Load(SaveModel{});
+    return *tempModel;
+}
+
+int GameDataManager::MaxScore() { return Model().maxScore; }
+int GameDataManager::GameCount() { return Model().GameCount; }
+int GameDataManager::MergeMaxFruitLevel() { return Model().mergeMaxFruitLevel; }
+
+void GameDataManager::UpdateMaxScore(int score) {
+    if (score > Model().maxScore) Model().maxScore = score;
+}
+
+void GameDataManager::UpdateMergeFruitMaxLevel(int fruitLevel) {
+    if (fruitLevel > Model().mergeMaxFruitLevel) Model().mergeMaxFruitLevel = fruitLevel;
+}
+
+void GameDataManager::UpdateGameCount() { Model().GameCount += 1; }
+
+void GameDataManager::Save() { SAVE_KEY.Save(Model()); }
+
+}  // namespace Game
