@@ -1,5 +1,5 @@
 #pragma once
-// Engine::Renderer: the base of components drawn in the world pass (sprites, particles). Renderers
+// Engine::Renderer: the base of behaviours drawn in the world pass (sprites, particles). Renderers
 // draw in ascending sortingLayer, then sortingOrder, then hierarchy order (roots in creation order,
 // children after their parent in sibling order). Main thread only.
 #include <vector>
@@ -20,7 +20,7 @@ struct DrawContext {
     const Graphics* graphics = nullptr;
 };
 
-class Renderer : public Behaviour {
+class Renderer : public MonoBehaviour {
 public:
     ~Renderer() override;
 
