@@ -1,0 +1,49 @@
+#pragma once
+// FruitManager: the piece keeper of one board — the current piece under the dropper, the hidden
+// next piece and the pieces on the board; drop, merge, clearing, the revive regrouping and the
+// shake kicks. Owned by the board presenter. Main thread only.
+#include <map>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "src/game/Fruit.h"
+#include "src/game/FruitLevel.h"
+
+class GameWorldPresenter;
+
+namespace Game {
+
+class FruitManager {
+public:
+    explicit FruitManager(GameWorldPresenter& presenter) : presenter_(presenter) {}
+
+    Engine::Ref<Fruit> CurFruit;
+    Engine::Ref<Fruit> NextFruit;
+    Engine::Event<FruitLevel> OnNextFruitChanged;
+    std::vector<Engine::Ref<Fruit>> AllFruits;
+
+    Fruit& GenFruit(FruitLevel fruitLevel);
+    void PrepareGame();
+    void ThrowFruit();
+    void MergeFruit(Fruit* fruit1, Fruit* fruit2);
+    void ClearAllFruit();
+    void OnRevive();
+    void OnGameDead();
+    void ShakeAllActiveFruit();
+    void OnStartNewGame() {}
+
+    // Merges since the board was made, for the scripted player's report.
+    int mergeCount() const { return mergeCount_; }
+
+private:
+    void RemoveFromBoard(Fruit* fruit);
+    static FruitLevel RandomStartLevel();
+
+    GameWorldPresenter& presenter_;
+    std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool;  // cleared with the board; nothing fills it
+    std::vector<std::pair<FruitLevel, std::vector<Engine::Ref<Fruit>>>> tmpFruitDict;
+    int mergeCount_ = 0;
+};
+
+}  // namespace Game

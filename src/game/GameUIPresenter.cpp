@@ -1,0 +1,5 @@
+#include "src/game/GameUIPresenter.h"
+
+void GameUIPresenter::RefreshView() {}
+void GameUIPresenter::OnGameDead() {}
+void GameUIPresenter::OnGameRevive() {}
