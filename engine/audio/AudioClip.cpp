@@ -1,0 +1,161 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace Engine {
+namespace {
+
+std::set<AudioClip*>& LiveClips() {
+    static std::set<AudioClip*> live;
+    return live;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+struct StreamInfo {
+    long long samples = 0;
+    int channels = 0;
+    int frequency = 0;
+};
+
+// RIFF/WAVE: the fmt chunk gives the layout, the data chunk's size the length.
+bool ReadWav(const std::vector<std::uint8_t>& b, StreamInfo& info, std::string& why) {
+    size_t pos = 12;
+    int blockAlign = 0;
+    while (pos + 8 <= b.size()) {
+        std::uint32_t size = Le32(&b[pos + 4]);
+        const std::uint8_t* body = &b[pos + 8];
+        size_t available = b.size() - (pos + 8);
+        if (std::memcmp(&b[pos], "fmt ", 4) == 0) {
+            if (size < 16 || available < 16) break;
+            info.channels = Le16(body + 2);
+            info.frequency = static_cast<int>(Le32(body + 4));
+            blockAlign = Le16(body + 12);
+        } else if (std::memcmp(&b[pos], "data", 4) == 0) {
+            if (blockAlign <= 0 || info.frequency <= 0) break;
+            // A truncated file plays what it holds.
+            info.samples = static_cast<long long>(std::min<size_t>(size, available)) / blockAlign;
+            return true;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    why = "not a readable WAV file";
+    return false;
+}
+
+// Ogg Vorbis: the identification header gives channels and rate, the last page's granule position
+// the number of samples.
+bool ReadOgg(const std::vector<std::uint8_t>& b, StreamInfo& info, std::string& why) {
+    static const std::uint8_t kId[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto id = std::search(b.begin(), b.end(), std::begin(kId), std::end(kId));
+    if (id == b.end() || b.end() - id < 16) {
+        why = "not an Ogg Vorbis stream";
+        return false;
+    }
+    size_t at = static_cast<size_t>(id - b.begin());
+    info.channels = b[at + 11];
+    info.frequency = static_cast<int>(Le32(&b[at + 12]));
+    for (size_t pos = b.size() >= 14 ? b.size() - 14 : 0;; --pos) {
+        if (std::memcmp(&b[pos], "OggS", 4) == 0) {
+            long long granule = 0;
+            for (int i = 7; i >= 0; --i) granule = (granule << 8) | b[pos + 6 + i];
+            info.samples = granule > 0 ? granule : 0;
+            break;
+        }
+        if (pos == 0) break;
+    }
+    if (info.channels <= 0 || info.frequency <= 0) {
+        why = "malformed Ogg Vorbis header";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, long long samples, int channels, int frequency)
+    : name_(std::move(name)), samples_(samples), channels_(channels), frequency_(frequency) {
+    LiveClips().insert(this);
+}
+
+AudioClip::~AudioClip() {
+    LiveClips().erase(this);
+    ReleaseChunk();
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open audio file " + path;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
+    std::string why;
+    auto clip = FromBytes(std::move(name), std::move(bytes), &why);
+    if (!clip && error) *error = path + ": " + why;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<std::uint8_t> bytes,
+                                                std::string* error) {
+    StreamInfo info;
+    std::string why = "unknown audio format (expected WAV or Ogg Vorbis)";
+    bool ok = false;
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+        ok = ReadWav(bytes, info, why);
+    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        ok = ReadOgg(bytes, info, why);
+    if (!ok) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), info.samples, info.channels, info.frequency));
+    clip->encoded_ = std::move(bytes);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency,
+                                             bool /*stream*/) {
+    if (lengthSamples <= 0 || channels <= 0 || frequency <= 0) return nullptr;
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), lengthSamples, channels, frequency));
+}
+
+Mix_Chunk* AudioClip::chunk() {
+    if (chunk_ || decodeFailed_) return chunk_;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr;  // no mixer open
+    if (!encoded_.empty()) {
+        chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(encoded_.data(), static_cast<int>(encoded_.size())), 1);
+    } else {
+        // Silence in the device's format, as long as the clip.
+        long long frames = samples_ * frequency / frequency_;
+        silence_.assign(static_cast<size_t>(std::max(1LL, frames)) * channels * (SDL_AUDIO_BITSIZE(format) / 8), 0);
+        chunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
+    }
+    decodeFailed_ = chunk_ == nullptr;
+    return chunk_;
+}
+
+void AudioClip::ReleaseChunk() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+    decodeFailed_ = false;
+}
+
+void AudioClip::ReleaseAllChunks() {
+    for (AudioClip* clip : LiveClips()) clip->ReleaseChunk();
+}
+
+}  // namespace Engine

@@ -1,0 +1,58 @@
+#pragma once
+// Engine::AudioClip: a sound that audio sources play. Loaded from a WAV or Ogg Vorbis file (the
+// encoded bytes are kept and decoded by SDL2_mixer when the mixer back end first plays it; the
+// silent back end needs only the header's length), or made silent in code. Shared
+// (std::shared_ptr); main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+class AudioClip {
+public:
+    // Reads a .wav or .ogg file. Null with the reason in *error when it cannot be read or is not
+    // a WAV (PCM) or Ogg Vorbis stream. The clip is named after the file without extension.
+    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string* error = nullptr);
+    // The same from bytes already in memory.
+    static std::shared_ptr<AudioClip> FromBytes(std::string name, std::vector<std::uint8_t> bytes,
+                                                std::string* error = nullptr);
+    // A silent clip of lengthSamples samples per channel. Null when a count is not positive.
+    static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency,
+                                             bool stream = false);
+
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Seconds.
+    float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0.0f; }
+    long long samples() const { return samples_; }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+
+    // The decoded sound for the open mixer, made on first use; null when no mixer is open or
+    // decoding fails.
+    Mix_Chunk* chunk();
+    // Drops every decoded sound (the mixer is closing).
+    static void ReleaseAllChunks();
+
+private:
+    AudioClip(std::string name, long long samples, int channels, int frequency);
+    void ReleaseChunk();
+
+    std::string name_;
+    long long samples_ = 0;
+    int channels_ = 0;
+    int frequency_ = 0;
+    std::vector<std::uint8_t> encoded_;  // file bytes; empty for a silent clip
+    std::vector<std::uint8_t> silence_;  // the mixer-format buffer of a silent clip
+    Mix_Chunk* chunk_ = nullptr;
+    bool decodeFailed_ = false;
+};
+
+}  // namespace Engine
