@@ -1,0 +1,35 @@
+#pragma once
+// AppOptions: the desktop game's command line, parsed into one struct.
+//   --headless --frames N          no window, no sound; run N frames on the manual clock and exit
+//   --screenshot FILE --after S    render offscreen, step S seconds at 1/60 s, write FILE (PNG), exit
+//   --size WxH                     the logical screen size in pixels (default 540x960)
+//   --lang CODE                    the interface language to start with
+//   --data-dir DIR                 the content folder (default: ./data)
+//   --settings FILE                a settings file laid over data/settings.json
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Pomvex {
+
+struct AppOptions {
+    enum class Mode { Window, Headless, Screenshot };
+    Mode mode = Mode::Window;
+    int frames = 0;
+    std::string screenshotPath;
+    double screenshotAfter = 0;
+    int width = 540;
+    int height = 960;
+    std::string language;
+    std::string dataDir;
+    std::string settingsFile;
+    bool help = false;
+};
+
+// Parses the arguments after the program name. Nullopt with the reason in *error on an unknown
+// option, a missing or malformed value, or options that do not go together.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
+
+const char* AppUsage();
+
+}  // namespace Pomvex

@@ -1,0 +1,29 @@
+#pragma once
+// DesktopApp: builds the runtime for the chosen mode (window on the real clock; headless or
+// offscreen on the manual clock), opens graphics and sound, loads the scene and runs it.
+// Main thread only.
+#include <memory>
+
+#include "app/AppOptions.h"
+#include "engine/loop/Runtime.h"
+
+namespace Pomvex {
+
+class DesktopApp {
+public:
+    explicit DesktopApp(AppOptions options);
+    // Runs to the end of the mode; returns the process exit code.
+    int Run();
+
+    const AppOptions& options() const { return options_; }
+    Engine::Runtime& runtime() { return *runtime_; }
+
+private:
+    bool OpenGraphics();
+    void OpenAudio();
+
+    AppOptions options_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
+
+}  // namespace Pomvex
