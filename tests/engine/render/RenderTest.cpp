@@ -24,6 +24,21 @@ Rgb At(const Texture& t, int x, int y) {
 }
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
+// A 20 x 20 texture of four 10 px quadrants: top row red | green, bottom row blue | white
+// (rows are stored top first).
+std::shared_ptr<Texture> Quadrants() {
+    std::vector<std::uint8_t> px(20 * 20 * 4, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* p = &px[(y * 20 + x) * 4];
+            bool top = y < 10, left = x < 10;
+            p[0] = (top && left) || (!top && !left) ? 255 : 0;
+            p[1] = (top && !left) || (!top && !left) ? 255 : 0;
+            p[2] = !top ? 255 : 0;
+        }
+    return Texture::FromPixels(20, 20, std::move(px));
+}
+
 }  // namespace
 
 TEST(OffscreenRender, DemoSceneShowsEachSpriteAtItsPlaceOnTheBackground) {
@@ -81,10 +96,7 @@ TEST(OffscreenRender, TallOutputScalesTheSurfaceWithBarsAboveAndBelow) {
 }
 
 TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
-    // A 2 x 2 texture: top row red | green, bottom row blue | white (rows are stored top first).
-    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    auto texture = Texture::FromPixels(2, 2, px);
-    ASSERT_TRUE(texture);
+    auto texture = Quadrants();
     // Bilinear reads use v = 0 at the bottom.
     EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.25f).b, 1.0f);  // blue, bottom-left
     EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.75f).r, 1.0f);  // red, top-left
@@ -97,12 +109,12 @@ TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
         Rgb first, second;
     };
     const Case cases[] = {
-        {"bottom row", {0, 0, 2, 1}, false, false, false, kBlue, kWhite},
-        {"top row", {0, 1, 2, 1}, false, false, false, kRed, kGreen},
-        {"top row mirrored", {0, 1, 2, 1}, true, false, false, kGreen, kRed},
-        {"left column", {0, 0, 1, 2}, false, false, true, kRed, kBlue},
-        {"left column flipped vertically", {0, 0, 1, 2}, false, true, true, kBlue, kRed},
-        {"right column mirrored keeps its rows", {1, 0, 1, 2}, true, false, true, kGreen, kWhite},
+        {"bottom row", {0, 0, 20, 10}, false, false, false, kBlue, kWhite},
+        {"top row", {0, 10, 20, 10}, false, false, false, kRed, kGreen},
+        {"top row mirrored", {0, 10, 20, 10}, true, false, false, kGreen, kRed},
+        {"left column", {0, 0, 10, 20}, false, false, true, kRed, kBlue},
+        {"left column flipped vertically", {0, 0, 10, 20}, false, true, true, kBlue, kRed},
+        {"right column mirrored keeps its rows", {10, 0, 10, 20}, true, false, true, kGreen, kWhite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,8 +122,8 @@ TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
         auto scene = DemoScene::Build(runtime);
         scene.green->gameObject().SetActive(false);
         scene.blue->gameObject().SetActive(false);
-        // 2 texture pixels per world unit: each texel covers 50 x 50 screen pixels.
-        scene.red->SetSprite(Sprite::Create(texture, c.rect, {0.5f, 0.5f}, 2.0f));
+        // 20 texture pixels per world unit: each quadrant covers 50 x 50 screen pixels.
+        scene.red->SetSprite(Sprite::Create(texture, c.rect, {0.5f, 0.5f}, 20.0f));
         scene.red->SetFlipX(c.flipX);
         scene.red->SetFlipY(c.flipY);
         runtime.RunFrames(1);
@@ -123,6 +135,22 @@ TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
             EXPECT_EQ(At(*shot, 270 - 25, 480), c.first);
             EXPECT_EQ(At(*shot, 270 + 25, 480), c.second);
         }
+    }
+}
+
+TEST(OffscreenRender, PositiveRotationTurnsCounterClockwise) {
+    // The top row of the quadrants, red | green: a quarter turn counter-clockwise puts red below.
+    for (float degrees : {90.0f, -90.0f}) {
+        SCOPED_TRACE(degrees);
+        Runtime runtime;
+        auto scene = DemoScene::Build(runtime);
+        scene.red->SetSprite(Sprite::Create(Quadrants(), {0, 10, 20, 10}, {0.5f, 0.5f}, 20.0f));
+        scene.red->transform().SetRotationZ(degrees);
+        runtime.RunFrames(1);
+        auto shot = DemoScene::Screenshot(runtime.Service<Graphics>(), "ccw.png");
+        EXPECT_EQ(At(*shot, 270, 480 + 25), degrees > 0 ? kRed : kGreen);
+        EXPECT_EQ(At(*shot, 270, 480 - 25), degrees > 0 ? kGreen : kRed);
+        EXPECT_EQ(At(*shot, 270 - 40, 480), kWhite);
     }
 }
 
