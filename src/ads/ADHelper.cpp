@@ -2,13 +2,39 @@
 
 namespace Pelk::Ads {
 
-void ADHelper::TryShow(PassiveADPlacementType, std::function<void(bool)> closeHandler, std::function<void()>,
+namespace {
+const char* Name(ADHelper::PassiveADPlacementType t) {
+    switch (t) {
+        case ADHelper::PassiveADPlacementType::debug: return "debug";
+        case ADHelper::PassiveADPlacementType::GameOver: return "GameOver";
+        case ADHelper::PassiveADPlacementType::InnerGame: return "InnerGame";
+    }
+    return "";
+}
+const char* Name(ADHelper::ManualADPlacementType t) {
+    switch (t) {
+        case ADHelper::ManualADPlacementType::Debug: return "Debug";
+        case ADHelper::ManualADPlacementType::Revive: return "Revive";
+        case ADHelper::ManualADPlacementType::Shake: return "Shake";
+    }
+    return "";
+}
+}  // namespace
+
+std::vector<std::string>& ADHelper::Requests() {
+    static std::vector<std::string> requests;
+    return requests;
+}
+
+void ADHelper::TryShow(PassiveADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
                        std::function<void()>) {
+    Requests().push_back(Name(type));
     if (closeHandler) closeHandler(false);
 }
 
-void ADHelper::TryShow(ManualADPlacementType, std::function<void(bool)> closeHandler, std::function<void()>,
+void ADHelper::TryShow(ManualADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
                        std::function<void()>) {
+    Requests().push_back(Name(type));
     if (closeHandler) closeHandler(false);
 }
 

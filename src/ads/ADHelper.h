@@ -3,6 +3,7 @@
 // services land it answers every request with "no ad was ready" (false) and shows nothing.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Pelk::Ads {
 
@@ -21,6 +22,9 @@ public:
     static void HideBanner(bool isTemp);
     // The save pass: writes the ad counters when they were loaded (none are kept yet).
     static void Save();
+
+    // The placements asked for in this process, oldest first ("InnerGame", "Shake", ...).
+    static std::vector<std::string>& Requests();
 };
 
 }  // namespace Pelk::Ads

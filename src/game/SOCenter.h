@@ -20,8 +20,8 @@ public:
     // "SOCenter" (the start-up step that needs it then fails and offers a retry).
     static SOCenter& Instance();
     static bool IsLoaded() { return instance != nullptr; }
-    // Drops the held catalogue (tests; a new runtime).
-    static void Reset() { instance.reset(); }
+    // Replaces the held catalogue (the content loader at start-up; tests). Null drops it.
+    static void Set(std::shared_ptr<SOCenter> catalogue) { instance = std::move(catalogue); }
     void Init() {}
 
 private:
