@@ -4,8 +4,14 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "DemoScene.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteAssetLoader.h"
+#include "engine/render/SpriteAtlas.h"
 
 using namespace Engine;
 
@@ -261,5 +267,78 @@ TEST(DrawPasses, ScreenshotToAnUnwritablePathReportsTheError) {
     runtime.RunFrames(1);
     std::string error;
     EXPECT_FALSE(runtime.Service<Graphics>().SaveScreenshot("/nonexistent-dir/x.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SpriteAsset, PngBecomesAWholeImageSpriteWithTheEntrysPixelsPerUnit) {
+    auto dir = std::filesystem::temp_directory_path() / ("pomvex-sprite-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    // Write a PNG through the offscreen back end: a 540 x 960 frame.
+    {
+        Runtime runtime;
+        DemoScene::Build(runtime);
+        runtime.RunFrames(1);
+        ASSERT_TRUE(runtime.Service<Graphics>().SaveScreenshot((dir / "Frame.png").string()));
+    }
+    std::string error;
+    auto sprite = LoadSpriteAsset((dir / "Frame.png").string(), std::nullopt, &error);
+    ASSERT_TRUE(sprite) << error;
+    EXPECT_EQ(sprite->name(), "Frame");
+    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 540, 960));
+    EXPECT_EQ(sprite->outerUV(), Vec4(0, 0, 1, 1));
+    EXPECT_FLOAT_EQ(sprite->size().y, 9.6f);
+
+    auto dense = LoadSpriteAsset((dir / "Frame.png").string(), 200.0f, &error);
+    ASSERT_TRUE(dense);
+    EXPECT_FLOAT_EQ(dense->size().x, 2.7f);
+
+    EXPECT_FALSE(LoadSpriteAsset((dir / "Frame.png").string(), 0.0f, &error));
+    EXPECT_FALSE(LoadSpriteAsset((dir / "missing.png").string(), std::nullopt, &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+
+    auto folder = SpriteAtlas::FromFolder(dir.string(), 100, &error);
+    ASSERT_TRUE(folder) << error;
+    ASSERT_EQ(folder->spriteCount(), 1);
+    EXPECT_TRUE(folder->GetSprite("Frame"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Sprite, BorderGivesInnerUVsAndPaddingShrinksTheOuterOnes) {
+    auto texture = DemoScene::SolidTexture(100, 50, 255, 255, 255);
+    auto sprite = Sprite::Create(texture, {50, 0, 50, 50}, {0.5f, 0.5f}, 100, {10, 5, 10, 5});
+    ASSERT_TRUE(sprite);
+    EXPECT_TRUE(sprite->hasBorder());
+    EXPECT_EQ(sprite->outerUV(), Vec4(0.5f, 0, 1, 1));
+    EXPECT_EQ(sprite->innerUV(), Vec4(0.6f, 0.1f, 0.9f, 0.9f));
+    sprite->SetPadding({5, 0, 0, 0});
+    EXPECT_EQ(sprite->outerUV(), Vec4(0.55f, 0, 1, 1));
+    EXPECT_EQ(sprite->minSize(), Vec2(20, 10));
+    // Rects outside the texture make no sprite.
+    EXPECT_FALSE(Sprite::Create(texture, {60, 0, 50, 50}));
+    EXPECT_FALSE(Sprite::Create(nullptr, {0, 0, 1, 1}));
+}
+
+TEST(SpriteAtlas, LooksSpritesUpByNameFromASheetOrAFolder) {
+    auto sheet = DemoScene::SolidTexture(64, 32, 0, 0, 0);
+    auto atlas = SpriteAtlas::FromSheet("pieces", sheet, {{"left", {0, 0, 32, 32}}, {"right", {32, 0, 32, 32}}});
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->spriteCount(), 2);
+    ASSERT_TRUE(atlas->GetSprite("right"));
+    EXPECT_EQ(atlas->GetSprite("right")->rect().x, 32);
+    EXPECT_FALSE(atlas->GetSprite("middle"));
+    EXPECT_TRUE(atlas->CanBindTo(*atlas->GetSprite("left")));
+    EXPECT_FALSE(SpriteAtlas::FromSheet("bad", sheet, {{"out", {40, 0, 32, 32}}}));
+
+    int announced = 0;
+    auto id = SpriteAtlas::atlasRegistered().Subscribe([&](const std::shared_ptr<SpriteAtlas>& a) {
+        if (a == atlas) ++announced;
+    });
+    SpriteAtlas::Register(atlas);
+    SpriteAtlas::atlasRegistered().Unsubscribe(id);
+    EXPECT_EQ(announced, 1);
+
+    std::string error;
+    EXPECT_FALSE(SpriteAtlas::FromFolder("/nonexistent-folder", 100, &error));
     EXPECT_FALSE(error.empty());
 }
