@@ -1,0 +1,96 @@
+#include "engine/tween/TweenCore.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Engine::detail {
+
+int TweenCore::EffectiveLoops() const {
+    if (settings.loops < 0) return IsNested() ? 1 : -1;
+    return settings.loops == 0 ? 1 : settings.loops;
+}
+
+double TweenCore::FullDuration() const {
+    int loops = EffectiveLoops();
+    return settings.delay + CycleDuration() * (loops < 0 ? 1 : loops);
+}
+
+bool TweenCore::Gone() const { return (target.State() && !target) || (link.State() && !link); }
+
+bool TweenCore::IsAlive() const {
+    if (!active || Gone()) return false;
+    auto owner = parent.lock();
+    return !owner || owner->IsAlive();
+}
+
+void TweenCore::Goto(double time) { Move(time, false); }
+
+void TweenCore::GotoEnd() {
+    double d = CycleDuration();
+    int loops = EffectiveLoops();
+    double end = FullDuration();
+    if (loops < 0 && d > kTimeEpsilon) {
+        // An endless tween ends the cycle it is in.
+        double cycle = std::floor((std::max(0.0, elapsed - settings.delay) + kTimeEpsilon) / d);
+        end = settings.delay + d * (cycle + 1);
+    }
+    Move(end, true);
+}
+
+void TweenCore::Move(double time, bool toEnd) {
+    time = std::max(0.0, time);
+    double played = time - settings.delay;
+    elapsed = time;
+    if (played < -kTimeEpsilon && !toEnd) {
+        // Still in the delay. A sequence moving backwards over a started step puts it back at its start.
+        if (started) Apply(0, 0);
+        return;
+    }
+    if (!started) {
+        started = true;
+        if (!Gone()) Startup();
+        Invoke(onStart);
+        if (!active) return;
+    }
+    const double d = CycleDuration();
+    const int loops = EffectiveLoops();
+    int cycle = 0;
+    double local = d;
+    bool done = toEnd;
+    if (d <= kTimeEpsilon) {
+        // A step without duration is at its end as soon as it is reached, whatever its loops.
+        cycle = loops > 0 ? loops - 1 : 0;
+        done = true;
+    } else if (toEnd && loops > 0) {
+        cycle = loops - 1;
+    } else {
+        double c = std::floor((std::max(0.0, played) + kTimeEpsilon) / d);
+        cycle = static_cast<int>(std::min(c, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+        local = std::max(0.0, played - cycle * d);
+        if (toEnd) {
+            // An endless tween completes the cycle it is in.
+            cycle = std::max(0, cycle - 1);
+            local = d;
+        } else if (loops > 0 && cycle >= loops) {
+            cycle = loops - 1;
+            local = d;
+            done = true;
+        }
+    }
+    Apply(cycle, local);
+    if (!active) return;
+    Invoke(onUpdate);
+    if (!active) return;
+    if (done && !completed) {
+        completed = true;
+        Invoke(onComplete);
+    }
+}
+
+void TweenCore::Kill(bool runKillCallback) {
+    if (!active) return;
+    active = false;
+    if (runKillCallback) Invoke(onKill);
+}
+
+}  // namespace Engine::detail

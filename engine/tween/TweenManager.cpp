@@ -1,0 +1,87 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+TweenManager::TweenManager(Runtime& runtime) : runtime_(runtime) {
+    hook_ = runtime_.AddHook(Phase::Tweens, [this] { Tick(); });
+}
+
+TweenManager::~TweenManager() {
+    runtime_.RemoveHook(hook_);
+    for (auto& t : tweens_) t->active = false;
+}
+
+TweenManager& TweenManager::Current() { return Runtime::Current().Service<TweenManager>(); }
+
+TweenManager* TweenManager::CurrentOrNull() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->FindService<TweenManager>() : nullptr;
+}
+
+void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
+    tween->lastClock = Now(tween->settings.timeKind);
+    tweens_.push_back(std::move(tween));
+}
+
+void TweenManager::Kill(detail::TweenCore& tween, bool complete) {
+    if (!tween.active) return;
+    if (tween.Gone()) {
+        tween.Kill(false);  // its object died: no callback may run
+        return;
+    }
+    if (complete) {
+        tween.GotoEnd();
+        if (!tween.active) return;  // a callback killed it already
+    }
+    tween.Kill(true);
+}
+
+void TweenManager::Tick() {
+    const double clocks[] = {Now(TimeKind::Game), Now(TimeKind::Unscaled), Now(TimeKind::Realtime)};
+    // Tweens added while this runs (by callbacks) are appended and wait for the next frame.
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
+        detail::TweenCore* t = tweens_[i].get();
+        if (!t->active || t->IsNested()) continue;
+        if (t->Gone()) {
+            t->Kill(false);  // its object died: no callback may run
+            continue;
+        }
+        const double now = clocks[static_cast<int>(t->settings.timeKind)];
+        const double dt = now - t->lastClock;
+        t->lastClock = now;
+        if (!t->playing) continue;
+        t->Goto(t->elapsed + dt);
+        if (t->active && t->completed) t->Kill(true);
+    }
+    RemoveFinished();
+}
+
+void TweenManager::RemoveFinished() {
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(),
+                       [](const std::shared_ptr<detail::TweenCore>& t) { return !t->active || t->IsNested(); }),
+        tweens_.end());
+}
+
+int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>& match, bool complete) {
+    int killed = 0;
+    // Index loop: completing may run callbacks that make new tweens.
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        auto t = tweens_[i];
+        if (!t->active || t->IsNested() || !match(*t)) continue;
+        Kill(*t, complete);
+        ++killed;
+    }
+    return killed;
+}
+
+size_t TweenManager::ActiveCount() const {
+    return std::count_if(tweens_.begin(), tweens_.end(), [](const std::shared_ptr<detail::TweenCore>& t) {
+        return t->active && !t->IsNested() && !t->Gone();
+    });
+}
+
+}  // namespace Engine
