@@ -113,11 +113,13 @@ void World::DestroyNow(Object* object) {
             for (auto& c : g.components_) c->finalized_ = true;
         });
         go->transform_->DetachFromParent();
+        anyFinalized_ = true;
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->finalized_) return;
         c->CallDisable();
         c->CallDestroy();
         c->finalized_ = true;
+        anyFinalized_ = true;
     }
 }
 
@@ -139,6 +141,8 @@ void World::FlushDestroyed() {
 }
 
 void World::RemoveFinalized() {
+    if (!anyFinalized_) return;
+    anyFinalized_ = false;
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](MonoBehaviour* b) { return b->finalized_; }),
                       behaviours_.end());

@@ -113,6 +113,7 @@ private:
     std::vector<std::pair<std::shared_ptr<detail::ObjectState>, Component*>> pendingActivation_;
     int nextSceneHandle_ = 0;
     int constructionDepth_ = 0;
+    bool anyFinalized_ = false;  // something awaits removal (skips the removal pass otherwise)
     bool playing_ = true;
     World* previous_ = nullptr;
 };
