@@ -1,0 +1,168 @@
+#include "engine/app/Application.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/loop/Runtime.h"
+
+namespace Engine {
+
+namespace {
+
+// The life-cycle state of one runtime.
+struct Lifecycle {
+    bool focused = true;
+    bool paused = false;
+    bool quitReported = false;
+    Event<bool> focusChanged;
+    Event<bool> pauseChanged;
+    Event<> quitting;
+};
+
+Lifecycle& CurrentLifecycle() { return Runtime::Current().Service<Lifecycle>(); }
+
+const Lifecycle* PeekLifecycle() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->FindService<Lifecycle>() : nullptr;
+}
+
+struct ProcessState {
+    std::string persistentDataPath;  // set by the executable; empty: the default
+    std::optional<NetworkReachability> reachability;
+};
+
+ProcessState& Process() {
+    static ProcessState state;
+    return state;
+}
+
+std::filesystem::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    std::error_code ec;
+    return std::filesystem::temp_directory_path(ec);
+}
+
+std::filesystem::path DefaultDataFolder() {
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "pomvex";
+    return HomeFolder() / ".local" / "share" / "pomvex";
+}
+
+bool NonLoopbackInterfaceUp() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (ifaddrs* it = list; it && !up; it = it->ifa_next) {
+        if (!it->ifa_addr) continue;
+        int family = it->ifa_addr->sa_family;
+        unsigned flags = it->ifa_flags;
+        up = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) && (flags & IFF_RUNNING) &&
+             !(flags & IFF_LOOPBACK);
+    }
+    ::freeifaddrs(list);
+    return up;
+}
+
+}  // namespace
+
+std::string Application::persistentDataPath() {
+    std::filesystem::path folder =
+        Process().persistentDataPath.empty() ? DefaultDataFolder() : std::filesystem::path(Process().persistentDataPath);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // a failure shows when a file is written there
+    std::string text = folder.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+void Application::SetPersistentDataPath(const std::string& folder) { Process().persistentDataPath = folder; }
+
+std::string Application::version() { return POMVEX_VERSION; }
+
+std::string Application::platform() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(__linux__)
+    return "Linux";
+#elif defined(_WIN32)
+    return "Windows";
+#elif defined(__APPLE__)
+    return "macOS";
+#else
+    return "Unknown";
+#endif
+}
+
+NetworkReachability Application::internetReachability() {
+    if (Process().reachability) return *Process().reachability;
+    return NonLoopbackInterfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                    : NetworkReachability::NotReachable;
+}
+
+void Application::SetInternetReachabilityOverride(std::optional<NetworkReachability> reachability) {
+    Process().reachability = reachability;
+}
+
+int Application::targetFrameRate() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->targetFrameRate() : RuntimeOptions{}.targetFrameRate;
+}
+
+void Application::SetTargetFrameRate(int fps) { Runtime::Current().SetTargetFrameRate(fps); }
+
+void Application::Quit() { NotifyQuit(); }
+
+bool Application::isFocused() {
+    const Lifecycle* s = PeekLifecycle();
+    return !s || s->focused;
+}
+
+bool Application::isPaused() {
+    const Lifecycle* s = PeekLifecycle();
+    return s && s->paused;
+}
+
+bool Application::isQuitting() {
+    const Lifecycle* s = PeekLifecycle();
+    return s && s->quitReported;
+}
+
+void Application::NotifyFocus(bool focused) {
+    Lifecycle& s = CurrentLifecycle();
+    if (s.focused == focused) return;
+    s.focused = focused;
+    Runtime::Current().SendApplicationFocus(focused);
+    s.focusChanged.Raise(focused);
+}
+
+void Application::NotifyPause(bool paused) {
+    Lifecycle& s = CurrentLifecycle();
+    if (s.paused == paused) return;
+    s.paused = paused;
+    Runtime::Current().SendApplicationPause(paused);
+    s.pauseChanged.Raise(paused);
+}
+
+void Application::NotifyQuit() {
+    Lifecycle& s = CurrentLifecycle();
+    if (s.quitReported) return;
+    s.quitReported = true;
+    Runtime::Current().SendApplicationQuit();
+    s.quitting.Raise();
+    Runtime::Current().RequestQuit();
+}
+
+Event<bool>& Application::focusChanged() { return CurrentLifecycle().focusChanged; }
+Event<bool>& Application::pauseChanged() { return CurrentLifecycle().pauseChanged; }
+Event<>& Application::quitting() { return CurrentLifecycle().quitting; }
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+// Engine::Application: the running application as the game sees it: its folders and version, the
+// network, quitting, and the life-cycle reports of the platform.
+//
+// Life cycle: the platform back end reports focus, pause and quit with NotifyFocus, NotifyPause and
+// NotifyQuit; each report that changes the state reaches every active behaviour
+// (OnApplicationFocus / OnApplicationPause / OnApplicationQuit) and then the subscribers of
+// focusChanged / pauseChanged / quitting. On the desktop the window back end maps:
+//   window focus lost / gained  -> NotifyFocus(false) / NotifyFocus(true)
+//   minimised / restored        -> NotifyPause(true) / NotifyPause(false)
+//   window closed               -> NotifyPause(true), then NotifyQuit()  (the app's background work
+//                                  runs, as when a phone app goes away, before it quits)
+// NotifyQuit (and Quit) also asks the loop to stop after the current frame.
+// Main thread only. The life-cycle state and events belong to the current runtime; the rest is
+// process-wide.
+#include <optional>
+#include <string>
+
+#include "engine/core/Event.h"
+
+namespace Engine {
+
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+class Application {
+public:
+    // The folder for files that outlive the process, made when missing: the folder set with
+    // SetPersistentDataPath (the executable's --data-dir), else $XDG_DATA_HOME/pomvex, else
+    // ~/.local/share/pomvex. No trailing separator.
+    static std::string persistentDataPath();
+    // An empty folder goes back to the default.
+    static void SetPersistentDataPath(const std::string& folder);
+
+    // The version name, "1.0.0" (the project's version).
+    static std::string version();
+    // "Linux", "Android", "Windows" or "macOS".
+    static std::string platform();
+
+    // On the desktop: reachable through the local network while any interface other than loopback
+    // is up and running. A test may fix the answer.
+    static NetworkReachability internetReachability();
+    static void SetInternetReachabilityOverride(std::optional<NetworkReachability> reachability);
+
+    // Frames per second the loop aims at (<= 0: as fast as it can).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    // Quits as the platform's quit does: OnApplicationQuit and the quitting event, then the loop stops.
+    static void Quit();
+
+    static bool isFocused();
+    static bool isPaused();
+    static bool isQuitting();
+
+    // For the platform back end; a report that repeats the current state is ignored.
+    static void NotifyFocus(bool focused);
+    static void NotifyPause(bool paused);
+    static void NotifyQuit();
+
+    static Event<bool>& focusChanged();
+    static Event<bool>& pauseChanged();
+    static Event<>& quitting();
+};
+
+}  // namespace Engine
