@@ -1,0 +1,65 @@
+#pragma once
+// Engine::Canvas: the root of a tree of interface elements drawn over the world in screen space
+// (an overlay). Root canvases draw in ascending sortingOrder, equal orders in hierarchy order; inside
+// a canvas, elements draw in hierarchy order (parents before children, siblings in order), so later
+// elements lie on top and are hit first. A canvas under another canvas is laid out and drawn as part
+// of its parent. Main thread only.
+//
+// A root canvas places its own Transform at the screen: its world space is screen pixels (origin
+// bottom-left, y up), scaled by scaleFactor (canvas units to pixels) from its CanvasScaler.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+
+namespace Engine {
+
+class RectTransform;
+
+class Canvas final : public Behaviour {
+public:
+    ~Canvas() override;
+
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Canvas units to screen pixels: the CanvasScaler's factor when the object has an enabled one,
+    // else the value set here (1 by default).
+    float scaleFactor() const;
+    void SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1.0f; }
+    // Sprite pixels per canvas unit at a sprite's own pixelsPerUnit: the scaler's (100 without one).
+    float referencePixelsPerUnit() const;
+    // The size of a root canvas in canvas units: the screen size / scaleFactor.
+    Vec2 size() const;
+
+    // True when no canvas lies above this one.
+    bool isRootCanvas() const;
+    Canvas& rootCanvas();
+
+    // The camera given to the canvas (screen-space overlays draw without it; kept for callers that set one).
+    Camera* worldCamera() const { return worldCamera_.Get(); }
+    void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+
+    RectTransform& rectTransform() const;
+
+    // The logical surface in pixels (from Graphics; 540 x 960 without it).
+    static Vec2 ScreenSize();
+    // Brings every root canvas's layout up to date now (the event system and drawing do it each frame).
+    static void ForceUpdateCanvases();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RectTransform;
+    // Puts a root canvas's Transform at the screen's pivot point with the canvas scale.
+    void ApplyScreenPlacement() const;
+
+    int sortingOrder_ = 0;
+    float scaleFactor_ = 1.0f;
+    Ref<Camera> worldCamera_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,155 @@
+#include "engine/ui/CanvasSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/loop/Runtime.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+struct CanvasSystem::Clip {
+    bool active = false;
+    SDL_Rect rect{0, 0, 0, 0};
+};
+
+namespace {
+
+// A key that orders objects as the hierarchy lists them: scene, root, then sibling indices.
+std::vector<int> HierarchyKey(const Transform& transform, World& world) {
+    std::vector<int> key;
+    for (const Transform* t = &transform; t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
+    const Transform* top = &transform;
+    while (top->parent()) top = top->parent();
+    const GameObject& root = top->gameObject();
+    std::vector<Scene*> scenes = world.LoadedScenes();
+    Scene* scene = &root.scene();
+    auto roots = world.RootObjects(*scene);
+    int rootIndex = static_cast<int>(std::find(roots.begin(), roots.end(), &root) - roots.begin());
+    int sceneIndex = static_cast<int>(std::find(scenes.begin(), scenes.end(), scene) - scenes.begin());
+    key.push_back(rootIndex);
+    key.push_back(sceneIndex);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// Applies the layout of node and the interface elements below it, parents first.
+void ApplyLayoutTree(Transform& node) {
+    GameObject& object = node.gameObject();
+    if (!object.activeSelf()) return;
+    if (auto* rect = object.GetComponent<RectTransform>()) rect->ForceUpdate();
+    for (Transform* child : node.children())
+        if (!child->IsDestroyed()) ApplyLayoutTree(*child);
+}
+
+void CollectGraphics(Transform& node, std::vector<Graphic*>& out) {
+    GameObject& object = node.gameObject();
+    if (object.IsDestroyed() || !object.activeSelf()) return;
+    for (Graphic* g : object.GetComponents<Graphic>())
+        if (g->enabled()) out.push_back(g);
+    for (Transform* child : node.children()) CollectGraphics(*child, out);
+}
+
+}  // namespace
+
+CanvasSystem::CanvasSystem(Runtime& runtime) : runtime_(runtime) {
+    std::weak_ptr<bool> alive = alive_;
+    runtime.Service<Graphics>().AddDrawPass(kDrawPassOrder, [this, alive](SDL_Renderer* renderer) {
+        if (alive.lock()) Draw(renderer);
+    });
+}
+
+CanvasSystem::~CanvasSystem() = default;
+
+CanvasSystem& CanvasSystem::Current() { return Runtime::Current().Service<CanvasSystem>(); }
+
+CanvasSystem* CanvasSystem::Find() {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->FindService<CanvasSystem>() : nullptr;
+}
+
+void CanvasSystem::Register(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void CanvasSystem::Unregister(Canvas& canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
+}
+
+std::vector<Canvas*> CanvasSystem::RootCanvases() const {
+    std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
+    for (Canvas* canvas : canvases_) {
+        if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+        keyed.push_back({{canvas->sortingOrder(), HierarchyKey(canvas->transform(), runtime_.world())}, canvas});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Canvas*> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
+void CanvasSystem::UpdateLayout() {
+    for (Canvas* canvas : RootCanvases()) ApplyLayoutTree(canvas->transform());
+}
+
+std::vector<Graphic*> CanvasSystem::GraphicsInDrawOrder(Canvas& canvas) const {
+    std::vector<Graphic*> out;
+    CollectGraphics(canvas.transform(), out);
+    return out;
+}
+
+void CanvasSystem::Draw(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    UpdateLayout();
+    for (Canvas* canvas : RootCanvases()) {
+        Transform& root = canvas->transform();
+        float alpha = root.parent() ? CanvasGroup::AlphaFor(*root.parent()) : 1.0f;
+        DrawNode(renderer, root, alpha, Clip{});
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha, const Clip& clip) {
+    GameObject& object = node.gameObject();
+    if (object.IsDestroyed() || !object.activeSelf()) return;
+    for (CanvasGroup* group : object.GetComponents<CanvasGroup>())
+        if (group->enabled()) alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+
+    Clip own = clip;
+    RectMask2D* mask = object.GetComponent<RectMask2D>();
+    if (mask && mask->enabled()) {
+        Rect bounds = RectTransform::Of(object).screenRect();
+        float height = Canvas::ScreenSize().y;
+        SDL_Rect r{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(height - bounds.yMax())),
+                   static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))};
+        if (own.active) {
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&own.rect, &r, &both)) both = SDL_Rect{0, 0, 0, 0};
+            r = both;
+        }
+        own.active = true;
+        own.rect = r;
+        // An empty clip rectangle would mean "no clipping" to SDL: nothing below is visible, so stop.
+        if (r.w <= 0 || r.h <= 0) return;
+        SDL_RenderSetClipRect(renderer, &own.rect);
+    }
+
+    if (alpha > 0)
+        for (Graphic* g : object.GetComponents<Graphic>())
+            if (g->enabled()) g->Draw(renderer, alpha);
+    // A copy: drawing may not change the hierarchy, but a destroyed child must not be visited.
+    auto children = node.children();
+    for (Transform* child : children) DrawNode(renderer, *child, alpha, own);
+
+    if (mask && mask->enabled()) SDL_RenderSetClipRect(renderer, clip.active ? &clip.rect : nullptr);
+}
+
+}  // namespace Engine

@@ -1,0 +1,52 @@
+#pragma once
+// Engine::CanvasSystem: the runtime service that knows the enabled canvases, keeps their layout up to
+// date and draws the root canvases in a Graphics draw pass at order 1000 (over the world). Canvases
+// register themselves while enabled. Main thread only; one per runtime (Runtime::Service).
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace Engine {
+
+class Canvas;
+class Graphic;
+class Runtime;
+class Transform;
+
+class CanvasSystem {
+public:
+    static constexpr int kDrawPassOrder = 1000;
+
+    explicit CanvasSystem(Runtime& runtime);
+    ~CanvasSystem();
+    CanvasSystem(const CanvasSystem&) = delete;
+    CanvasSystem& operator=(const CanvasSystem&) = delete;
+
+    // The service of the current runtime (made on first use), or null without a runtime for Find.
+    static CanvasSystem& Current();
+    static CanvasSystem* Find();
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+    // Active root canvases in draw order: ascending sortingOrder, equal orders in hierarchy order.
+    std::vector<Canvas*> RootCanvases() const;
+    // Writes every element's Transform from its layout, parents first.
+    void UpdateLayout();
+    // The active and enabled graphics of a root canvas in draw order (the last one lies on top).
+    std::vector<Graphic*> GraphicsInDrawOrder(Canvas& canvas) const;
+    // Draws every root canvas.
+    void Draw(SDL_Renderer* renderer);
+
+private:
+    struct Clip;
+    void DrawNode(SDL_Renderer* renderer, Transform& node, float alpha, const Clip& clip);
+
+    Runtime& runtime_;
+    // The draw pass outlives this service when Graphics goes later; it checks this flag first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<Canvas*> canvases_;
+};
+
+}  // namespace Engine

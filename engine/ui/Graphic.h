@@ -1,0 +1,79 @@
+#pragma once
+// Engine::Graphic: the base of everything a canvas draws (images, texts, custom meshes). A graphic
+// fills a VertexHelper in OnPopulateMesh with its mesh in its own rectangle's space; the canvas
+// transforms it to the screen and draws it with SDL_RenderGeometry, tinted by the graphic's colour,
+// the tint of a selectable's transition and the alpha of the canvas groups above it. The mesh is made
+// again when SetVerticesDirty was called or the rectangle or canvas scale changed. Main thread only.
+//
+// Hit tests: a graphic with raycastTarget is hit at a screen point inside its rectangle that every
+// raycast filter on its object and its parents accepts (IsRaycastLocationValid of this graphic too).
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/VertexHelper.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public MonoBehaviour, public ICanvasRaycastFilter {
+public:
+    ~Graphic() override;
+
+    Color color() const { return color_; }
+    virtual void SetColor(Color color);
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    // A multiplier applied at draw time, set by a Selectable's colour transition.
+    Color tintColor() const { return tint_; }
+    void SetTintColor(Color tint) { tint_ = tint; }
+
+    RectTransform& rectTransform() const;
+    // The root canvas this graphic draws on, or null.
+    Canvas* canvas() const;
+    // The rectangle the mesh covers (the element's rect; no pixel snapping in overlay canvases).
+    Rect GetPixelAdjustedRect() const;
+
+    // Accepts every point; graphics with a shape or a transparent area override it.
+    bool IsRaycastLocationValid(Vec2 screenPoint) const override;
+    // Whether screenPoint hits this graphic: active, a raycast target, inside its rectangle and accepted
+    // by every raycast filter on its object and its parents.
+    bool Raycast(Vec2 screenPoint) const;
+
+    void SetVerticesDirty() { verticesDirty_ = true; }
+    void SetAllDirty() { verticesDirty_ = true; }
+
+    // The texture the mesh's UVs refer to; null draws plain colour.
+    virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+
+    // The current mesh (made again first when it is out of date).
+    const VertexHelper& mesh();
+    // Draws the mesh with the alpha of the canvas groups above. The canvas calls it.
+    void Draw(SDL_Renderer* renderer, float groupAlpha);
+
+protected:
+    // Fills vh with the mesh; the default is the rectangle in the graphic's colour.
+    virtual void OnPopulateMesh(VertexHelper& vh);
+    // The SDL texture to draw the mesh with (default: mainTexture()'s), null for plain colour.
+    virtual SDL_Texture* DrawTexture(SDL_Renderer* renderer);
+    void OnEnable() override;
+
+private:
+    Color color_ = Color::White();
+    Color tint_ = Color::White();
+    bool raycastTarget_ = true;
+    bool verticesDirty_ = true;
+    Rect meshRect_;
+    float meshScale_ = 0;
+    VertexHelper mesh_;
+};
+
+}  // namespace Engine

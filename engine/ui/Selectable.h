@@ -1,0 +1,69 @@
+#pragma once
+// Engine::Selectable: the base of interface controls (Button, Slider, InputField). It knows whether
+// the control is interactable (its own flag and the canvas groups above it) and tints its target
+// graphic for the normal, pressed and disabled states (the tint multiplies the graphic's colour at
+// draw time; the graphic's own colour is left alone). A press selects the control in the event
+// system. Subclasses that override the pointer handlers call the base first. Main thread only.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/EventInterfaces.h"
+
+namespace Engine {
+
+class Graphic;
+
+class Selectable : public MonoBehaviour,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
+public:
+    enum class Transition { None, ColorTint };
+    struct ColorBlock {
+        Color normalColor = Color::White();
+        Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
+        Color disabledColor{0.784f, 0.784f, 0.784f, 0.502f};
+        float colorMultiplier = 1.0f;
+    };
+    enum class State { Normal, Pressed, Disabled };
+
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool value);
+    // The own flag and every canvas group that applies.
+    bool IsInteractable() const;
+
+    // The graphic the transition tints; the graphic on the same object unless set.
+    Graphic* targetGraphic() const;
+    void SetTargetGraphic(Graphic* graphic);
+    Transition transition() const { return transition_; }
+    void SetTransition(Transition transition);
+    const ColorBlock& colors() const { return colors_; }
+    void SetColors(const ColorBlock& colors);
+
+    bool isPointerDown() const { return pointerDown_; }
+    State currentState() const;
+
+    void OnPointerDown(PointerEventData& data) override;
+    void OnPointerUp(PointerEventData& data) override;
+    void OnSelect() override {}
+    void OnDeselect() override {}
+
+    // A subclass that overrides LateUpdate calls this one too: it follows canvas-group changes.
+    void LateUpdate() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void ApplyTransition();
+
+private:
+    bool interactable_ = true;
+    bool pointerDown_ = false;
+    Transition transition_ = Transition::ColorTint;
+    ColorBlock colors_;
+    Ref<Graphic> targetGraphic_;
+    bool targetSet_ = false;
+};
+
+}  // namespace Engine
