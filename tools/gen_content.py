@@ -2103,12 +2103,16 @@ def job_json(key):
 
 
 def to_json(doc, indent=0):
-    """Indented JSON with short lists of plain values (positions, sizes,
-    labels) kept on one line, which keeps the catalogue easy to read."""
+    """Indented JSON with short lists and small objects of plain values
+    (positions, sizes, labels, key frames) kept on one line, which keeps the
+    catalogue easy to read."""
     pad = "  " * (indent + 1)
     if isinstance(doc, dict):
         if not doc:
             return "{}"
+        if len(doc) <= 5 and all(not isinstance(v, (dict, list)) for v in doc.values()):
+            return "{" + ", ".join("%s: %s" % (json.dumps(k, ensure_ascii=False), json.dumps(v, ensure_ascii=False))
+                                   for k, v in doc.items()) + "}"
         items = ["%s%s: %s" % (pad, json.dumps(k, ensure_ascii=False), to_json(v, indent + 1)) for k, v in doc.items()]
         return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
     if isinstance(doc, list):
@@ -2131,7 +2135,7 @@ def write_json(path, doc):
 
 
 def r4(x):
-    return round(x, 4)
+    return round(x, 4) + 0.0  # + 0.0 turns -0.0 into 0.0
 
 
 def sprite_renderer(key, size, sorting_order, pivot=None):
