@@ -141,7 +141,10 @@ void Rigidbody2D::ApplyMass() {
         b2Vec2 center = (1.0f / area) * weighted;
         float aroundCenter = inertia - area * b2Dot(center, center);
         data.center = center;
-        if (aroundCenter > 0) data.I = aroundCenter * (mass_ / area) + mass_ * b2Dot(center, center);
+        float I = aroundCenter * (mass_ / area) + mass_ * b2Dot(center, center);
+        // Box2D takes the centre's share off again and asserts that something is left; a tiny outline
+        // far from the body's origin can round to nothing, and then the body simply does not turn.
+        if (aroundCenter > 0 && I - mass_ * b2Dot(center, center) > 0) data.I = I;
     }
     body_->SetMassData(&data);
 }

@@ -177,26 +177,43 @@ public:
 };
 
 TEST_F(BodyMotionTest, GrowingObjectPushesItsNeighbourAsideAndKeepsItsMass) {
-    Floor(0);
-    Rigidbody2D& neighbour = Ball({0.6f, 0.5f}, 0.5f, "neighbour");
-    rt.RunFor(1);
-    ASSERT_NEAR(Position(neighbour).x, 0.6f, 1e-3f);
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> outline;  // half a unit wide at full size
+    };
+    const Case cases[] = {
+        {"circle", [](GameObject& go) { go.AddComponent<CircleCollider2D>().SetRadius(0.5f); }},
+        {"box", [](GameObject& go) { go.AddComponent<BoxCollider2D>().SetSize({1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        BoxCollider2D& floor = Floor(0);
+        Rigidbody2D& neighbour = Ball({0.6f, 0.5f}, 0.5f, "neighbour");
+        rt.RunFor(1);
+        ASSERT_NEAR(Position(neighbour).x, 0.6f, 1e-3f) << c.what;
 
-    Rigidbody2D& grown = Ball({0, 0.5f}, 0.5f, "grown");
-    grown.transform().SetLocalScale({0, 0, 1});
-    rt.RunFor(0.1);
-    EXPECT_NEAR(Position(neighbour).x, 0.6f, 1e-3f) << "a zero-scale object touches nothing";
-    grown.gameObject().AddComponent<Grower>();
-    rt.RunFor(2);
+        GameObject& go = GameObject::Create("grown");
+        go.transform().SetPosition({0, 0.5f, 0});
+        go.transform().SetLocalScale({0, 0, 1});
+        Rigidbody2D& grown = go.AddComponent<Rigidbody2D>();
+        grown.SetFreezeRotation(true);
+        c.outline(go);
+        rt.RunFor(0.1);
+        EXPECT_NEAR(Position(neighbour).x, 0.6f, 1e-3f) << c.what << ": a zero-scale object touches nothing";
+        go.AddComponent<Grower>();
+        rt.RunFor(2);
 
-    EXPECT_EQ(grown.transform().localScale().x, 1.0f);
-    float gap = Vec2::Distance(Position(grown), Position(neighbour));
-    EXPECT_GT(gap, 0.97f) << "the neighbour was pushed out of the grown circle";
-    EXPECT_NEAR(Position(grown).y, 0.5f, 0.03f) << "the grown circle rests on the floor";
-    EXPECT_EQ(grown.mass(), 1.0f);
-    float before = grown.velocity().x;
-    grown.AddForce({3, 0}, ForceMode2D::Impulse);
-    EXPECT_NEAR(grown.velocity().x - before, 3, 1e-4f) << "the body's mass is still the hand-set 1";
+        EXPECT_EQ(go.transform().localScale().x, 1.0f) << c.what;
+        float gap = Vec2::Distance(Position(grown), Position(neighbour));
+        EXPECT_GT(gap, 0.97f) << c.what << ": the neighbour was pushed out of the grown object";
+        EXPECT_NEAR(Position(grown).y, 0.5f, 0.03f) << c.what << ": the grown object rests on the floor";
+        float before = grown.velocity().x;
+        grown.AddForce({3, 0}, ForceMode2D::Impulse);
+        EXPECT_NEAR(grown.velocity().x - before, 3, 1e-4f) << c.what << ": the mass is still the hand-set 1";
+
+        for (Component* o : {static_cast<Component*>(&floor), static_cast<Component*>(&neighbour), static_cast<Component*>(&grown)})
+            Destroy(o->gameObject());
+        rt.RunFrames(1);
+    }
 }
 
 TEST_F(BodyMotionTest, TwelveSidedPolygonRestsOnItsFlatSide) {
@@ -222,14 +239,17 @@ TEST_F(BodyMotionTest, ColliderOnChildBelongsToTheParentBody) {
     Floor(0);
     GameObject& piece = GameObject::Create("piece");
     piece.transform().SetPosition({0, 3, 0});
-    auto& body = piece.AddComponent<Rigidbody2D>();
-    body.SetFreezeRotation(true);
     GameObject& look = GameObject::Create("look", &piece.transform());
     look.transform().SetLocalScale({2, 2, 1});
     auto& circle = look.AddComponent<CircleCollider2D>();
     circle.SetRadius(0.25f);
     circle.SetOffset({0, 0.1f});
-    EXPECT_EQ(circle.attachedRigidbody(), &body);
+    rt.RunFrames(2);  // a static collider for now
+    EXPECT_EQ(circle.attachedRigidbody(), nullptr);
+
+    auto& body = piece.AddComponent<Rigidbody2D>();
+    body.SetFreezeRotation(true);
+    EXPECT_EQ(circle.attachedRigidbody(), &body) << "the collider joins the body added above it";
 
     rt.RunFor(3);
     // World radius 0.5, centred 0.2 above the piece's origin.
