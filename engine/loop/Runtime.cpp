@@ -36,8 +36,10 @@ Runtime::~Runtime() {
         posted_.clear();
     }
     for (auto& h : hooks_) h.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    // The map only indexes; the order list owns. Empty the index first so that a service going
+    // away finds no half-destroyed neighbour, then destroy in reverse order of creation.
     services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_runtime = previous_;
 }
 
