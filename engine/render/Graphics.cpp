@@ -1,5 +1,8 @@
 #include "engine/render/Graphics.h"
 
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -217,22 +220,64 @@ void Graphics::PumpEvents() {
     }
 }
 
+void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float windowX, float windowY) {
+    std::optional<Vec2> logical = WindowToLogical(windowX, windowY);
+    if (!logical) {
+        // Outside the picture (a letterbox bar): a release still ends the press.
+        if (kind != InputEvent::Kind::Up && kind != InputEvent::Kind::Cancel) return;
+        logical = Vec2{0, 0};
+    }
+    // Input wants the origin at the bottom-left, y up.
+    Vec2 screen{logical->x, static_cast<float>(options_.height) - logical->y};
+    Input::PushEvent(device == InputEvent::Device::Mouse ? InputEvent::Mouse(kind, screen) : InputEvent::Touch(kind, id, screen));
+}
+
 void Graphics::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            runtime_.SendApplicationPause(true);
-            runtime_.SendApplicationQuit();
+            // Closing the window is the desktop's way of leaving the app: background first (so the
+            // save pass runs), then quit.
+            Application::NotifyPause(true);
+            Application::NotifyQuit();
             runtime_.RequestQuit();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: runtime_.SendApplicationFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: runtime_.SendApplicationFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: runtime_.SendApplicationPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: runtime_.SendApplicationPause(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: Application::NotifyFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
                 default: break;
             }
             break;
+        // SDL also makes mouse events out of touches; those are taken from the touch events only.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                PushPointer(InputEvent::Kind::Down, InputEvent::Device::Mouse, 0, static_cast<float>(event.button.x),
+                            static_cast<float>(event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                PushPointer(InputEvent::Kind::Up, InputEvent::Device::Mouse, 0, static_cast<float>(event.button.x),
+                            static_cast<float>(event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                PushPointer(InputEvent::Kind::Move, InputEvent::Device::Mouse, 0, static_cast<float>(event.motion.x),
+                            static_cast<float>(event.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int winW = options_.width, winH = options_.height;
+            if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+            InputEvent::Kind kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::Down
+                                    : event.type == SDL_FINGERUP ? InputEvent::Kind::Up
+                                                                 : InputEvent::Kind::Move;
+            PushPointer(kind, InputEvent::Device::Touch, static_cast<int>(event.tfinger.fingerId),
+                        event.tfinger.x * static_cast<float>(winW), event.tfinger.y * static_cast<float>(winH));
+            break;
+        }
         default:
             break;
     }

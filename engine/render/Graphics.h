@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/input/InputEvent.h"
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
@@ -112,6 +113,7 @@ private:
     void DrawWorld(SDL_Renderer* renderer);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
+    void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float windowX, float windowY);
     void ApplyLogicalSize();
 
     Runtime& runtime_;
