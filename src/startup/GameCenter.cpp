@@ -1,4 +1,8 @@
 #include "src/startup/GameCenter.h"
 
-bool GameCenter::IsPointerOverUIObject() { return false; }
+#include "engine/ui/EventSystem.h"
 
+bool GameCenter::IsPointerOverUIObject() {
+    Engine::EventSystem* events = Engine::EventSystem::Find();
+    return events && events->IsPointerOverGameObject();
+}
