@@ -17,9 +17,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "src/foundation/EnumMember.h"
+
+namespace Engine {
+class RectTransform;
+class Transform;
+}  // namespace Engine
 
 namespace Pelk::Utility {
 
@@ -128,6 +134,18 @@ public:
     static float ToNormalValue(int32_t udpIntValue);
     static int32_t ToPositionUDPIntValue(float normalFloatValue);
     static float ToPositionNormalValue(int32_t udpIntValue);
+
+    // Scene helpers. The given coordinates replace the world (or local) position's, the others stay.
+    static void ChangeTransformPosition(Engine::Transform& transform, std::optional<float> x = std::nullopt,
+                                        std::optional<float> y = std::nullopt, std::optional<float> z = std::nullopt);
+    static void ChangeTransformLocalPosition(Engine::Transform& transform, std::optional<float> x = std::nullopt,
+                                             std::optional<float> y = std::nullopt,
+                                             std::optional<float> z = std::nullopt);
+    static void ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX = 0, float deltaY = 0,
+                                             float deltaZ = 0);
+    // Size = startValue + t x (endValue - startValue) per axis, t clamped to 0..1.
+    static void SetRectSize(Engine::RectTransform& rectTransform, float t, Engine::Vec2 startValue,
+                            Engine::Vec2 endValue);
 
     // The generator of Shuffle, made on first use and seeded from the clock.
     static std::mt19937& random();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/storage/PlayerPrefs.h"
@@ -18,6 +19,7 @@ public:
     SaveKey(std::string key) : key(std::move(key)) {}
 
     operator const std::string&() const { return key; }
+    operator std::string_view() const { return key; }
     const std::string& ToString() const { return key; }
 
     // The stored model, or defaultValue when nothing usable is stored: no entry, an empty text, the

@@ -1,0 +1,106 @@
+#include "src/foundation/DesktopDeviceInfoProvider.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace Pelk::Utility {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string FirstLine(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return Trim(line);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+}  // namespace
+
+DesktopDeviceInfoProvider::DesktopDeviceInfoProvider(std::string versionCode, Environment environment)
+    : versionCode_(std::move(versionCode)), environment_(std::move(environment)) {}
+
+std::optional<std::string> DesktopDeviceInfoProvider::Env(const char* name) const {
+    if (environment_) return environment_(name);
+    if (const char* value = std::getenv(name)) return std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> DesktopDeviceInfoProvider::LanguageTag(const std::string& locale) {
+    std::string name = locale.substr(0, locale.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return std::nullopt;
+    for (char& c : name)
+        if (c == '_') c = '-';
+    return name;
+}
+
+std::string DesktopDeviceInfoProvider::GetSystemLanguage() {
+    // gettext's order: LANGUAGE (a ":" list) is used unless the locale is C, then LC_ALL, LC_MESSAGES, LANG.
+    std::optional<std::string> locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (std::optional<std::string> value = Env(name); value && !value->empty()) {
+            locale = value;
+            break;
+        }
+    }
+    std::vector<std::string> tags;
+    const auto add = [&tags](const std::string& candidate) {
+        if (std::optional<std::string> tag = LanguageTag(candidate)) {
+            for (const std::string& seen : tags)
+                if (seen == *tag) return;
+            tags.push_back(*tag);
+        }
+    };
+    if (std::optional<std::string> languages = Env("LANGUAGE"); languages && locale && LanguageTag(*locale))
+        for (const std::string& language : Split(*languages, ':')) add(language);
+    if (locale) add(*locale);
+    if (tags.empty()) return "en-US";
+    std::string joined;
+    for (const std::string& tag : tags) joined += (joined.empty() ? "" : ",") + tag;
+    return joined;
+}
+
+std::string DesktopDeviceInfoProvider::GetCPUInfo() {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = Trim(line.substr(0, colon));
+        if (key == "model name" || key == "Hardware" || key == "Model") return Trim(line.substr(colon + 1));
+    }
+    return {};
+}
+
+std::string DesktopDeviceInfoProvider::DeviceModel() {
+    std::string vendor = FirstLine("/sys/class/dmi/id/sys_vendor");
+    std::string product = FirstLine("/sys/class/dmi/id/product_name");
+    if (!product.empty()) return vendor.empty() ? product : product + " (" + vendor + ")";
+    utsname names{};
+    if (uname(&names) == 0) return names.machine;
+    return {};
+}
+
+std::string DesktopDeviceInfoProvider::OperatingSystem() {
+    utsname names{};
+    if (uname(&names) != 0) return {};
+    return std::string(names.sysname) + " " + names.release + " " + names.machine;
+}
+
+}  // namespace Pelk::Utility

@@ -1,0 +1,45 @@
+#include "src/foundation/DevLog.h"
+
+namespace {
+
+// The qualified name of the function in a compiler's signature text: "void A::B<int>::F(int) [with ...]"
+// gives "A::B<int>::F". Template argument lists are skipped as a whole so that their "::" and spaces
+// do not cut the name.
+std::string QualifiedFunctionName(std::string_view signature) {
+    std::size_t end = signature.find('(');
+    if (end == std::string_view::npos) return {};
+    std::size_t start = end;
+    int depth = 0;
+    while (start > 0) {
+        char c = signature[start - 1];
+        if (c == '>') ++depth;
+        if (c == '<') --depth;
+        if (c == ' ' && depth == 0) break;
+        --start;
+    }
+    return std::string(signature.substr(start, end - start));
+}
+
+// The last "::" outside template argument lists, or npos.
+std::size_t LastScopeSeparator(const std::string& name) {
+    int depth = 0;
+    for (std::size_t i = name.size(); i >= 2; --i) {
+        char c = name[i - 1];
+        if (c == '>') ++depth;
+        if (c == '<') --depth;
+        if (depth == 0 && c == ':' && name[i - 2] == ':') return i - 2;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> DevLog::CallerPrefix(const std::source_location& caller) {
+    std::string function = QualifiedFunctionName(caller.function_name());
+    std::size_t separator = LastScopeSeparator(function);
+    if (separator == std::string::npos) return std::nullopt;
+    std::string scope = function.substr(0, separator);
+    std::size_t outer = LastScopeSeparator(scope);
+    std::string declaring = outer == std::string::npos ? scope : scope.substr(outer + 2);
+    return declaring + "-";
+}

@@ -1,0 +1,20 @@
+#pragma once
+// CrashReportHelper: crash reporting, where the error funnel (ExceptionHelper::Handle) sends the errors
+// worth a report. On this platform the crash-reporting SDK is stood in for by a file: each non-fatal
+// report is appended as one JSON line to crash_reports.jsonl in the persistent data folder:
+//   {"time":1767000000000,"type":"std::runtime_error","message":"..."}
+// Linked into a program, it installs itself as the funnel's reporter. Any thread (one lock guards the
+// file); failures of its own are swallowed, as crash reporting must never raise.
+#include <exception>
+#include <filesystem>
+
+class CrashReportHelper {
+public:
+    static constexpr const char* ReportFileName = "crash_reports.jsonl";
+
+    static void LogNonFatalCrash(std::exception_ptr error);
+
+    // The folder of the report file: the persistent data folder, set at start-up (and by tests).
+    static void SetReportFolder(const std::filesystem::path& folder);
+    static std::filesystem::path ReportFile();
+};
