@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "src/platform/Tracker.h"
 
 class UniversalLog {
 public:
-    // Extra fields of a behaviour event: a JSON object of text keys and any JSON values.
-    using Extra = nlohmann::ordered_json;
+    // Extra fields of a behaviour event, as the analytics facade takes them.
+    using Extra = Tracker::Extras;
 
     static constexpr const char* USER_BEHAVIOR = "user_behavior";
     static constexpr const char* DIALOG = "dialog";
@@ -43,7 +43,7 @@ public:
     static void SendLog(Event /*event*/, Label /*label*/, const std::optional<Extra>& /*extra*/ = std::nullopt) {}
     // Sets "dialog" = dialogName in the extras, then logs the event Dialog with the label.
     static void SendLogDialog(Label label, const std::string& dialogName, std::optional<Extra> extra = std::nullopt) {
-        Extra fields = extra && extra->is_object() ? *extra : Extra::object();
+        Extra fields = extra ? std::move(*extra) : Extra{};
         fields[DIALOG] = dialogName;
         SendLog(Event::Dialog, label, fields);
     }
