@@ -65,9 +65,15 @@ std::optional<std::string> GameHelper::ReadResourcesJsonText(const std::string& 
 
 // ---- wrapped store ----
 
+// The store's key; an error that says what is missing when the start-up did not pass the settings.
+static const std::string& RequireStoreKey(const std::string& key) {
+    if (key.empty()) throw GameHelper::CipherException("the preference store's key is not set (GameHelper::UseSettings)");
+    return key;
+}
+
 void GameHelper::SetPlayerPrefForString(const std::string& key, const std::string& strData) {
     try {
-        const std::string cipher = Encrypt(strData, storeKey);
+        const std::string cipher = Encrypt(strData, RequireStoreKey(storeKey));
         PlayerPrefs::WriteBatch([&] {
             PlayerPrefs::SetString(key, cipher);
             PlayerPrefs::SetString(CompanionKey(key), storeMarker);
@@ -102,7 +108,7 @@ std::string GameHelper::GetPlayerPrefForString(const std::string& key, const std
 
 void GameHelper::SetPlayerPrefForInt(const std::string& key, int32_t dataValue) {
     try {
-        const std::string cipher = Encrypt(std::to_string(dataValue), storeKey);
+        const std::string cipher = Encrypt(std::to_string(dataValue), RequireStoreKey(storeKey));
         PlayerPrefs::WriteBatch([&] {
             PlayerPrefs::SetString(key, cipher);
             PlayerPrefs::SetString(CompanionKey(key), storeMarker);

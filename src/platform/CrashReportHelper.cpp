@@ -10,6 +10,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/app/Application.h"
 #include "engine/json/Json.h"
 #include "src/foundation/ExceptionHelper.h"
 
@@ -23,6 +24,12 @@ std::mutex& fileLock() {
 std::filesystem::path& reportFolder() {
     static std::filesystem::path folder;
     return folder;
+}
+
+// The folder set, else the persistent data folder. Called under the lock.
+std::filesystem::path Folder() {
+    if (!reportFolder().empty()) return reportFolder();
+    return Engine::Application::persistentDataPath();
 }
 
 std::string Demangle(const char* name) {
@@ -64,7 +71,7 @@ void CrashReportHelper::SetReportFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path CrashReportHelper::ReportFile() {
     std::lock_guard<std::mutex> guard(fileLock());
-    return reportFolder().empty() ? std::filesystem::path() : reportFolder() / ReportFileName;
+    return Folder() / ReportFileName;
 }
 
 void CrashReportHelper::LogNonFatalCrash(std::exception_ptr error) {
@@ -72,10 +79,10 @@ void CrashReportHelper::LogNonFatalCrash(std::exception_ptr error) {
     try {
         const std::string line = Engine::DumpJson(Describe(error)) + "\n";
         std::lock_guard<std::mutex> guard(fileLock());
-        if (reportFolder().empty()) return;
+        const std::filesystem::path folder = Folder();
         std::error_code ignored;
-        std::filesystem::create_directories(reportFolder(), ignored);
-        std::ofstream(reportFolder() / ReportFileName, std::ios::app | std::ios::binary) << line;
+        std::filesystem::create_directories(folder, ignored);
+        std::ofstream(folder / ReportFileName, std::ios::app | std::ios::binary) << line;
     } catch (...) {
         // A report that cannot be written is lost; the caller goes on.
     }

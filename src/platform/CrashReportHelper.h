@@ -14,7 +14,7 @@ public:
 
     static void LogNonFatalCrash(std::exception_ptr error);
 
-    // The folder of the report file: the persistent data folder, set at start-up (and by tests).
+    // The folder of the report file; the application's persistent data folder unless one is set (tests).
     static void SetReportFolder(const std::filesystem::path& folder);
     static std::filesystem::path ReportFile();
 };
