@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/Async.h"
 #include "engine/loop/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/BaseUtilities.h"
@@ -182,6 +183,33 @@ TEST_F(BaseUtilitiesTest, VibrationsAreRateLimitedOnGameTimeAndGatedByTheSwitch)
     rt.RunFor(0.05, 0.01);
     BaseUtilities::VibrateLight(20);  // 110 ms after the last accepted one
     EXPECT_EQ(sink->Vibrations().size(), 3u);
+}
+
+Engine::Task<void> Failing() {
+    co_await Engine::NextFrame();
+    throw std::runtime_error("step failed");
+}
+
+TEST_F(BaseUtilitiesTest, UpdateProgressWhenDoneRunsTheActionOnlyAfterSuccess) {
+    Engine::Runtime rt;
+    int progress = 0;
+    Engine::Task<void> done = BaseUtilities::UpdateProgressWhenDone(Engine::CompletedTask(), [&] { ++progress; });
+    EXPECT_TRUE(done.IsCompleted());
+    Engine::Task<void> failed = BaseUtilities::UpdateProgressWhenDone(Failing(), [&] { ++progress; });
+    rt.RunFrames(3);
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_EQ(progress, 1);
+}
+
+TEST_F(BaseUtilitiesTest, TheStorePageGoesToTheDeepLinkServiceAndMailToTheUrlHandler) {
+    std::vector<std::string> links, opened;
+    BaseUtilities::SetSources({.sendOpenUrlEvent = [&](const std::string& url) { links.push_back(url); },
+                               .openUrl = [&](const std::string& url) { opened.push_back(url); }});
+    BaseUtilities::GoToCurrentAppStore();
+    EXPECT_EQ(links, std::vector<std::string>{"local://open_url?url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2F"
+                                              "details%3Fid%3Dcom.pomvex.merge"});
+    BaseUtilities::SendEmail("a@b.c", "s", "", "", "b");
+    EXPECT_EQ(opened, std::vector<std::string>{"mailto:a%40b.c?subject=s&cc=&bcc=&body=b"});
 }
 
 TEST(BaseUtilitiesHelpersTest, MailAddressEncodesEachPart) {

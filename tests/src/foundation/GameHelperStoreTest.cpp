@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/assets/DataFolder.h"
 #include "engine/crypto/Base64.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/GameHelper.h"
@@ -110,6 +111,20 @@ TEST_F(GameHelperStoreTest, AValueThatCannotBeEncryptedIsStoredPlainAndTheFailur
     EXPECT_EQ(GameHelper::GetPlayerPrefForInt("number"), 9);
     ASSERT_EQ(recorder_.reports.size(), 2u);
     for (const std::string& message : recorder_.Messages()) EXPECT_EQ(message.find("too short"), std::string::npos);
+}
+
+TEST_F(GameHelperStoreTest, BuiltInResourcesAreDecryptedWithTheStoreKey) {
+    std::filesystem::create_directories(folder_ / "data" / "Resources");
+    std::ofstream(folder_ / "data" / "Resources" / "sealed.json")
+        << GameHelper::Encrypt(R"({"sealed":true})", GameHelper::CurrentJmKey());
+    std::ofstream(folder_ / "data" / "Resources" / "open.json") << R"({"open":true})";
+    std::ofstream(folder_ / "data" / "Resources" / "empty.json");
+    Engine::DataFolder::Set(folder_ / "data");
+    EXPECT_EQ(GameHelper::ReadResourcesJsonText("sealed"), R"({"sealed":true})");
+    EXPECT_EQ(GameHelper::ReadResourcesJsonText("open.json"), R"({"open":true})");
+    EXPECT_EQ(GameHelper::ReadResourcesJsonText("empty"), std::nullopt);
+    EXPECT_EQ(GameHelper::ReadResourcesJsonText("missing"), std::nullopt);
+    Engine::DataFolder::Reset();
 }
 
 TEST(GameHelperSettingsTest, AMarkerThatCouldBeReadAsAKeyIsRefused) {
