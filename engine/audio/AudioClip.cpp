@@ -13,8 +13,9 @@ namespace Engine {
 namespace {
 
 std::set<AudioClip*>& LiveClips() {
-    static std::set<AudioClip*> live;
-    return live;
+    // Never destroyed: assets held by other static objects may outlive any static set.
+    static auto* live = new std::set<AudioClip*>();
+    return *live;
 }
 
 std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }

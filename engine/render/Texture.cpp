@@ -13,8 +13,9 @@ namespace {
 
 // Every live texture, so that a renderer going away can take its uploads with it.
 std::set<Texture*>& LiveTextures() {
-    static std::set<Texture*> live;
-    return live;
+    // Never destroyed: assets held by other static objects may outlive any static set.
+    static auto* live = new std::set<Texture*>();
+    return *live;
 }
 
 }  // namespace
