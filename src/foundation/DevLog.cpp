@@ -32,6 +32,36 @@ std::size_t LastScopeSeparator(const std::string& name) {
     return std::string::npos;
 }
 
+// g++ writes a template's parameters by name ("Box<T>::F() [with T = int]"): put the arguments in.
+std::string WithTemplateArguments(std::string name, std::string_view signature) {
+    const std::size_t with = signature.find("[with ");
+    if (with == std::string_view::npos) return name;
+    std::string_view clause = signature.substr(with + 6);
+    clause = clause.substr(0, clause.rfind(']'));
+    std::size_t start = 0;
+    while (start < clause.size()) {
+        std::size_t end = clause.find("; ", start);
+        std::string_view assignment = clause.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::size_t equals = assignment.find(" = ");
+        if (equals != std::string_view::npos) {
+            const std::string parameter(assignment.substr(0, equals));
+            const std::string argument(assignment.substr(equals + 3));
+            // Replace the parameter where it stands as a whole word inside an argument list.
+            for (std::size_t at = name.find(parameter); at != std::string::npos; at = name.find(parameter, at + 1)) {
+                const char before = at > 0 ? name[at - 1] : ' ';
+                const char after = at + parameter.size() < name.size() ? name[at + parameter.size()] : ' ';
+                if ((before == '<' || before == ' ') && (after == '>' || after == ',')) {
+                    name.replace(at, parameter.size(), argument);
+                    at += argument.size() - 1;
+                }
+            }
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+    return name;
+}
+
 }  // namespace
 
 std::optional<std::string> DevLog::CallerPrefix(const std::source_location& caller) {
@@ -41,5 +71,5 @@ std::optional<std::string> DevLog::CallerPrefix(const std::source_location& call
     std::string scope = function.substr(0, separator);
     std::size_t outer = LastScopeSeparator(scope);
     std::string declaring = outer == std::string::npos ? scope : scope.substr(outer + 2);
-    return declaring + "-";
+    return WithTemplateArguments(declaring, caller.function_name()) + "-";
 }

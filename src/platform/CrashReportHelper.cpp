@@ -57,12 +57,9 @@ Engine::Json Describe(std::exception_ptr error) {
     return report;
 }
 
-[[maybe_unused]] const bool installed = [] {
-    Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash);
-    return true;
-}();
-
 }  // namespace
+
+void CrashReportHelper::Install() { Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash); }
 
 void CrashReportHelper::SetReportFolder(const std::filesystem::path& folder) {
     std::lock_guard<std::mutex> guard(fileLock());

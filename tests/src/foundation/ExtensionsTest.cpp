@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/loop/Runtime.h"
 #include "src/foundation/BaseExtension.h"
+#include "src/foundation/DevLog.h"
 #include "src/foundation/DictionaryExtensions.h"
 #include "src/foundation/ObjectExtensions.h"
 #include "src/foundation/QuaternionConverter.h"
@@ -102,3 +103,21 @@ TEST(ExtensionsTest, VectorConvertersWriteArraysAndFillMissingComponents) {
 }
 
 }  // namespace
+
+namespace Probe {
+struct Owner {
+    static std::optional<std::string> Prefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+};
+template <class T>
+struct Box {
+    static std::optional<std::string> Prefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+};
+}  // namespace Probe
+
+std::optional<std::string> FreePrefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+
+TEST(DevLogTest, TheCallerPrefixNamesTheDeclaringClass) {
+    EXPECT_EQ(Probe::Owner::Prefix(), "Owner-");
+    EXPECT_EQ(Probe::Box<int>::Prefix(), "Box<int>-");
+    EXPECT_EQ(FreePrefix(), std::nullopt);
+}

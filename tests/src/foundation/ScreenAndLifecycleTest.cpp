@@ -94,7 +94,7 @@ TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     const auto folder = std::filesystem::temp_directory_path() / ("pomvex-crash-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     CrashReportHelper::SetReportFolder(folder);
-    Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash);
+    CrashReportHelper::Install();
     Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::logic_error("first \"quoted\"\nfault")));
     Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(Engine::TimeoutException()));  // dropped
     Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::out_of_range("second")));
