@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweening.h"
 #include "src/game/FruitManager.h"
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"

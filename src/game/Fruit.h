@@ -17,7 +17,7 @@ public:
     Engine::Ref<Engine::Rigidbody2D> rigidbody2D;
     Engine::Ref<Engine::Collider2D> collider2D;   // the first collider of the made body
     bool hasBeMerged = false;
-    FruitLevel FruitLevel = FruitLevel::Level1;
+    Game::FruitLevel FruitLevel = Game::FruitLevel::Level1;
     float HalfWidth = 0;
 
     void Create(Game::FruitLevel fruitLevel);

@@ -74,6 +74,7 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
     const FruitLevel level = fruit1->FruitLevel;
     const int index = ToIndex(level);
     mergeCount_ += 1;
+    if (index >= 0 && index < kFruitLevelCount) mergesByLevel_[static_cast<size_t>(index)] += 1;
 
     if (auto* se = Pelk::Utility::SEPlayer::Instance()) se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitMerge);
 

@@ -2,6 +2,7 @@
 // FruitManager: the piece keeper of one board — the current piece under the dropper, the hidden
 // next piece and the pieces on the board; drop, merge, clearing, the revive regrouping and the
 // shake kicks. Owned by the board presenter. Main thread only.
+#include <array>
 #include <map>
 #include <vector>
 
@@ -33,8 +34,10 @@ public:
     void ShakeAllActiveFruit();
     void OnStartNewGame() {}
 
-    // Merges since the board was made, for the scripted player's report.
+    // Merges since the board was made, in total and by the level of the merging pieces
+    // (for the scripted player's report and the tests' score check).
     int mergeCount() const { return mergeCount_; }
+    const std::array<int, kFruitLevelCount>& mergesByLevel() const { return mergesByLevel_; }
 
 private:
     void RemoveFromBoard(Fruit* fruit);
@@ -44,6 +47,7 @@ private:
     std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool;  // cleared with the board; nothing fills it
     std::vector<std::pair<FruitLevel, std::vector<Engine::Ref<Fruit>>>> tmpFruitDict;
     int mergeCount_ = 0;
+    std::array<int, kFruitLevelCount> mergesByLevel_{};
 };
 
 }  // namespace Game

@@ -1,6 +1,14 @@
 #include "src/game/GameDataManager.h"
 
+#include "src/foundation/SaveHelper.h"
+
 namespace Game {
+
+namespace {
+// The game record is the last document of the save pass.
+const Game::Helper::SaveHelper::Registration registration{Game::Helper::SaveHelper::Step::GameDataManager,
+                                                          [] { GameDataManager::Save(); }};
+}  // namespace
 
 GameDataManager::SaveModel& GameDataManager::Model() {
     if (!tempModel) tempModel = SAVE_KEY.Load(SaveModel{});

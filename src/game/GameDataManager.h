@@ -39,4 +39,7 @@ private:
     static inline std::optional<SaveModel> tempModel;
 };
 
+POMVEX_JSON_FIELDS(GameDataManager::SaveModel, (mergeMaxFruitLevel, "merge_max_fruit_level"), (maxScore, "max_score"),
+                   (GameCount, "game_count"), (curSkinId, "cur_skin_id"))
+
 }  // namespace Game

@@ -7,9 +7,14 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
 #include "engine/rx/Observable.h"
+#include "engine/tween/Tweening.h"
+#include "src/game/GameConstant.h"
 #include "src/game/GameDataManager.h"
 #include "src/game/GameUIPresenter.h"
 #include "src/game/MainSceneCenter.h"
+#include "src/game/ReviveDialog.h"
+#include "src/foundation/ExceptionHelper.h"
+#include "src/ui/DialogManager.h"
 #include "src/game/SkinLoader.h"
 #include "src/platform/Tracker.h"
 #include "src/startup/GameCenter.h"
@@ -20,6 +25,13 @@ using Engine::Vec3;
 
 namespace {
 float GameTime() { return static_cast<float>(Engine::Time::time()); }
+
+// The guide line's colour as a tween.
+Engine::Tween LineColorTo(Engine::SpriteRenderer& line, Color end, double duration) {
+    return Engine::Tween::To<Engine::SpriteRenderer, Color>(
+        line, [](Engine::SpriteRenderer& r) { return r.color(); }, [](Engine::SpriteRenderer& r, Color c) { r.SetColor(c); },
+        end, duration);
+}
 }  // namespace
 
 void GameWorldPresenter::Awake() {
@@ -102,9 +114,9 @@ void GameWorldPresenter::ThrowFruit() {
     throwFruitAnimSeq.Kill();
     throwFruitAnimSeq = Engine::Sequence::Create().SetLink(gameObject());
     if (lineSpriteRenderer) {
-        throwFruitAnimSeq.Append(Engine::DOColor(*lineSpriteRenderer, Color{0, 0, 0, 0}, 0.175f));
+        throwFruitAnimSeq.Append(LineColorTo(*lineSpriteRenderer, Color{0, 0, 0, 0}, 0.175f));
         throwFruitAnimSeq.AppendInterval(0.525f);
-        throwFruitAnimSeq.Append(Engine::DOColor(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.175f));
+        throwFruitAnimSeq.Append(LineColorTo(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.175f));
     } else {
         throwFruitAnimSeq.AppendInterval(0.875f);
     }
@@ -145,7 +157,7 @@ void GameWorldPresenter::SetCurFruitAndLineVisible(bool visible) {
     float v = visible ? 1.0f : 0.0f;
     fruitAndLineAnimSeq.Kill();
     fruitAndLineAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
-    if (lineSpriteRenderer) fruitAndLineAnimSeq.Append(Engine::DOColor(*lineSpriteRenderer, Color{v, v, v, v}, 0.3f));
+    if (lineSpriteRenderer) fruitAndLineAnimSeq.Append(LineColorTo(*lineSpriteRenderer, Color{v, v, v, v}, 0.3f));
     if (Game::Fruit* cur = FruitManager.CurFruit.Get())
         fruitAndLineAnimSeq.Join(Engine::DOScale(cur->transform(), Vec3{v, v, v}, 0.3f));
 }
@@ -185,7 +197,7 @@ void GameWorldPresenter::ShakeFruit() {
         if (animator) animator->Play("ShakeAnim");
     });
     shakeAnimSeq.InsertCallback(1, [this] { FruitManager.ShakeAllActiveFruit(); });
-    if (lineSpriteRenderer) shakeAnimSeq.Insert(2.7f, Engine::DOColor(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.5f));
+    if (lineSpriteRenderer) shakeAnimSeq.Insert(2.7f, LineColorTo(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.5f));
     if (shaken) shakeAnimSeq.Insert(2.7f, Engine::DOScale(shaken->transform(), Vec3{1, 1, 1}, 0.5f));
     shakeAnimSeq.InsertCallback(3.2f, [] {});  // the timeline always lasts 3.2 s
     shakeAnimSeq.OnComplete([this] {
@@ -200,11 +212,12 @@ void GameWorldPresenter::PlayMergeAudioClip(std::shared_ptr<Engine::AudioClip> c
     audioSource->SetClip(std::move(clip));
     audioTimer.Dispose();
     Engine::Ref<Engine::AudioSource> source = audioSource;
-    audioTimer = Engine::Observable::Timer(0.5, [source] {
-        // The voice obeys the sound-effect switch at the moment it would play.
-        if (source && Game::Manager::SettingManager::IsSoundEffectOpen()) source->Play();
-    });
-    audioTimer.AddTo(gameObject());
+    audioTimer = Engine::Observable::Timer(0.5)
+                     .Subscribe([source] {
+                         // The voice obeys the sound-effect switch at the moment it would play.
+                         if (source && Game::Manager::SettingManager::IsSoundEffectOpen()) source->Play();
+                     })
+                     .AddTo(gameObject());
 }
 
 void GameWorldPresenter::SendLog(int logType) {
@@ -227,5 +240,22 @@ void GameWorldPresenter::SendLog(int logType) {
         }
     } catch (...) {
         // The play log never lets an error escape.
+    }
+}
+
+void GameWorldPresenter::OpenReviveDialog() {
+    try {
+        ReviveDialog* dialog = DialogManager::GetDialog<ReviveDialog>();
+        Engine::Ref<GameWorldPresenter> self(this);
+        dialog->OnContinueGame = [self] {
+            if (self) self->Revive();
+        };
+        dialog->OnGiveUpGame = [self] {
+            if (self) self->GiveUpRevive();
+        };
+        dialog->Show();
+    } catch (...) {
+        // A missing dialog template is a content fault: report it; the board stays ended.
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
     }
 }

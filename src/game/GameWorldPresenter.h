@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/rx/Disposable.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Sequence.h"
 #include "src/game/FruitManager.h"
 #include "src/game/ScoreManager.h"
 

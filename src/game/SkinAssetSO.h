@@ -3,6 +3,7 @@
 // level, the evolution chart and the optional music. Read-only after loading.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Template.h"
@@ -24,6 +25,8 @@ public:
     std::map<FruitLevel, SingleFruitAssetModel> Fruits;
     std::shared_ptr<Engine::Sprite> wheelOfEvolutionSprite;
     std::shared_ptr<Engine::AudioClip> bgm;  // may be absent
+    // The interface colours of the skin by name ("backgroundColor", "panelColor", "accentColor", "textColor", ...).
+    std::map<std::string, Engine::Color> colorScheme;
 
     // The level's look, or null when the skin has no entry for it.
     const SingleFruitAssetModel* FindFruit(FruitLevel level) const {

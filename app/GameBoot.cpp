@@ -1,0 +1,80 @@
+#include "app/GameBoot.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/app/Application.h"
+#include "engine/assets/Addressables.h"
+#include "engine/assets/DataFolder.h"
+#include "engine/audio/AudioAssets.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteAssets.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "src/foundation/DesktopLifecycle.h"
+#include "src/foundation/GameHelper.h"
+#include "src/platform/CrashReportHelper.h"
+#include "src/foundation/SEPlayer.h"
+#include "src/game/CatalogueLoader.h"
+#include "src/game/MainScene.h"
+#include "src/game/SOCenter.h"
+#include "src/game/SkinLoader.h"
+#include "src/game/SoundPresenter.h"
+#include "src/ui/LocalizationManager.h"
+#include "src/ui/SettingManager.h"
+
+namespace Pomvex {
+
+namespace {
+
+void ChooseLanguage(const std::string& code) {
+    using Pelk::Global::Localization::LocalizationManager;
+    LocalizationManager* texts = LocalizationManager::Instance();
+    texts->LoadLocalizedText();
+    if (code.empty()) return;
+    for (auto m : EnumMembers(LocalizationManager::Lang{}))
+        if (m.description && code == m.description) {
+            texts->ManualChangeLanguage(m.value);
+            return;
+        }
+    throw std::runtime_error("unknown language \"" + code + "\" (use en, ja, ko, es, pt, zh-Hans, zh-Hant, de, fr, it or ru)");
+}
+
+}  // namespace
+
+void GameBoot::Start(const GameBootOptions& options) {
+    Engine::SettingsOptions settingsOptions;
+    settingsOptions.baseFile = std::filesystem::path(options.contentDir) / "settings.json";
+    if (!options.settingsFile.empty()) settingsOptions.arguments = {"--settings", options.settingsFile};
+    static Engine::Settings settings;  // read once; the encrypted store keeps using its values
+    settings = Engine::Settings::Load(settingsOptions);
+
+    if (!options.persistentDir.empty()) Engine::Application::SetPersistentDataPath(options.persistentDir);
+    Engine::PlayerPrefs::Open(Engine::Application::persistentDataPath());
+    CrashReportHelper::Install();
+    Game::Helper::GameHelper::UseSettings(settings);
+    Engine::DataFolder::Set(options.contentDir);
+    Engine::Addressables::InitializeAsync().Result();
+    Engine::RegisterSpriteAssets();
+    Engine::RegisterAudioAssets();
+    Game::CatalogueLoader::Register();
+
+    Game::Helper::DesktopLifecycle::Attach();
+    Game::Manager::SettingManager::Init();
+    ChooseLanguage(options.language);
+
+    Game::SOCenter::Instance().Init();
+    Game::SkinLoader::Init();
+    if (auto* se = Pelk::Utility::SEPlayer::Instance()) {
+        se->LoadAudioClip();
+        se->SetMute(!Game::Manager::SettingManager::IsSoundEffectOpen());
+    }
+    if (auto* music = Game::Sound::SoundPresenter::Instance()) music->Init();
+
+    MainScene::Register();
+    Engine::World::Current().LoadScene(MainScene::kSceneName);
+    if (auto* music = Game::Sound::SoundPresenter::Instance()) music->PlayBGM();
+}
+
+void GameBoot::Quit() { Game::Helper::DesktopLifecycle::Quit(); }
+
+}  // namespace Pomvex

@@ -1,0 +1,106 @@
+#pragma once
+// A board on the manual clock with a small catalogue made in code: eleven circle pieces, a
+// container of static boxes, merge scores 1, 3, 6, ... and a preference store in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/loop/Runtime.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "src/foundation/Singleton.h"
+#include "src/game/BoardBuilder.h"
+#include "src/game/GameDataManager.h"
+#include "src/game/GameWorldPresenter.h"
+#include "src/game/MainSceneCenter.h"
+#include "src/game/SOCenter.h"
+#include "src/game/SkinLoader.h"
+
+namespace GameTest {
+
+inline const int kScores[11] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66};
+inline float Radius(int level) { return 0.25f * std::pow(1.19f, static_cast<float>(level)); }
+
+inline Engine::Template PieceBody(int level) {
+    return {"Piece" + std::to_string(level), [level](Engine::Transform* parent) -> Engine::GameObject& {
+                Engine::GameObject& go = Engine::GameObject::Create("Body" + std::to_string(level), parent);
+                go.AddComponent<Engine::CircleCollider2D>().SetRadius(Radius(level));
+                return go;
+            }};
+}
+
+inline Engine::Template Container() {
+    return {"Cup", [](Engine::Transform* parent) -> Engine::GameObject& {
+                Engine::GameObject& cup = Engine::GameObject::Create("Cup", parent);
+                auto box = [&](const char* name, Engine::Vec2 centre, Engine::Vec2 size) {
+                    Engine::GameObject& part = Engine::GameObject::Create(name, &cup.transform());
+                    part.transform().SetPosition({centre.x, centre.y, 0});
+                    part.AddComponent<Engine::BoxCollider2D>().SetSize(size);
+                };
+                box("Floor", {0, -4.3f}, {6, 1});
+                box("LeftWall", {-2.62f, 3}, {1, 16});
+                box("RightWall", {2.62f, 3}, {1, 16});
+                box("Lid", {0, 10.5f}, {6, 1});
+                return cup;
+            }};
+}
+
+inline std::shared_ptr<Game::SOCenter> MakeCatalogue(int skinLevels = 11) {
+    auto catalogue = std::make_shared<Game::SOCenter>();
+    catalogue->GameConfigSo = std::make_shared<Game::GameConfigSO>();
+    for (int i = 0; i < 11; ++i) catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
+    auto skin = std::make_shared<Game::SkinAssetSO>();
+    skin->cupPrefab = Container();
+    for (int i = 0; i < skinLevels; ++i) skin->Fruits[Game::FromIndex(i)].prefab = PieceBody(i);
+    catalogue->SkinConfigSo = std::make_shared<Game::SkinConfigSO>();
+    catalogue->SkinConfigSo->allSkins.push_back({"Pomvex", "skin_pomvex_des", nullptr, skin, false});
+    return catalogue;
+}
+
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pomvex-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dir);
+        Engine::PlayerPrefs::Open(dir);
+        Pelk::Utility::SingletonRegistry::ResetAll();
+        Game::GameDataManager::ResetCache();
+        Engine::Random::InitState(1234);
+        Game::SOCenter::Set(MakeCatalogue(skinLevels));
+        Game::SkinLoader::Init();
+        Engine::GameObject& hubObject = Engine::GameObject::Create("MainSceneCenter");
+        hub = &hubObject.AddComponent<MainSceneCenter>();
+        board = &Game::BoardBuilder::Build(nullptr, Game::BoardLayout{});
+        hub->GameWorldPresenter = board;
+    }
+    void TearDown() override {
+        Engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(dir);
+    }
+    void StartGame() { hub->ChangedGameState(GameState::Gaming); }
+    Game::FruitManager& pieces() { return board->FruitManager; }
+    // A board piece of the level at a world position, physics on.
+    Game::Fruit& Place(int level, Engine::Vec2 at) {
+        Game::Fruit& f = pieces().GenFruit(Game::FromIndex(level));
+        f.transform().SetPosition({at.x, at.y, 0});
+        pieces().AllFruits.push_back(&f);
+        return f;
+    }
+
+    int skinLevels = 11;
+    static inline int counter = 0;
+    std::filesystem::path dir;
+    Engine::Runtime rt;
+    MainSceneCenter* hub = nullptr;
+    GameWorldPresenter* board = nullptr;
+};
+
+}  // namespace GameTest
