@@ -1,0 +1,55 @@
+#include "src/game/MainUIPresenter.h"
+
+#include <exception>
+
+#include "engine/input/Input.h"
+#include "src/foundation/ExceptionHelper.h"
+#include "src/foundation/GameHelper.h"
+#include "src/game/GameWorldPresenter.h"
+#include "src/game/MainSceneCenter.h"
+#include "src/game/SkinDialog.h"
+#include "src/startup/GameCenter.h"
+#include "src/ui/ButtonExtension.h"
+#include "src/ui/DialogManager.h"
+
+using Game::Helper::GameHelper;
+
+void MainUIPresenter::Awake() {
+    if (settingBtn) {
+        // The settings dialog comes with its own issue; until then the button gives its feedback only.
+        ButtonExtension::ClickWithLog(*settingBtn, [] { GameHelper::PlayClickSoundAndVibration(); });
+    }
+    if (tapToStartGameButton) {
+        Engine::Ref<MainUIPresenter> self(this);
+        ButtonExtension::ClickWithLog(*tapToStartGameButton, [self] {
+            GameHelper::PlayClickSoundAndVibration();
+            if (self && self->startGameMask) self->startGameMask->SetActive(false);
+        });
+    }
+    if (skinBtn) {
+        ButtonExtension::ClickWithLog(*skinBtn, [] {
+            GameHelper::PlayClickSoundAndVibration();
+            try {
+                DialogManager::GetDialog<SkinDialog>()->Show();
+            } catch (...) {
+                // A missing dialog template is a content fault: reported, and the home screen stays.
+                Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+            }
+        });
+    }
+}
+
+void MainUIPresenter::Update() {
+    if (!Engine::Input::GetMouseButtonDown(0)) return;
+    MainSceneCenter* hub = MainSceneCenter::Instance();
+    if (!hub || hub->GameState != GameState::WaitingStart) return;
+    // A press on a button (the start overlay, settings, skins) is the button's, not the board's.
+    if (GameCenter::IsPointerOverUIObject()) return;
+    GameHelper::PlayClickSoundAndVibration();
+    hub->ChangedGameState(GameState::Gaming);
+    if (hub->GameWorldPresenter) hub->GameWorldPresenter->SendLog(0);
+}
+
+void MainUIPresenter::SetVisible(bool visible) {
+    if (canvasGroup) canvasGroup->SetAlpha(visible ? 1.0f : 0.0f);
+}
