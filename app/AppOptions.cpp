@@ -27,8 +27,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 const char* AppUsage() {
-    return "usage: pomvex [--headless --frames N] [--screenshot FILE --after SECONDS] [--size WxH]\n"
-           "              [--lang CODE] [--data-dir DIR] [--settings FILE]\n";
+    return "usage: pomvex [--headless (--frames N | --autoplay SEED)] [--screenshot FILE --after SECONDS [--idle]]\n"
+           "              [--size WxH] [--lang CODE] [--data-dir DIR] [--settings FILE]\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -58,6 +58,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         } else if (arg == "--after") {
             if (!value(v) || !ParseSeconds(v, o.screenshotAfter)) return fail("--after needs a number of seconds");
             afterGiven = true;
+        } else if (arg == "--autoplay") {
+            int seed = 0;
+            if (!value(v) || !ParseInt(v, seed) || seed < 0) return fail("--autoplay needs a seed (a whole number)");
+            o.autoplaySeed = static_cast<uint32_t>(seed);
+        } else if (arg == "--idle") {
+            o.idle = true;
         } else if (arg == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 540x960");
         } else if (arg == "--lang") {
@@ -71,7 +77,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         }
     }
     if (headless && !o.screenshotPath.empty()) return fail("--headless and --screenshot cannot be combined");
-    if (headless && !framesGiven) return fail("--headless needs --frames N (a headless run has no window to close)");
+    if (headless && !framesGiven && !o.autoplaySeed)
+        return fail("--headless needs --frames N or --autoplay SEED (a headless run has no window to close)");
+    if (headless && framesGiven && o.autoplaySeed) return fail("--frames and --autoplay cannot be combined");
+    if (!headless && o.screenshotPath.empty() && o.autoplaySeed) return fail("--autoplay goes with --headless or --screenshot");
+    if (o.idle && (o.screenshotPath.empty() || o.autoplaySeed)) return fail("--idle goes with --screenshot, without --autoplay");
     if (!headless && framesGiven) return fail("--frames goes with --headless");
     if (afterGiven && o.screenshotPath.empty()) return fail("--after goes with --screenshot");
     if (headless) o.mode = AppOptions::Mode::Headless;

@@ -1,11 +1,16 @@
 #pragma once
 // AppOptions: the desktop game's command line, parsed into one struct.
 //   --headless --frames N          no window, no sound; run N frames on the manual clock and exit
-//   --screenshot FILE --after S    render offscreen, step S seconds at 1/60 s, write FILE (PNG), exit
+//   --headless --autoplay SEED     play one whole game with the seeded scripted player as fast as
+//                                  possible, quit through the normal quit path, print a JSON summary
+//   --screenshot FILE --after S    render offscreen, step S seconds at 1/60 s, write FILE (PNG), exit;
+//                                  the scripted player plays meanwhile (seed 1, or --autoplay SEED)
+//   --idle                         with --screenshot: nobody plays (the home screen stays)
 //   --size WxH                     the logical screen size in pixels (default 540x960)
 //   --lang CODE                    the interface language to start with
-//   --data-dir DIR                 the content folder (default: ./data)
+//   --data-dir DIR                 the persistent data folder (preferences, logs)
 //   --settings FILE                a settings file laid over data/settings.json
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +28,8 @@ struct AppOptions {
     std::string language;
     std::string dataDir;
     std::string settingsFile;
+    std::optional<uint32_t> autoplaySeed;
+    bool idle = false;
     bool help = false;
 };
 

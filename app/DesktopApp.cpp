@@ -1,17 +1,36 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 
-#include "app/DemoScene.h"
+#include "app/GameBoot.h"
+#include "app/ScriptedPlayer.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/render/Graphics.h"
+#include "src/game/GameWorldPresenter.h"
+#include "src/game/MainSceneCenter.h"
 
 namespace Pomvex {
 
+namespace {
+
+// The content folder: POMVEX_CONTENT_DIR, else ./data when it holds a manifest, else the source tree's.
+std::string FindContent() {
+    if (const char* env = std::getenv("POMVEX_CONTENT_DIR"); env && *env) return env;
+    if (std::filesystem::exists("data/manifest.json")) return "data";
+    return POMVEX_SOURCE_DIR "/data";
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kLongestGame = 2 * 60 * 60;  // seconds of game time the scripted player may take
+
+}  // namespace
+
 DesktopApp::DesktopApp(AppOptions options) : options_(std::move(options)) {
-    if (options_.dataDir.empty())
-        options_.dataDir = std::filesystem::is_directory("data") ? "data" : POMVEX_SOURCE_DIR "/data";
     Engine::RuntimeOptions runtimeOptions;
     if (options_.mode == AppOptions::Mode::Window) runtimeOptions.clock = std::make_shared<Engine::RealClock>();
     runtime_ = std::make_unique<Engine::Runtime>(runtimeOptions);
@@ -21,6 +40,7 @@ bool DesktopApp::OpenGraphics() {
     Engine::GraphicsOptions g;
     g.width = options_.width;
     g.height = options_.height;
+    g.title = "Pomvex Merge";
     switch (options_.mode) {
         case AppOptions::Mode::Window: g.backend = Engine::GraphicsBackend::Window; break;
         case AppOptions::Mode::Headless: g.backend = Engine::GraphicsBackend::Headless; break;
@@ -42,25 +62,56 @@ void DesktopApp::OpenAudio() {
         std::fprintf(stderr, "pomvex: %s; playing without sound\n", error.c_str());
 }
 
+ScriptedPlayer* DesktopApp::StartScriptedPlayer(uint32_t seed) {
+    Engine::Random::InitState(seed);
+    Engine::GameObject& go = Engine::GameObject::Create("ScriptedPlayer");
+    Engine::DontDestroyOnLoad(go);
+    return &go.AddComponent<ScriptedPlayer>(seed);
+}
+
+int DesktopApp::Autoplay(uint32_t seed) {
+    ScriptedPlayer* player = StartScriptedPlayer(seed);
+    Engine::Ref<ScriptedPlayer> ref(player);
+    bool ended = runtime_->RunUntil([&] { return !ref || ref->finished(); }, kLongestGame, kFrame);
+    MainSceneCenter* hub = MainSceneCenter::Instance();
+    GameWorldPresenter* board = hub ? hub->GameWorldPresenter.Get() : nullptr;
+    int score = board ? board->ScoreManager.Score : 0;
+    int merges = board ? board->FruitManager.mergeCount() : 0;
+    int drops = ref ? ref->drops() : 0;
+    double seconds = Engine::Time::time();
+    GameBoot::Quit();
+    runtime_->RunFrames(1, kFrame);
+    std::printf("{\"seed\":%u,\"score\":%d,\"drops\":%d,\"merges\":%d,\"simulated_seconds\":%.2f,\"ended\":%s}\n", seed,
+                score, drops, merges, seconds, ended ? "true" : "false");
+    return ended ? 0 : 1;
+}
+
 int DesktopApp::Run() {
     if (!OpenGraphics()) return 1;
     OpenAudio();
-    BuildDemoScene(options_.dataDir);
+    try {
+        GameBoot::Start({FindContent(), options_.dataDir, options_.language, options_.settingsFile});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
+        return 1;
+    }
 
     switch (options_.mode) {
         case AppOptions::Mode::Headless:
-            runtime_->RunFrames(options_.frames);
+            if (options_.autoplaySeed) return Autoplay(*options_.autoplaySeed);
+            runtime_->RunFrames(options_.frames, kFrame);
+            GameBoot::Quit();
             return 0;
         case AppOptions::Mode::Screenshot: {
-            runtime_->RunFor(options_.screenshotAfter);
+            if (!options_.idle) StartScriptedPlayer(options_.autoplaySeed.value_or(1));
+            runtime_->RunFor(options_.screenshotAfter, kFrame);
             // A zero-second screenshot still needs one drawn frame.
-            if (runtime_->Service<Engine::Graphics>().framesRendered() == 0) runtime_->RunFrames(1);
+            if (runtime_->Service<Engine::Graphics>().framesRendered() == 0) runtime_->RunFrames(1, kFrame);
             std::string error;
-            if (!runtime_->Service<Engine::Graphics>().SaveScreenshot(options_.screenshotPath, &error)) {
-                std::fprintf(stderr, "pomvex: %s\n", error.c_str());
-                return 1;
-            }
-            return 0;
+            bool saved = runtime_->Service<Engine::Graphics>().SaveScreenshot(options_.screenshotPath, &error);
+            if (!saved) std::fprintf(stderr, "pomvex: %s\n", error.c_str());
+            GameBoot::Quit();
+            return saved ? 0 : 1;
         }
         case AppOptions::Mode::Window:
             runtime_->Run();

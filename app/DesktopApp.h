@@ -2,12 +2,15 @@
 // DesktopApp: builds the runtime for the chosen mode (window on the real clock; headless or
 // offscreen on the manual clock), opens graphics and sound, loads the scene and runs it.
 // Main thread only.
+#include <cstdint>
 #include <memory>
 
 #include "app/AppOptions.h"
 #include "engine/loop/Runtime.h"
 
 namespace Pomvex {
+
+class ScriptedPlayer;
 
 class DesktopApp {
 public:
@@ -21,6 +24,9 @@ public:
 private:
     bool OpenGraphics();
     void OpenAudio();
+    ScriptedPlayer* StartScriptedPlayer(uint32_t seed);
+    // One whole game by the scripted player; prints the summary line; 0 when the game ended.
+    int Autoplay(uint32_t seed);
 
     AppOptions options_;
     std::unique_ptr<Engine::Runtime> runtime_;

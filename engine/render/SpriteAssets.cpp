@@ -34,7 +34,11 @@ void RegisterSpriteAssets() {
         Vec2 pivot{0.5f, 0.5f};
         if (auto p = Numbers(at.entry, "pivot"); p.size() == 2) pivot = {p[0], p[1]};
         Vec4 border{};
-        if (auto b = Numbers(at.entry, "border"); b.size() == 4) border = {b[0], b[1], b[2], b[3]};
+        if (auto b = Numbers(at.entry, "border"); b.size() == 4) {
+            border = {b[0], b[1], b[2], b[3]};
+        } else if (auto it = at.entry.find("border"); it != at.entry.end() && it->is_object()) {
+            border = {Number(*it, "left", 0), Number(*it, "bottom", 0), Number(*it, "right", 0), Number(*it, "top", 0)};
+        }
         Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         auto sprite = Sprite::Create(texture, whole, pivot, ppu, border);
         if (!sprite) throw std::runtime_error("sprite \"" + at.key + "\": cannot cut the sprite");

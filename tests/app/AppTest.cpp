@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/DesktopApp.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/PlayerPrefs.h"
 
 using Pomvex::AppOptions;
 using Pomvex::ParseAppOptions;
@@ -35,6 +36,14 @@ TEST(AppOptions, ParsesEachModeAndItsValues) {
     EXPECT_EQ(shot->height, 2340);
     EXPECT_EQ(shot->dataDir, "content");
     EXPECT_EQ(shot->settingsFile, "mine.json");
+
+    auto autoplay = ParseAppOptions({"--headless", "--autoplay", "42", "--data-dir", "/tmp/x"}, &error);
+    ASSERT_TRUE(autoplay) << error;
+    EXPECT_EQ(autoplay->mode, AppOptions::Mode::Headless);
+    EXPECT_EQ(autoplay->autoplaySeed, 42u);
+    auto idle = ParseAppOptions({"--screenshot", "a.png", "--idle"}, &error);
+    ASSERT_TRUE(idle) << error;
+    EXPECT_TRUE(idle->idle);
 }
 
 TEST(AppOptions, RejectsBadInputWithAReason) {
@@ -51,6 +60,10 @@ TEST(AppOptions, RejectsBadInputWithAReason) {
         {"--size", "0x960"},
         {"--size", "540x960x2"},
         {"--headless", "--frames", "1", "--screenshot", "a.png"},
+        {"--headless", "--autoplay", "-3"},
+        {"--headless", "--frames", "1", "--autoplay", "3"},
+        {"--autoplay", "3"},                      // autoplay in a window
+        {"--idle"},                               // idle without a screenshot
     };
     for (const auto& args : bad) {
         std::string error;
@@ -61,12 +74,20 @@ TEST(AppOptions, RejectsBadInputWithAReason) {
     }
 }
 
-TEST(DesktopApp, ScreenshotRunWritesAPortraitPngOfTheRequestedSize) {
+namespace {
+std::string FreshFolder(const char* name) {
+    auto dir = std::filesystem::path(testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+}  // namespace
+
+TEST(DesktopApp, ScreenshotRunWritesAPortraitPngOfAGameInProgress) {
     auto path = std::filesystem::path(testing::TempDir()) / "pomvex-shot.png";
     std::filesystem::remove(path);
     std::string error;
-    auto options = ParseAppOptions({"--screenshot", path.string(), "--after", "0.25", "--size", "360x640",
-                                    "--data-dir", testing::TempDir() + "no-such-data"},
+    auto options = ParseAppOptions({"--screenshot", path.string(), "--after", "4", "--size", "360x640", "--data-dir",
+                                    FreshFolder("pomvex-shot-data")},
                                    &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
@@ -74,20 +95,37 @@ TEST(DesktopApp, ScreenshotRunWritesAPortraitPngOfTheRequestedSize) {
     ASSERT_TRUE(shot) << error;
     EXPECT_EQ(shot->width(), 360);
     EXPECT_EQ(shot->height(), 640);
-    // Without pictures in the data folder the demo draws shapes over its background.
-    Engine::Color corner = shot->GetPixel(2, 2);
-    EXPECT_EQ(corner, Engine::Color::FromHex("#F6E7C8"));
+    // The picture is not one flat colour: board, pieces and interface are drawn.
+    Engine::Color corner = shot->GetPixel(2, 2), middle = shot->GetPixel(180, 560);
+    EXPECT_NE(corner, middle);
+}
+
+TEST(DesktopApp, AutoplayPlaysAWholeGameAndSavesTheRecordOnQuit) {
+    std::string dir = FreshFolder("pomvex-autoplay");
+    std::string error;
+    auto options = ParseAppOptions({"--headless", "--autoplay", "5", "--data-dir", dir}, &error);
+    ASSERT_TRUE(options) << error;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
+    std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("\"score\":"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"ended\":true"), std::string::npos) << line;
+
+    Engine::PlayerPrefs::Open(dir);
+    std::string record = Engine::PlayerPrefs::GetString("ZB.WQ.GameDataManager");
+    Engine::PlayerPrefs::Close();
+    EXPECT_NE(record.find("\"game_count\":"), std::string::npos) << record;
 }
 
 TEST(DesktopApp, HeadlessRunStepsItsFramesAndAnUnwritableScreenshotFails) {
     std::string error;
-    auto headless = ParseAppOptions({"--headless", "--frames", "5"}, &error);
+    auto headless = ParseAppOptions({"--headless", "--frames", "5", "--data-dir", FreshFolder("pomvex-frames")}, &error);
     ASSERT_TRUE(headless);
     Pomvex::DesktopApp app(*headless);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.runtime().time().frameCount, 5);
 
-    auto shot = ParseAppOptions({"--screenshot", "/nonexistent-dir/x.png"}, &error);
+    auto shot = ParseAppOptions({"--screenshot", "/nonexistent-dir/x.png", "--data-dir", FreshFolder("pomvex-bad")}, &error);
     ASSERT_TRUE(shot);
     EXPECT_EQ(Pomvex::DesktopApp(*shot).Run(), 1);
 }

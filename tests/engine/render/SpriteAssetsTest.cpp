@@ -1,0 +1,43 @@
+// Sprite entries of a manifest become sprites with their scale, pivot and nine-slice border.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Addressables.h"
+#include "engine/loop/Runtime.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAssets.h"
+
+namespace {
+
+TEST(SpriteAssets, ReadScalePivotAndBorderInEitherForm) {
+    Engine::Runtime rt;
+    auto dir = std::filesystem::path(testing::TempDir()) / "pomvex-sprite-assets";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(POMVEX_SOURCE_DIR "/data/art/ui/PanelBg.png", dir / "Panel.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "manifest.json") << R"({"assets": [
+        {"key": "A", "file": "Panel.png", "type": "sprite", "pixelsPerUnit": 50, "pivot": [0, 1], "border": [1, 2, 3, 4]},
+        {"key": "B", "file": "Panel.png", "type": "sprite", "border": {"left": 5, "bottom": 6, "right": 7, "top": 8}},
+        {"key": "Missing", "file": "nope.png", "type": "sprite"}]})";
+    Engine::Addressables::LoadManifest(dir / "manifest.json");
+    Engine::RegisterSpriteAssets();
+
+    auto a = Engine::Addressables::LoadAsset<Engine::Sprite>("A");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->pixelsPerUnit(), 50);
+    EXPECT_EQ(a->pivot(), (Engine::Vec2{0, 1}));
+    EXPECT_FLOAT_EQ(a->border().x, 1);
+    EXPECT_FLOAT_EQ(a->border().w, 4);
+    auto b = Engine::Addressables::LoadAsset<Engine::Sprite>("B");
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->pixelsPerUnit(), 100);
+    EXPECT_FLOAT_EQ(b->border().x, 5);
+    EXPECT_FLOAT_EQ(b->border().y, 6);
+    EXPECT_FLOAT_EQ(b->border().z, 7);
+    EXPECT_FLOAT_EQ(b->border().w, 8);
+    EXPECT_THROW(Engine::Addressables::LoadAsset<Engine::Sprite>("Missing"), std::runtime_error);
+}
+
+}  // namespace
