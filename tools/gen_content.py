@@ -656,12 +656,13 @@ def pomvex_blueberry(cv, fr, clip, rng, base):
         cv.fill(fr.circle(u, v, 0.03) & clip, with_alpha(WHITE, 0.3))
 
 
-def pomvex_watermelon(cv, fr, clip, rng, base):
-    dark = darken(base, 0.45)
-    for k in range(-3, 4):
-        u0 = k * 0.3
-        pts = [(u0 + 0.05 * math.sin(i * 1.3) + 0.1 * math.sin(k + i * 0.6), 1.0 - i * 0.2) for i in range(11)]
-        cv.fill(fr.polyline(pts, 0.1) & clip, dark)
+def pomvex_lime(cv, fr, clip, rng, base):
+    # Zest pores over the skin and a small leaf on top.
+    for u, v in scatter(rng, 60, 0.9, 0.1):
+        cv.fill(fr.circle(u, v, 0.022) & clip, with_alpha(darken(base, 0.35), 0.55))
+    leaf = fr.polygon([(0.0, 0.78), (0.22, 0.98), (0.36, 0.86), (0.14, 0.74)])
+    cv.fill(leaf.grow(fr.len(0.02)), darken(base, 0.55))
+    cv.fill(leaf, lighten(base, 0.25))
 
 
 def pomvex_coconut(cv, fr, clip, rng, base):
@@ -706,7 +707,7 @@ POMVEX_PIECES = [
     ("Kiwi", "#8CCB3F", pomvex_kiwi, dict(eyes="dot", mouth="cat", er=0.14, ex=0.25, my=-0.18)),
     ("Peach", "#FF9C8E", pomvex_peach, dict(eyes="sleepy", mouth="smile", blush_a=0.7)),
     ("Blueberry", "#4C6EF5", pomvex_blueberry, dict(eyes="oval", mouth="grin")),
-    ("Watermelon", "#2FA85A", pomvex_watermelon, dict(eyes="happy", mouth="open", ey=0.02)),
+    ("Lime", "#2FA85A", pomvex_lime, dict(eyes="happy", mouth="open", ey=0.02)),
     ("Coconut", "#8B5A3C", pomvex_coconut, dict(eyes="oval", mouth="o", ey=0.0, blush="#FF9A7A")),
     ("Honeydew", "#6FD6B4", pomvex_honeydew, dict(eyes="sparkle", mouth="smile")),
     ("Dragonfruit", "#FF3E9D", pomvex_dragonfruit, dict(eyes="star", mouth="grin", ey=0.0, blush="#FFD23F")),
