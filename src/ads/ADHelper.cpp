@@ -21,6 +21,12 @@ const char* Name(ADHelper::ManualADPlacementType t) {
 }
 }  // namespace
 
+namespace {
+bool g_answer = false;
+}
+
+void ADHelper::AnswerRequestsWith(bool result) { g_answer = result; }
+
 std::vector<std::string>& ADHelper::Requests() {
     static std::vector<std::string> requests;
     return requests;
@@ -29,13 +35,13 @@ std::vector<std::string>& ADHelper::Requests() {
 void ADHelper::TryShow(PassiveADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
                        std::function<void()>) {
     Requests().push_back(Name(type));
-    if (closeHandler) closeHandler(false);
+    if (closeHandler) closeHandler(g_answer);
 }
 
 void ADHelper::TryShow(ManualADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
                        std::function<void()>) {
     Requests().push_back(Name(type));
-    if (closeHandler) closeHandler(false);
+    if (closeHandler) closeHandler(g_answer);
 }
 
 bool ADHelper::TryShowBanner(bool) { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 // ADHelper: the ad facade the game asks for interstitials and rewarded videos. Until the ad
-// services land it answers every request with "no ad was ready" (false) and shows nothing.
+// services land it shows nothing and answers every request at once, with "no ad was ready" (false)
+// unless told otherwise.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
 
     // The placements asked for in this process, oldest first ("InnerGame", "Shake", ...).
     static std::vector<std::string>& Requests();
+    // What the stand-in answers every request with: false ("no ad was ready", the default) or
+    // true (watched / closed), so that the paths after a watched video can run.
+    static void AnswerRequestsWith(bool result);
 };
 
 }  // namespace Pelk::Ads

@@ -128,3 +128,29 @@ TEST_F(ReviveDialogTest, TheRecordHintSaysWhetherTheGameSetOrTiedTheBest) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReviveThroughTheBoardTest : public ReviveDialogTest {
+protected:
+    void TearDown() override {
+        Pelk::Ads::ADHelper::AnswerRequestsWith(false);
+        ReviveDialogTest::TearDown();
+    }
+};
+
+TEST_F(ReviveThroughTheBoardTest, AWatchedVideoRevivesTheGameTheBoardEnded) {
+    Pelk::Ads::ADHelper::AnswerRequestsWith(true);
+    board->GameDead();
+    ASSERT_TRUE(DialogManager::IsDialogShowing<ReviveDialog>());
+    ReviveDialog* dialog = DialogManager::GetDialog<ReviveDialog>();
+    EXPECT_FALSE(board->IsPlaying);
+    rt->RunFor(0.8);
+    Tap(*dialog->reviveBtn);
+    rt->RunFor(1.0);
+    EXPECT_TRUE(board->IsPlaying);
+    EXPECT_EQ(board->reviveCountNow(), 1);
+    EXPECT_FALSE(DialogManager::IsDialogShowing<ReviveDialog>());
+}
+
+}  // namespace
