@@ -22,35 +22,14 @@
 #include "src/game/MainSceneCenter.h"
 #include "src/game/SOCenter.h"
 #include "src/game/SkinLoader.h"
+#include "TestPieces.h"
 
 namespace GameTest {
 
-inline const int kScores[11] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66};
-inline float Radius(int level) { return 0.25f * std::pow(1.19f, static_cast<float>(level)); }
-
-inline Engine::Template PieceBody(int level) {
-    return {"Piece" + std::to_string(level), [level](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::GameObject& go = Engine::GameObject::Create("Body" + std::to_string(level), parent);
-                go.AddComponent<Engine::CircleCollider2D>().SetRadius(Radius(level));
-                return go;
-            }};
-}
-
-inline Engine::Template Container() {
-    return {"Cup", [](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::GameObject& cup = Engine::GameObject::Create("Cup", parent);
-                auto box = [&](const char* name, Engine::Vec2 centre, Engine::Vec2 size) {
-                    Engine::GameObject& part = Engine::GameObject::Create(name, &cup.transform());
-                    part.transform().SetPosition({centre.x, centre.y, 0});
-                    part.AddComponent<Engine::BoxCollider2D>().SetSize(size);
-                };
-                box("Floor", {0, -4.3f}, {6, 1});
-                box("LeftWall", {-2.62f, 3}, {1, 16});
-                box("RightWall", {2.62f, 3}, {1, 16});
-                box("Lid", {0, 10.5f}, {6, 1});
-                return cup;
-            }};
-}
+using TestPieces::Container;
+using TestPieces::kScores;
+using TestPieces::PieceBody;
+using TestPieces::Radius;
 
 inline std::shared_ptr<Game::SOCenter> MakeCatalogue(int skinLevels = 11) {
     auto catalogue = std::make_shared<Game::SOCenter>();

@@ -41,6 +41,7 @@
 #include "src/platform/Tracker.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
+#include "tests/src/game/TestPieces.h"
 
 namespace ScreenTest {
 
@@ -60,31 +61,9 @@ inline std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color c
     return sprite;
 }
 
-inline float Radius(int level) { return 0.25f * std::pow(1.19f, static_cast<float>(level)); }
-
-inline Engine::Template PieceBody(int level) {
-    return {"Piece" + std::to_string(level), [level](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::GameObject& go = Engine::GameObject::Create("Body" + std::to_string(level), parent);
-                go.AddComponent<Engine::CircleCollider2D>().SetRadius(Radius(level));
-                return go;
-            }};
-}
-
-inline Engine::Template Container() {
-    return {"Cup", [](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::GameObject& cup = Engine::GameObject::Create("Cup", parent);
-                auto box = [&](const char* name, Engine::Vec2 centre, Engine::Vec2 size) {
-                    Engine::GameObject& part = Engine::GameObject::Create(name, &cup.transform());
-                    part.transform().SetPosition({centre.x, centre.y, 0});
-                    part.AddComponent<Engine::BoxCollider2D>().SetSize(size);
-                };
-                box("Floor", {0, -4.3f}, {6, 1});
-                box("LeftWall", {-2.62f, 3}, {1, 16});
-                box("RightWall", {2.62f, 3}, {1, 16});
-                box("Lid", {0, 10.5f}, {6, 1});
-                return cup;
-            }};
-}
+using TestPieces::Container;
+using TestPieces::PieceBody;
+using TestPieces::Radius;
 
 // A skin with the given levels, each with a preview picture of its own.
 inline std::shared_ptr<Game::SkinAssetSO> MakeSkin(const std::string& id, int levels = 11,
@@ -111,7 +90,7 @@ inline Game::SingleSkinMetaModel SkinEntry(const std::string& id, std::shared_pt
 }
 
 inline std::shared_ptr<Game::SOCenter> MakeCatalogue(std::vector<Game::SingleSkinMetaModel> skins) {
-    static const int kScores[11] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66};
+    const int* kScores = TestPieces::kScores;
     auto catalogue = std::make_shared<Game::SOCenter>();
     catalogue->GameConfigSo = std::make_shared<Game::GameConfigSO>();
     for (int i = 0; i < 11; ++i) catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
