@@ -1,5 +1,7 @@
 #include "src/foundation/GameHelper.h"
 
+#include <functional>
+
 #include <cctype>
 #include <charconv>
 
@@ -71,9 +73,10 @@ static const std::string& RequireStoreKey(const std::string& key) {
     return key;
 }
 
-void GameHelper::SetPlayerPrefForString(const std::string& key, const std::string& strData) {
+void GameHelper::WriteEncryptedOrPlain(const std::string& key, const std::string& text,
+                                       const std::function<void()>& writePlain) {
     try {
-        const std::string cipher = Encrypt(strData, RequireStoreKey(storeKey));
+        const std::string cipher = Encrypt(text, RequireStoreKey(storeKey));
         PlayerPrefs::WriteBatch([&] {
             PlayerPrefs::SetString(key, cipher);
             PlayerPrefs::SetString(CompanionKey(key), storeMarker);
@@ -85,12 +88,16 @@ void GameHelper::SetPlayerPrefForString(const std::string& key, const std::strin
     }
     try {
         PlayerPrefs::WriteBatch([&] {
-            PlayerPrefs::SetString(key, strData);
+            writePlain();
             PlayerPrefs::SetString(CompanionKey(key), "");
         });
     } catch (...) {
         ExceptionHelper::Handle(std::current_exception());
     }
+}
+
+void GameHelper::SetPlayerPrefForString(const std::string& key, const std::string& strData) {
+    WriteEncryptedOrPlain(key, strData, [&] { PlayerPrefs::SetString(key, strData); });
 }
 
 std::string GameHelper::GetPlayerPrefForString(const std::string& key, const std::string& defaultValue) {
@@ -107,24 +114,7 @@ std::string GameHelper::GetPlayerPrefForString(const std::string& key, const std
 }
 
 void GameHelper::SetPlayerPrefForInt(const std::string& key, int32_t dataValue) {
-    try {
-        const std::string cipher = Encrypt(std::to_string(dataValue), RequireStoreKey(storeKey));
-        PlayerPrefs::WriteBatch([&] {
-            PlayerPrefs::SetString(key, cipher);
-            PlayerPrefs::SetString(CompanionKey(key), storeMarker);
-        });
-        return;
-    } catch (...) {
-        ExceptionHelper::Handle(std::current_exception());
-    }
-    try {
-        PlayerPrefs::WriteBatch([&] {
-            PlayerPrefs::SetInt(key, dataValue);
-            PlayerPrefs::SetString(CompanionKey(key), "");
-        });
-    } catch (...) {
-        ExceptionHelper::Handle(std::current_exception());
-    }
+    WriteEncryptedOrPlain(key, std::to_string(dataValue), [&] { PlayerPrefs::SetInt(key, dataValue); });
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <functional>
 #include <string>
 
 #include "engine/rx/Disposable.h"
@@ -86,6 +87,10 @@ public:
 
 private:
     static std::string CompanionKey(const std::string& key) { return key + COMPANION_SUFFIX; }
+    // Stores text encrypted with the store's key beside the marker companion, in one transaction;
+    // when encryption fails, reports it and runs writePlain (the value in the clear, empty companion).
+    static void WriteEncryptedOrPlain(const std::string& key, const std::string& text,
+                                      const std::function<void()>& writePlain);
     static std::string KeyFor(const std::string& companion);
 
     static inline std::string storeKey;
