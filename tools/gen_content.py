@@ -1943,7 +1943,7 @@ MUSIC = {  # asset key -> (file stem, synthesiser)
 # --------------------------------------------------------------------------
 
 PIECE_PX = 256
-PREVIEW_PX = 96
+PREVIEW_PX = 128
 UI_PPU = 100
 SKIN_ICON_PX, SKIN_ICON_PPU = 200, 200   # shows 100 x 100 interface units at native size
 WHEEL_PX = 400
