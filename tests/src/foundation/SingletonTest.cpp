@@ -75,7 +75,9 @@ TEST(SingletonMonoTest, FoundComponentsAreUsedAndDieWithTheirScene) {
 }
 
 TEST(SingletonMonoTest, OutsidePlayNothingIsMade) {
-    Runtime rt(RuntimeOptions{.playing = false});
+    RuntimeOptions options;
+    options.playing = false;
+    Runtime rt(options);
     EXPECT_EQ(Service::Instance(), nullptr);
     EXPECT_TRUE(rt.world().Objects().empty());
 }
