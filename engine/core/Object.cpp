@@ -4,7 +4,12 @@ namespace Engine {
 
 Object::Object() : state_(std::make_shared<detail::ObjectState>()) {}
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+    // Freed without Destroy (the world's last sweep): handles read null, but the destroy actions
+    // are dropped, not run, since what they capture may already be gone.
+    state_->destroyed = true;
+    state_->onDestroyed.clear();
+}
 
 void Object::OnDestroyed(std::function<void()> action) {
     if (!action) return;
