@@ -4,7 +4,7 @@
 // rotation, sleep time-out), which a desktop window only records. Main thread only; process-wide.
 #include <optional>
 
-#include "engine/render/Rect.h"
+#include "engine/core/Rect.h"
 
 namespace Engine {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Vec4.h"
 

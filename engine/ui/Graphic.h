@@ -11,7 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/render/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/VertexHelper.h"

@@ -5,7 +5,7 @@
 // Main thread only; one per runtime (Runtime::Service).
 #include <functional>
 
-#include "engine/render/Rect.h"
+#include "engine/core/Rect.h"
 
 namespace Engine {
 

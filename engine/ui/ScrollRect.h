@@ -8,7 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace Engine {
