@@ -7,10 +7,12 @@
 
 #include "app/GameBoot.h"
 #include "app/ScriptedPlayer.h"
+#include "engine/app/Screen.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/Graphics.h"
+#include "engine/ui/SafeArea.h"
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"
 
@@ -51,6 +53,9 @@ bool DesktopApp::OpenGraphics() {
         std::fprintf(stderr, "pomvex: %s\n", error.c_str());
         return false;
     }
+    // The screen the game sees is the logical portrait surface; its safe area is the platform's.
+    Engine::Screen::SetSize(options_.width, options_.height);
+    Engine::SafeArea::Current().SetProvider([] { return Engine::Screen::safeArea(); });
     return true;
 }
 
