@@ -8,16 +8,16 @@
 #include "engine/loop/Time.h"
 #include "engine/rx/Observable.h"
 #include "engine/tween/Tweening.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/game/GameConstant.h"
 #include "src/game/GameDataManager.h"
 #include "src/game/GameUIPresenter.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/game/ReviveDialog.h"
-#include "src/foundation/ExceptionHelper.h"
-#include "src/ui/DialogManager.h"
 #include "src/game/SkinLoader.h"
 #include "src/platform/Tracker.h"
 #include "src/startup/GameCenter.h"
+#include "src/ui/DialogManager.h"
 #include "src/ui/SettingManager.h"
 
 using Engine::Color;
