@@ -220,15 +220,15 @@ void Graphics::PumpEvents() {
     }
 }
 
-void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float windowX, float windowY) {
-    std::optional<Vec2> logical = WindowToLogical(windowX, windowY);
-    if (!logical) {
-        // Outside the picture (a letterbox bar): a release still ends the press.
-        if (kind != InputEvent::Kind::Up && kind != InputEvent::Kind::Cancel) return;
-        logical = Vec2{0, 0};
-    }
+void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX, float logicalY) {
+    bool inside = logicalX >= 0 && logicalY >= 0 && logicalX < static_cast<float>(options_.width) &&
+                  logicalY < static_cast<float>(options_.height);
+    // Outside the picture (a letterbox bar) only a release counts: it still ends the press.
+    if (!inside && kind != InputEvent::Kind::Up && kind != InputEvent::Kind::Cancel) return;
+    logicalX = std::clamp(logicalX, 0.0f, static_cast<float>(options_.width));
+    logicalY = std::clamp(logicalY, 0.0f, static_cast<float>(options_.height));
     // Input wants the origin at the bottom-left, y up.
-    Vec2 screen{logical->x, static_cast<float>(options_.height) - logical->y};
+    Vec2 screen{logicalX, static_cast<float>(options_.height) - logicalY};
     Input::PushEvent(device == InputEvent::Device::Mouse ? InputEvent::Mouse(kind, screen) : InputEvent::Touch(kind, id, screen));
 }
 
@@ -250,7 +250,9 @@ void Graphics::HandleEvent(const SDL_Event& event) {
                 default: break;
             }
             break;
-        // SDL also makes mouse events out of touches; those are taken from the touch events only.
+        // SDL's renderer has already turned pointer positions into logical pixels (fractions of the
+        // logical surface for fingers). SDL also makes mouse events out of touches; those are taken
+        // from the touch events only.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
                 PushPointer(InputEvent::Kind::Down, InputEvent::Device::Mouse, 0, static_cast<float>(event.button.x),
@@ -269,13 +271,12 @@ void Graphics::HandleEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            int winW = options_.width, winH = options_.height;
-            if (window_) SDL_GetWindowSize(window_, &winW, &winH);
             InputEvent::Kind kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::Down
                                     : event.type == SDL_FINGERUP ? InputEvent::Kind::Up
                                                                  : InputEvent::Kind::Move;
             PushPointer(kind, InputEvent::Device::Touch, static_cast<int>(event.tfinger.fingerId),
-                        event.tfinger.x * static_cast<float>(winW), event.tfinger.y * static_cast<float>(winH));
+                        event.tfinger.x * static_cast<float>(options_.width),
+                        event.tfinger.y * static_cast<float>(options_.height));
             break;
         }
         default:

@@ -113,7 +113,7 @@ private:
     void DrawWorld(SDL_Renderer* renderer);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
-    void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float windowX, float windowY);
+    void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX, float logicalY);
     void ApplyLogicalSize();
 
     Runtime& runtime_;
