@@ -73,7 +73,6 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
     if (!fruit1 || !fruit2 || fruit1->FruitLevel != fruit2->FruitLevel) return;
     const FruitLevel level = fruit1->FruitLevel;
     const int index = ToIndex(level);
-    mergeCount_ += 1;
     if (index >= 0 && index < kFruitLevelCount) mergesByLevel_[static_cast<size_t>(index)] += 1;
 
     if (auto* se = Pelk::Utility::SEPlayer::Instance()) se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitMerge);
@@ -110,6 +109,12 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
 
     if (index + 1 >= Pelk::ABManager::InnerGamePassiveADOpenFruitLevel())
         Pelk::Ads::ADHelper::TryShow(Pelk::Ads::ADHelper::PassiveADPlacementType::InnerGame);
+}
+
+int FruitManager::mergeCount() const {
+    int total = 0;
+    for (int n : mergesByLevel_) total += n;
+    return total;
 }
 
 void FruitManager::RemoveFromBoard(Fruit* fruit) {

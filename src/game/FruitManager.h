@@ -36,7 +36,7 @@ public:
 
     // Merges since the board was made, in total and by the level of the merging pieces
     // (for the scripted player's report and the tests' score check).
-    int mergeCount() const { return mergeCount_; }
+    int mergeCount() const;
     const std::array<int, kFruitLevelCount>& mergesByLevel() const { return mergesByLevel_; }
 
 private:
@@ -46,7 +46,6 @@ private:
     GameWorldPresenter& presenter_;
     std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool;  // cleared with the board; nothing fills it
     std::vector<std::pair<FruitLevel, std::vector<Engine::Ref<Fruit>>>> tmpFruitDict;
-    int mergeCount_ = 0;
     std::array<int, kFruitLevelCount> mergesByLevel_{};
 };
 

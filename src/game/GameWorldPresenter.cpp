@@ -150,7 +150,6 @@ void GameWorldPresenter::GameDead() {
     SetCurFruitAndLineVisible(false);
     if (MainSceneCenter* hub = MainSceneCenter::Instance())
         if (hub->GameUIPresenter) hub->GameUIPresenter->OnGameDead();
-    OnGameDeadEvent.Raise();
 }
 
 void GameWorldPresenter::SetCurFruitAndLineVisible(bool visible) {

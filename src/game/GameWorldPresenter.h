@@ -8,7 +8,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/render/Animator.h"
@@ -57,8 +56,6 @@ public:
     bool isShakingNow() const { return isShaking; }
     float gameEndTimerNow() const { return gameEndTimer; }
     int reviveCountNow() const { return reviveCount; }
-    // Raised when a game ends (after the revive dialog was asked for), for the scripted player.
-    Engine::Event<> OnGameDeadEvent;
 
     // The x range of the dropper for a piece of half width hw: [hw - 2.12, 2.12 - hw].
     static float ClampDropperX(float x, float halfWidth);
