@@ -7,15 +7,12 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/engine/storage/PrefsFolder.h"
+#include "tests/support/ForkAndKill.h"
 
 namespace Engine {
 namespace {
@@ -46,11 +43,6 @@ std::string CompanionKey(int pair) { return "pair." + std::to_string(pair) + ".s
   } catch (...) {
     _exit(2);
   }
-}
-
-bool WaitReadable(int fd, int timeoutMs) {
-  pollfd watch{fd, POLLIN, 0};
-  return poll(&watch, 1, timeoutMs) == 1;
 }
 
 std::string IntegrityCheck(const std::filesystem::path& file) {
@@ -88,23 +80,11 @@ TEST_F(PlayerPrefsKillTest, EveryKeyHoldsACommittedValueAfterSigkill) {
     for (int value : lastSeen) maxSeen = std::max(maxSeen, value);
     // The child opens its own connection: an SQLite connection must not cross a fork.
     PlayerPrefs::Close();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      RunWriter(folder_, maxSeen + 1, ready[1]);
-    }
-    close(ready[1]);
-    const bool started = WaitReadable(ready[0], 5000);
-    close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(started) << "writer did not start";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer failed on its own, status " << status;
+    const TestSupport::KilledChild child = TestSupport::ForkAndKill(
+        [&](int readyFd) { RunWriter(folder_, maxSeen + 1, readyFd); }, std::chrono::microseconds(delayUs(random)));
+    ASSERT_TRUE(child.forked);
+    ASSERT_TRUE(child.started) << "writer did not start";
+    ASSERT_TRUE(child.killed) << "writer failed on its own, status " << child.status;
 
     PlayerPrefs::Open(folder_);
     ASSERT_EQ(IntegrityCheck(folder_ / PlayerPrefs::FileName), "ok");

@@ -8,11 +8,7 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/storage/PlayerPrefs.h"
@@ -20,6 +16,7 @@
 #include "src/foundation/SaveHelper.h"
 #include "src/foundation/SaveKey.h"
 #include "tests/src/foundation/FoundationFixture.h"
+#include "tests/support/ForkAndKill.h"
 
 namespace {
 
@@ -74,11 +71,6 @@ std::string DocumentKey(SaveHelper::Step step) { return "ZB.WQ.Doc" + std::to_st
     }
 }
 
-bool WaitReadable(int fd, int timeoutMs) {
-    pollfd watch{fd, POLLIN, 0};
-    return poll(&watch, 1, timeoutMs) == 1;
-}
-
 using SavePassKillTest = FoundationTest::PrefsTest;
 
 TEST_F(SavePassKillTest, EveryDocumentReadsBackWholeAfterSigkill) {
@@ -95,23 +87,11 @@ TEST_F(SavePassKillTest, EveryDocumentReadsBackWholeAfterSigkill) {
         const int first = *std::max_element(lastSeen.begin(), lastSeen.end()) + 1;
         // The child opens its own connection: an SQLite connection must not cross a fork.
         PlayerPrefs::Close();
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            RunSaver(folder_, first, ready[1]);
-        }
-        close(ready[1]);
-        const bool started = WaitReadable(ready[0], 5000);
-        close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << "the saver did not start";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver failed, status " << status;
+        const TestSupport::KilledChild child = TestSupport::ForkAndKill(
+            [&](int readyFd) { RunSaver(folder_, first, readyFd); }, std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(child.forked);
+        ASSERT_TRUE(child.started) << "the saver did not start";
+        ASSERT_TRUE(child.killed) << "the saver failed, status " << child.status;
 
         PlayerPrefs::Open(folder_);
         for (SaveHelper::Step step : SaveHelper::Order) {
