@@ -1,13 +1,13 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
 #include "app/GameBoot.h"
 #include "app/ScriptedPlayer.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/DataFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -20,10 +20,11 @@ namespace Pomvex {
 
 namespace {
 
-// The content folder: POMVEX_CONTENT_DIR, else ./data when it holds a manifest, else the source tree's.
+// The content folder the asset service finds (POMVEX_DATA_DIR, data/ beside the executable, ./data),
+// else the source tree's, for a build run from elsewhere than the checkout.
 std::string FindContent() {
-    if (const char* env = std::getenv("POMVEX_CONTENT_DIR"); env && *env) return env;
-    if (std::filesystem::exists("data/manifest.json")) return "data";
+    std::filesystem::path found = Engine::DataFolder::Get();
+    if (std::filesystem::exists(found / "manifest.json")) return found.string();
     return POMVEX_SOURCE_DIR "/data";
 }
 
