@@ -13,7 +13,7 @@
 
 namespace Game {
 
-Engine::Template BoardBuilder::FruitBaseTemplate(const BoardLayout&) {
+Engine::Template BoardBuilder::FruitBaseTemplate() {
     return Engine::Template{"FruitBase", [](Engine::Transform* parent) -> Engine::GameObject& {
                                 Engine::GameObject& root = Engine::GameObject::Create("Fruit", parent);
                                 auto& body = root.AddComponent<Engine::Rigidbody2D>();
@@ -80,7 +80,7 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
         presenter->pitcherTrans = &pitcher.transform();
         presenter->lineSpriteRenderer = &lineRenderer;
         presenter->animator = &animator;
-        presenter->fruitBasePrefab = FruitBaseTemplate(layout);
+        presenter->fruitBasePrefab = FruitBaseTemplate();
         presenter->audioSource = &voice;
     });
     return *presenter;

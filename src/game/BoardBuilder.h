@@ -17,10 +17,7 @@ struct BoardLayout {
     float pitcherY = 2.5f;          // the dropper's height
     float throwOffsetY = -0.15f;    // the piece point under the dropper
     float dropperOffsetY = 0.32f;   // the dropper's picture above the dropper point
-    float floorTop = -3.8f;         // where the guide line ends
     float gravityY = -30.0f;
-    float friction = 0.4f;
-    float bounciness = 0.1f;
     float shakeLength = 1.5f;       // the camera shake that plays with a shake of the container
     float shakeAmplitude = 0.14f;
     std::shared_ptr<Engine::Sprite> dropperSprite;
@@ -31,7 +28,7 @@ struct BoardLayout {
 class BoardBuilder {
 public:
     // The piece base: a root with the Fruit component, a dynamic rigid body and the body point.
-    static Engine::Template FruitBaseTemplate(const BoardLayout& layout);
+    static Engine::Template FruitBaseTemplate();
     // Builds the board under parent and returns its presenter (awake, with a fresh board).
     static GameWorldPresenter& Build(Engine::Transform* parent, const BoardLayout& layout);
 };

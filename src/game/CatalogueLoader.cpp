@@ -171,8 +171,6 @@ std::shared_ptr<BoardLayout> CatalogueLoader::ParseBoardLayout(const Json& doc) 
         layout->throwOffsetY = ReadVec2(*p, {0, layout->throwOffsetY}).y;
     const Json& physics = section("physics");
     if (auto g = physics.find("gravity"); g != physics.end()) layout->gravityY = ReadVec2(*g, {0, layout->gravityY}).y;
-    layout->friction = ReadFloat(physics, "friction", layout->friction);
-    layout->bounciness = ReadFloat(physics, "bounciness", layout->bounciness);
     auto spriteOf = [&](const Json& s) -> std::shared_ptr<Engine::Sprite> {
         auto r = s.find("spriteRenderer");
         return r == s.end() ? nullptr : OptionalAsset<Engine::Sprite>(r->value("sprite", Json()));
