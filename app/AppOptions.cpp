@@ -20,18 +20,20 @@ bool ParseSeconds(const std::string& text, double& out) {
 bool ParseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
-    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
 }
 
-}  // namespace
+} // namespace
 
 const char* AppUsage() {
-    return "usage: pomvex [--headless (--frames N | --autoplay SEED)] [--screenshot FILE --after SECONDS [--idle]]\n"
+    return "usage: pomvex [--headless (--frames N | --autoplay SEED)] [--screenshot FILE --after "
+           "SECONDS [--idle]]\n"
            "              [--size WxH] [--lang CODE] [--data-dir DIR] [--settings FILE]\n";
 }
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
+                                          std::string* error) {
     AppOptions o;
     bool headless = false, framesGiven = false, afterGiven = false;
     auto fail = [&](const std::string& why) -> std::optional<AppOptions> {
@@ -51,37 +53,50 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--frames") {
-            if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a count of frames");
+            if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0)
+                return fail("--frames needs a count of frames");
             framesGiven = true;
         } else if (arg == "--screenshot") {
-            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file name");
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file name");
         } else if (arg == "--after") {
-            if (!value(v) || !ParseSeconds(v, o.screenshotAfter)) return fail("--after needs a number of seconds");
+            if (!value(v) || !ParseSeconds(v, o.screenshotAfter))
+                return fail("--after needs a number of seconds");
             afterGiven = true;
         } else if (arg == "--autoplay") {
             int seed = 0;
-            if (!value(v) || !ParseInt(v, seed) || seed < 0) return fail("--autoplay needs a seed (a whole number)");
+            if (!value(v) || !ParseInt(v, seed) || seed < 0)
+                return fail("--autoplay needs a seed (a whole number)");
             o.autoplaySeed = static_cast<uint32_t>(seed);
         } else if (arg == "--idle") {
             o.idle = true;
         } else if (arg == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 540x960");
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 540x960");
         } else if (arg == "--lang") {
-            if (!value(o.language) || o.language.empty()) return fail("--lang needs a language code");
+            if (!value(o.language) || o.language.empty())
+                return fail("--lang needs a language code");
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (arg == "--settings") {
-            if (!value(o.settingsFile) || o.settingsFile.empty()) return fail("--settings needs a file");
+            if (!value(o.settingsFile) || o.settingsFile.empty())
+                return fail("--settings needs a file");
         } else {
             return fail("unknown option " + arg);
         }
     }
-    if (headless && !o.screenshotPath.empty()) return fail("--headless and --screenshot cannot be combined");
+    if (headless && !o.screenshotPath.empty())
+        return fail("--headless and --screenshot cannot be combined");
     if (headless && !framesGiven && !o.autoplaySeed)
-        return fail("--headless needs --frames N or --autoplay SEED (a headless run has no window to close)");
-    if (headless && framesGiven && o.autoplaySeed) return fail("--frames and --autoplay cannot be combined");
-    if (!headless && o.screenshotPath.empty() && o.autoplaySeed) return fail("--autoplay goes with --headless or --screenshot");
-    if (o.idle && (o.screenshotPath.empty() || o.autoplaySeed)) return fail("--idle goes with --screenshot, without --autoplay");
+        return fail(
+            "--headless needs --frames N or --autoplay SEED (a headless run has no window to "
+            "close)");
+    if (headless && framesGiven && o.autoplaySeed)
+        return fail("--frames and --autoplay cannot be combined");
+    if (!headless && o.screenshotPath.empty() && o.autoplaySeed)
+        return fail("--autoplay goes with --headless or --screenshot");
+    if (o.idle && (o.screenshotPath.empty() || o.autoplaySeed))
+        return fail("--idle goes with --screenshot, without --autoplay");
     if (!headless && framesGiven) return fail("--frames goes with --headless");
     if (afterGiven && o.screenshotPath.empty()) return fail("--after goes with --screenshot");
     if (headless) o.mode = AppOptions::Mode::Headless;
@@ -89,4 +104,4 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     return o;
 }
 
-}  // namespace Pomvex
+} // namespace Pomvex

@@ -39,4 +39,4 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
 
 const char* AppUsage();
 
-}  // namespace Pomvex
+} // namespace Pomvex

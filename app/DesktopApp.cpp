@@ -29,13 +29,14 @@ std::string FindContent() {
 }
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kLongestGame = 2 * 60 * 60;  // seconds of game time the scripted player may take
+constexpr double kLongestGame = 2 * 60 * 60; // seconds of game time the scripted player may take
 
-}  // namespace
+} // namespace
 
 DesktopApp::DesktopApp(AppOptions options) : options_(std::move(options)) {
     Engine::RuntimeOptions runtimeOptions;
-    if (options_.mode == AppOptions::Mode::Window) runtimeOptions.clock = std::make_shared<Engine::RealClock>();
+    if (options_.mode == AppOptions::Mode::Window)
+        runtimeOptions.clock = std::make_shared<Engine::RealClock>();
     runtime_ = std::make_unique<Engine::Runtime>(runtimeOptions);
 }
 
@@ -45,9 +46,15 @@ bool DesktopApp::OpenGraphics() {
     g.height = options_.height;
     g.title = "Pomvex Merge";
     switch (options_.mode) {
-        case AppOptions::Mode::Window: g.backend = Engine::GraphicsBackend::Window; break;
-        case AppOptions::Mode::Headless: g.backend = Engine::GraphicsBackend::Headless; break;
-        case AppOptions::Mode::Screenshot: g.backend = Engine::GraphicsBackend::Offscreen; break;
+        case AppOptions::Mode::Window:
+            g.backend = Engine::GraphicsBackend::Window;
+            break;
+        case AppOptions::Mode::Headless:
+            g.backend = Engine::GraphicsBackend::Headless;
+            break;
+        case AppOptions::Mode::Screenshot:
+            g.backend = Engine::GraphicsBackend::Offscreen;
+            break;
     }
     std::string error;
     if (!runtime_->Service<Engine::Graphics>().Open(g, &error)) {
@@ -87,8 +94,10 @@ int DesktopApp::Autoplay(uint32_t seed) {
     double seconds = Engine::Time::time();
     GameBoot::Quit();
     runtime_->RunFrames(1, kFrame);
-    std::printf("{\"seed\":%u,\"score\":%d,\"drops\":%d,\"merges\":%d,\"simulated_seconds\":%.2f,\"ended\":%s}\n", seed,
-                score, drops, merges, seconds, ended ? "true" : "false");
+    std::printf(
+        "{\"seed\":%u,\"score\":%d,\"drops\":%d,\"merges\":%d,\"simulated_seconds\":%.2f,\"ended\":"
+        "%s}\n",
+        seed, score, drops, merges, seconds, ended ? "true" : "false");
     return ended ? 0 : 1;
 }
 
@@ -96,7 +105,8 @@ int DesktopApp::Run() {
     if (!OpenGraphics()) return 1;
     OpenAudio();
     try {
-        GameBoot::Start({FindContent(), options_.dataDir, options_.language, options_.settingsFile});
+        GameBoot::Start(
+            {FindContent(), options_.dataDir, options_.language, options_.settingsFile});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
         return 1;
@@ -112,9 +122,11 @@ int DesktopApp::Run() {
             if (!options_.idle) StartScriptedPlayer(options_.autoplaySeed.value_or(1));
             runtime_->RunFor(options_.screenshotAfter, kFrame);
             // A zero-second screenshot still needs one drawn frame.
-            if (runtime_->Service<Engine::Graphics>().framesRendered() == 0) runtime_->RunFrames(1, kFrame);
+            if (runtime_->Service<Engine::Graphics>().framesRendered() == 0)
+                runtime_->RunFrames(1, kFrame);
             std::string error;
-            bool saved = runtime_->Service<Engine::Graphics>().SaveScreenshot(options_.screenshotPath, &error);
+            bool saved = runtime_->Service<Engine::Graphics>().SaveScreenshot(
+                options_.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pomvex: %s\n", error.c_str());
             GameBoot::Quit();
             return saved ? 0 : 1;
@@ -126,4 +138,4 @@ int DesktopApp::Run() {
     return 0;
 }
 
-}  // namespace Pomvex
+} // namespace Pomvex

@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Engine::Runtime> runtime_;
 };
 
-}  // namespace Pomvex
+} // namespace Pomvex

@@ -12,13 +12,13 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
-#include "src/platform/CrashReportHelper.h"
 #include "src/foundation/SEPlayer.h"
 #include "src/game/CatalogueLoader.h"
 #include "src/game/MainScene.h"
 #include "src/game/SOCenter.h"
 #include "src/game/SkinLoader.h"
 #include "src/game/SoundPresenter.h"
+#include "src/platform/CrashReportHelper.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
 
@@ -36,19 +36,22 @@ void ChooseLanguage(const std::string& code) {
             texts->ManualChangeLanguage(m.value);
             return;
         }
-    throw std::runtime_error("unknown language \"" + code + "\" (use en, ja, ko, es, pt, zh-Hans, zh-Hant, de, fr, it or ru)");
+    throw std::runtime_error("unknown language \"" + code +
+                             "\" (use en, ja, ko, es, pt, zh-Hans, zh-Hant, de, fr, it or ru)");
 }
 
-}  // namespace
+} // namespace
 
 void GameBoot::Start(const GameBootOptions& options) {
     Engine::SettingsOptions settingsOptions;
     settingsOptions.baseFile = std::filesystem::path(options.contentDir) / "settings.json";
-    if (!options.settingsFile.empty()) settingsOptions.arguments = {"--settings", options.settingsFile};
-    static Engine::Settings settings;  // read once; the encrypted store keeps using its values
+    if (!options.settingsFile.empty())
+        settingsOptions.arguments = {"--settings", options.settingsFile};
+    static Engine::Settings settings; // read once; the encrypted store keeps using its values
     settings = Engine::Settings::Load(settingsOptions);
 
-    if (!options.persistentDir.empty()) Engine::Application::SetPersistentDataPath(options.persistentDir);
+    if (!options.persistentDir.empty())
+        Engine::Application::SetPersistentDataPath(options.persistentDir);
     Engine::PlayerPrefs::Open(Engine::Application::persistentDataPath());
     CrashReportHelper::Install();
     Game::Helper::GameHelper::UseSettings(settings);
@@ -77,4 +80,4 @@ void GameBoot::Start(const GameBootOptions& options) {
 
 void GameBoot::Quit() { Game::Helper::DesktopLifecycle::Quit(); }
 
-}  // namespace Pomvex
+} // namespace Pomvex

@@ -10,10 +10,10 @@
 namespace Pomvex {
 
 struct GameBootOptions {
-    std::string contentDir;       // the data/ folder
-    std::string persistentDir;    // where the preferences and logs live
-    std::string language;         // a language code to start with ("" = stored or device language)
-    std::string settingsFile;     // a settings file laid over the shipped settings ("" = none)
+    std::string contentDir;    // the data/ folder
+    std::string persistentDir; // where the preferences and logs live
+    std::string language;      // a language code to start with ("" = stored or device language)
+    std::string settingsFile;  // a settings file laid over the shipped settings ("" = none)
 };
 
 class GameBoot {
@@ -24,4 +24,4 @@ public:
     static void Quit();
 };
 
-}  // namespace Pomvex
+} // namespace Pomvex

@@ -46,4 +46,4 @@ void ScriptedPlayer::Update() {
     }
 }
 
-}  // namespace Pomvex
+} // namespace Pomvex

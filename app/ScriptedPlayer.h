@@ -33,4 +33,4 @@ private:
     int drops_ = 0;
 };
 
-}  // namespace Pomvex
+} // namespace Pomvex

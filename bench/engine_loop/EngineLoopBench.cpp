@@ -30,8 +30,9 @@ void BM_FrameWith1000BehavioursAnd1000Tweens(benchmark::State& state) {
             .SetLoops(-1, Engine::LoopType::Yoyo)
             .SetLink(go);
     }
-    rt.RunFrames(2);  // Start runs, tweens read their start values
-    if (Engine::TweenManager::Current().ActiveCount() != 1000) state.SkipWithError("tweens did not all run");
+    rt.RunFrames(2); // Start runs, tweens read their start values
+    if (Engine::TweenManager::Current().ActiveCount() != 1000)
+        state.SkipWithError("tweens did not all run");
     for (auto _ : state) rt.RunFrames(1, 1.0 / 60.0);
 }
 BENCHMARK(BM_FrameWith1000BehavioursAnd1000Tweens)
@@ -39,4 +40,4 @@ BENCHMARK(BM_FrameWith1000BehavioursAnd1000Tweens)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

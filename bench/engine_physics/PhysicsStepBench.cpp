@@ -21,7 +21,7 @@ using namespace Engine;
 
 constexpr int kCircles = 60;
 constexpr float kStep = 0.02f;
-constexpr int kSettleSteps = 500;  // 10 s: the pile comes to rest
+constexpr int kSettleSteps = 500; // 10 s: the pile comes to rest
 constexpr float kHalfWidth = 3.0f;
 
 struct Wall {
@@ -109,7 +109,8 @@ struct RawScene {
     void Step() { world.Step(kStep, 8, 3); }
     int Awake() const {
         int n = 0;
-        for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) n += b->GetType() == b2_dynamicBody && b->IsAwake();
+        for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            n += b->GetType() == b2_dynamicBody && b->IsAwake();
         return n;
     }
 };
@@ -140,7 +141,8 @@ void BM_StepRatio(benchmark::State& state) {
         engineTime += t1 - t0;
         rawTime += t2 - t1;
     }
-    double engineNs = std::chrono::duration<double, std::nano>(engineTime).count() / state.iterations();
+    double engineNs =
+        std::chrono::duration<double, std::nano>(engineTime).count() / state.iterations();
     double rawNs = std::chrono::duration<double, std::nano>(rawTime).count() / state.iterations();
     state.counters["engine_ns"] = engineNs;
     state.counters["raw_ns"] = rawNs;
@@ -151,4 +153,4 @@ void BM_StepRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_StepRatio);
 
-}  // namespace
+} // namespace

@@ -45,9 +45,11 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
     cameraObject.AddComponent<Camera>().SetOrthographicSize(5);
 
     std::vector<std::shared_ptr<Sprite>> sprites;
-    const std::uint8_t tints[4][3] = {{230, 80, 70}, {240, 170, 60}, {140, 195, 75}, {80, 160, 225}};
+    const std::uint8_t tints[4][3] = {
+        {230, 80, 70}, {240, 170, 60}, {140, 195, 75}, {80, 160, 225}};
     for (int i = 0; i < 4; ++i)
-        sprites.push_back(Sprite::Create(Checker(64 + 32 * i, tints[i][0], tints[i][1], tints[i][2]), 100.0f));
+        sprites.push_back(
+            Sprite::Create(Checker(64 + 32 * i, tints[i][0], tints[i][1], tints[i][2]), 100.0f));
     for (int i = 0; i < 80; ++i) {
         auto& go = GameObject::Create("Piece");
         go.transform().SetPosition({-2.2f + (i % 8) * 0.6f, -4.0f + (i / 8) * 0.8f, 0});
@@ -69,12 +71,15 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
             SDL_RenderCopyF(renderer, texture, nullptr, &image);
         }
     });
-    runtime.RunFrames(1);  // uploads the textures
+    runtime.RunFrames(1); // uploads the textures
     for (auto _ : state) {
         graphics.RenderFrame();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_OffscreenFrame80Sprites20Quads)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrame80Sprites20Quads)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

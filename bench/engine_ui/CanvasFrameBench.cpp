@@ -23,7 +23,9 @@ std::shared_ptr<Sprite> Framed(int size, std::uint8_t r, std::uint8_t g, std::ui
     std::vector<std::uint8_t> px(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            std::uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+            std::uint8_t* p =
+                &px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) *
+                    4];
             bool edge = x < 8 || y < 8 || x >= size - 8 || y >= size - 8;
             p[0] = edge ? r / 2 : r;
             p[1] = edge ? g / 2 : g;
@@ -31,8 +33,8 @@ std::shared_ptr<Sprite> Framed(int size, std::uint8_t r, std::uint8_t g, std::ui
             p[3] = 255;
         }
     float s = static_cast<float>(size);
-    return Sprite::Create(Texture::FromPixels(size, size, std::move(px)), Rect(0, 0, s, s), {0.5f, 0.5f}, 100.0f,
-                          Vec4(8, 8, 8, 8));
+    return Sprite::Create(Texture::FromPixels(size, size, std::move(px)), Rect(0, 0, s, s),
+                          {0.5f, 0.5f}, 100.0f, Vec4(8, 8, 8, 8));
 }
 
 struct Hud {
@@ -50,10 +52,13 @@ Hud BuildCanvas() {
         GameObject& panel = GameObject::Create("Panel", &root.transform());
         RectTransform& rect = RectTransform::Of(panel);
         rect.SetSizeDelta({480, 160});
-        rect.SetAnchoredPosition({(i % 2 == 0 ? -260.0f : 260.0f), 800.0f - static_cast<float>(i / 2) * 360.0f});
+        rect.SetAnchoredPosition(
+            {(i % 2 == 0 ? -260.0f : 260.0f), 800.0f - static_cast<float>(i / 2) * 360.0f});
         Image& image = panel.AddComponent<Image>();
         image.SetSprite(sprite);
-        image.SetType(i % 3 == 0 ? Image::Type::Simple : i % 3 == 1 ? Image::Type::Sliced : Image::Type::Filled);
+        image.SetType(i % 3 == 0   ? Image::Type::Simple
+                      : i % 3 == 1 ? Image::Type::Sliced
+                                   : Image::Type::Filled);
         image.SetFillAmount(0.7f);
 
         GameObject& label = GameObject::Create("Label", &root.transform());
@@ -64,7 +69,8 @@ Hud BuildCanvas() {
         text.SetFontSize(48);
         text.SetColor(Color::Black());
         text.SetAlignment(TextAnchor::MiddleCenter);
-        text.SetText(i % 2 == 0 ? "Score " + std::to_string(1000 * i) : "\u679C\u7269\u3092\u5408\u4F53");
+        text.SetText(i % 2 == 0 ? "Score " + std::to_string(1000 * i)
+                                : "\u679C\u7269\u3092\u5408\u4F53");
         if (i == 0) hud.score = &text;
     }
     return hud;
@@ -84,13 +90,16 @@ void BM_CanvasFrame20Elements(benchmark::State& state) {
     if (!OpenOffscreen(runtime, state)) return;
     BuildCanvas();
     Graphics& graphics = runtime.Service<Graphics>();
-    runtime.RunFrames(1);  // lays out, draws the texts' images and uploads the textures
+    runtime.RunFrames(1); // lays out, draws the texts' images and uploads the textures
     for (auto _ : state) {
         graphics.RenderFrame();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CanvasFrame20Elements)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CanvasFrame20Elements)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_CanvasFrame20ElementsScoreChanging(benchmark::State& state) {
     Runtime runtime;
@@ -105,6 +114,9 @@ void BM_CanvasFrame20ElementsScoreChanging(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CanvasFrame20ElementsScoreChanging)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CanvasFrame20ElementsScoreChanging)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

@@ -46,7 +46,8 @@ struct Board {
         Game::SkinLoader::Init();
         Engine::Random::InitState(seed);
         hub = &Engine::GameObject::Create("MainSceneCenter").AddComponent<MainSceneCenter>();
-        board = &Game::BoardBuilder::Build(nullptr, *Engine::Addressables::LoadAsset<Game::BoardLayout>("GameWorld"));
+        board = &Game::BoardBuilder::Build(
+            nullptr, *Engine::Addressables::LoadAsset<Game::BoardLayout>("GameWorld"));
         hub->GameWorldPresenter = board;
         hub->ChangedGameState(GameState::Gaming);
     }
@@ -64,8 +65,10 @@ void BM_FullBoardFrame(benchmark::State& state) {
     auto& all = b.board->FruitManager.AllFruits;
     for (int round = 0; round < 40 && all.size() < 60; ++round) {
         for (int col = 0; col < 8 && all.size() < 60; ++col) {
-            Game::Fruit& f = b.board->FruitManager.GenFruit(Game::FromIndex(static_cast<int>(rng() % 3)));
-            f.transform().SetPosition({-1.75f + col * 0.5f, 1.0f + 0.3f * static_cast<float>(col % 2), 0});
+            Game::Fruit& f =
+                b.board->FruitManager.GenFruit(Game::FromIndex(static_cast<int>(rng() % 3)));
+            f.transform().SetPosition(
+                {-1.75f + col * 0.5f, 1.0f + 0.3f * static_cast<float>(col % 2), 0});
             all.push_back(&f);
         }
         b.rt.RunFor(0.6);
@@ -105,4 +108,4 @@ void BM_WholeGameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace

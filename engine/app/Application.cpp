@@ -34,7 +34,7 @@ const Lifecycle* PeekLifecycle() {
 }
 
 struct ProcessState {
-    std::string persistentDataPath;  // set by the executable; empty: the default
+    std::string persistentDataPath; // set by the executable; empty: the default
     std::optional<NetworkReachability> reachability;
 };
 
@@ -52,7 +52,8 @@ std::filesystem::path HomeFolder() {
 
 std::filesystem::path DefaultDataFolder() {
     // The XDG base directory rules ignore a relative XDG_DATA_HOME.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "pomvex";
     return HomeFolder() / ".local" / "share" / "pomvex";
 }
@@ -65,26 +66,29 @@ bool NonLoopbackInterfaceUp() {
         if (!it->ifa_addr) continue;
         int family = it->ifa_addr->sa_family;
         unsigned flags = it->ifa_flags;
-        up = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) && (flags & IFF_RUNNING) &&
-             !(flags & IFF_LOOPBACK);
+        up = (family == AF_INET || family == AF_INET6) && (flags & IFF_UP) &&
+             (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
     }
     ::freeifaddrs(list);
     return up;
 }
 
-}  // namespace
+} // namespace
 
 std::string Application::persistentDataPath() {
-    std::filesystem::path folder =
-        Process().persistentDataPath.empty() ? DefaultDataFolder() : std::filesystem::path(Process().persistentDataPath);
+    std::filesystem::path folder = Process().persistentDataPath.empty()
+                                       ? DefaultDataFolder()
+                                       : std::filesystem::path(Process().persistentDataPath);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a failure shows when a file is written there
+    std::filesystem::create_directories(folder, ec); // a failure shows when a file is written there
     std::string text = folder.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }
 
-void Application::SetPersistentDataPath(const std::string& folder) { Process().persistentDataPath = folder; }
+void Application::SetPersistentDataPath(const std::string& folder) {
+    Process().persistentDataPath = folder;
+}
 
 std::string Application::version() { return POMVEX_VERSION; }
 
@@ -165,4 +169,4 @@ Event<bool>& Application::focusChanged() { return CurrentLifecycle().focusChange
 Event<bool>& Application::pauseChanged() { return CurrentLifecycle().pauseChanged; }
 Event<>& Application::quitting() { return CurrentLifecycle().quitting; }
 
-}  // namespace Engine
+} // namespace Engine

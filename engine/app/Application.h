@@ -66,4 +66,4 @@ public:
     static Event<>& quitting();
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -9,7 +9,7 @@ int& Level() {
     static int level = 2;
     return level;
 }
-}  // namespace
+} // namespace
 
 int QualitySettings::GetQualityLevel() { return Level(); }
 
@@ -22,4 +22,4 @@ const std::vector<std::string>& QualitySettings::names() {
     return levels;
 }
 
-}  // namespace Engine
+} // namespace Engine

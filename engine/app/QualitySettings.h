@@ -15,4 +15,4 @@ public:
     static const std::vector<std::string>& names();
 };
 
-}  // namespace Engine
+} // namespace Engine

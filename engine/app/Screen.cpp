@@ -21,7 +21,7 @@ Display& State() {
     return display;
 }
 
-}  // namespace
+} // namespace
 
 int Screen::width() { return State().width; }
 int Screen::height() { return State().height; }
@@ -40,7 +40,9 @@ void Screen::SetOrientation(ScreenOrientation orientation) { State().orientation
 bool Screen::autorotateToPortrait() { return State().portrait; }
 void Screen::SetAutorotateToPortrait(bool allowed) { State().portrait = allowed; }
 bool Screen::autorotateToPortraitUpsideDown() { return State().portraitUpsideDown; }
-void Screen::SetAutorotateToPortraitUpsideDown(bool allowed) { State().portraitUpsideDown = allowed; }
+void Screen::SetAutorotateToPortraitUpsideDown(bool allowed) {
+    State().portraitUpsideDown = allowed;
+}
 bool Screen::autorotateToLandscapeLeft() { return State().landscapeLeft; }
 void Screen::SetAutorotateToLandscapeLeft(bool allowed) { State().landscapeLeft = allowed; }
 bool Screen::autorotateToLandscapeRight() { return State().landscapeRight; }
@@ -51,8 +53,9 @@ void Screen::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
 
 Rect Screen::safeArea() {
     const Display& d = State();
-    return d.safeArea.value_or(Rect(0, 0, static_cast<float>(d.width), static_cast<float>(d.height)));
+    return d.safeArea.value_or(
+        Rect(0, 0, static_cast<float>(d.width), static_cast<float>(d.height)));
 }
 void Screen::SetSafeArea(std::optional<Rect> area) { State().safeArea = area; }
 
-}  // namespace Engine
+} // namespace Engine

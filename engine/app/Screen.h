@@ -8,7 +8,13 @@
 
 namespace Engine {
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 // Values of Screen::sleepTimeout besides a number of seconds.
 struct SleepTimeout {
@@ -51,4 +57,4 @@ public:
     static void SetSafeArea(std::optional<Rect> area);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -19,8 +19,10 @@ void Addressables::LoadManifest(const std::filesystem::path& file) {
     service.Add(AssetManifest::Read(file));
 }
 
-void Addressables::RegisterText(const std::string& key, std::string text, std::vector<std::string> labels) {
-    RegisterAsset(key, std::make_shared<TextAsset>(TextAsset{key, std::move(text)}), std::move(labels));
+void Addressables::RegisterText(const std::string& key, std::string text,
+                                std::vector<std::string> labels) {
+    RegisterAsset(key, std::make_shared<TextAsset>(TextAsset{key, std::move(text)}),
+                  std::move(labels));
 }
 
 void Addressables::RegisterTemplate(Template source, std::vector<std::string> labels) {
@@ -41,11 +43,15 @@ Task<Ref<GameObject>> Addressables::InstantiateAsync(const std::string& key, Tra
     }
 }
 
-bool Addressables::ReleaseInstance(GameObject& instance) { return Service().ReleaseInstance(instance); }
+bool Addressables::ReleaseInstance(GameObject& instance) {
+    return Service().ReleaseInstance(instance);
+}
 
 Task<Scene*> Addressables::LoadSceneAsync(const std::string& key) {
     World& world = World::Current();
-    if (!world.HasScene(key)) return FromException<Scene*>(std::make_exception_ptr(InvalidKeyException(key, " that is a scene")));
+    if (!world.HasScene(key))
+        return FromException<Scene*>(
+            std::make_exception_ptr(InvalidKeyException(key, " that is a scene")));
     try {
         return FromResult(&world.LoadScene(key));
     } catch (...) {
@@ -53,4 +59,4 @@ Task<Scene*> Addressables::LoadSceneAsync(const std::string& key) {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

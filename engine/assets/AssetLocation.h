@@ -19,4 +19,4 @@ struct AssetLocation {
     nlohmann::json entry;
 };
 
-}  // namespace Engine
+} // namespace Engine

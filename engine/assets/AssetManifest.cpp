@@ -12,7 +12,8 @@ namespace Engine {
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -37,11 +38,12 @@ std::vector<std::string> Labels(const nlohmann::json& entry) {
     if (it->is_string()) labels.push_back(it->get<std::string>());
     if (it->is_array())
         for (const auto& label : *it)
-            if (label.is_string() && !label.get<std::string>().empty()) labels.push_back(label.get<std::string>());
+            if (label.is_string() && !label.get<std::string>().empty())
+                labels.push_back(label.get<std::string>());
     return labels;
 }
 
-}  // namespace
+} // namespace
 
 AssetManifest AssetManifest::Parse(const std::string& text, const std::filesystem::path& folder,
                                    const std::string& source) {
@@ -55,7 +57,9 @@ AssetManifest AssetManifest::Parse(const std::string& text, const std::filesyste
     if (doc.is_object())
         for (const char* name : {"assets", "entries"})
             if (auto it = doc.find(name); !list && it != doc.end() && it->is_array()) list = &*it;
-    if (!list) throw std::runtime_error(source + ": expected an array of entries or an object with \"assets\"");
+    if (!list)
+        throw std::runtime_error(source +
+                                 ": expected an array of entries or an object with \"assets\"");
 
     AssetManifest manifest;
     std::set<std::string> seen;
@@ -74,7 +78,8 @@ AssetManifest AssetManifest::Parse(const std::string& text, const std::filesyste
             continue;
         }
         if (!seen.insert(location.key).second) {
-            manifest.problems.push_back(where + ": the key \"" + location.key + "\" is taken; the first entry stays");
+            manifest.problems.push_back(where + ": the key \"" + location.key +
+                                        "\" is taken; the first entry stays");
             continue;
         }
         location.path = folder / file;
@@ -95,4 +100,4 @@ AssetManifest AssetManifest::Read(const std::filesystem::path& file) {
     return Parse(text.str(), file.parent_path(), file.string());
 }
 
-}  // namespace Engine
+} // namespace Engine

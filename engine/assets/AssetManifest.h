@@ -19,9 +19,10 @@ struct AssetManifest {
     std::vector<std::string> problems;
 
     // Files are resolved against folder; source names the document in messages.
-    static AssetManifest Parse(const std::string& text, const std::filesystem::path& folder, const std::string& source);
+    static AssetManifest Parse(const std::string& text, const std::filesystem::path& folder,
+                               const std::string& source);
     // Reads a manifest file; its files are relative to the file's folder.
     static AssetManifest Read(const std::filesystem::path& file);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -24,7 +24,7 @@ std::shared_ptr<void> ReadText(const AssetLocation& at) {
     return std::make_shared<TextAsset>(TextAsset{at.path.stem().string(), text.str()});
 }
 
-}  // namespace
+} // namespace
 
 AssetService::AssetService() {
     // Text files need no outside service; pictures and sounds get their loaders from the render and
@@ -42,14 +42,15 @@ void AssetService::EnsureInitialized() {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
     AssetManifest manifest = AssetManifest::Read(file);
-    for (const std::string& problem : manifest.problems) std::fprintf(stderr, "assets: %s\n", problem.c_str());
+    for (const std::string& problem : manifest.problems)
+        std::fprintf(stderr, "assets: %s\n", problem.c_str());
     Add(manifest);
 }
 
 size_t AssetService::Add(const AssetManifest& manifest) {
     size_t added = 0;
     for (const AssetLocation& location : manifest.entries) {
-        if (Find(location.key)) continue;  // code registrations and earlier manifests win
+        if (Find(location.key)) continue; // code registrations and earlier manifests win
         Entry& entry = Claim(location.key);
         entry.labels = location.labels;
         entry.file = location;
@@ -58,12 +59,13 @@ size_t AssetService::Add(const AssetManifest& manifest) {
     return added;
 }
 
-void AssetService::RegisterLoader(const std::string& type, std::type_index produced, AnyLoader loader) {
+void AssetService::RegisterLoader(const std::string& type, std::type_index produced,
+                                  AnyLoader loader) {
     loaders_[{type, produced}] = std::move(loader);
 }
 
-void AssetService::RegisterAsset(const std::string& key, std::type_index type, std::shared_ptr<void> asset,
-                                 std::vector<std::string> labels) {
+void AssetService::RegisterAsset(const std::string& key, std::type_index type,
+                                 std::shared_ptr<void> asset, std::vector<std::string> labels) {
     Entry& entry = Claim(key);
     entry = Entry{key, std::move(labels), std::nullopt, std::nullopt, type, std::move(asset), {}};
 }
@@ -71,7 +73,8 @@ void AssetService::RegisterAsset(const std::string& key, std::type_index type, s
 void AssetService::RegisterTemplate(Template source, std::vector<std::string> labels) {
     std::string key = source.key;
     Entry& entry = Claim(key);
-    entry = Entry{key, std::move(labels), std::nullopt, std::move(source), std::nullopt, nullptr, {}};
+    entry =
+        Entry{key, std::move(labels), std::nullopt, std::move(source), std::nullopt, nullptr, {}};
 }
 
 AssetService::Entry* AssetService::Find(const std::string& key) {
@@ -107,8 +110,8 @@ std::shared_ptr<void> AssetService::Give(Entry& entry, std::type_index type) {
         const AssetLocation& at = *entry.file;
         loaded.asset = loaders_.at({at.type, type})(at);
         if (!loaded.asset)
-            throw std::runtime_error("asset \"" + at.key + "\" (" + at.type + ") could not be loaded from " +
-                                     at.path.string());
+            throw std::runtime_error("asset \"" + at.key + "\" (" + at.type +
+                                     ") could not be loaded from " + at.path.string());
     }
     ++loaded.count;
     return loaded.asset;
@@ -122,13 +125,16 @@ std::shared_ptr<void> AssetService::Load(const std::string& key, std::type_index
     return Give(*entry, type);
 }
 
-std::vector<std::shared_ptr<void>> AssetService::LoadLabel(const std::string& label, std::type_index type) {
+std::vector<std::shared_ptr<void>> AssetService::LoadLabel(const std::string& label,
+                                                           std::type_index type) {
     EnsureInitialized();
     std::vector<Entry*> matching;
     for (Entry& entry : entries_)
-        if (std::find(entry.labels.begin(), entry.labels.end(), label) != entry.labels.end() && CanGive(entry, type))
+        if (std::find(entry.labels.begin(), entry.labels.end(), label) != entry.labels.end() &&
+            CanGive(entry, type))
             matching.push_back(&entry);
-    if (matching.empty()) throw InvalidKeyException(label, " carrying that label, of the requested type");
+    if (matching.empty())
+        throw InvalidKeyException(label, " carrying that label, of the requested type");
     std::vector<std::shared_ptr<void>> assets;
     assets.reserve(matching.size());
     for (Entry* entry : matching) assets.push_back(Give(*entry, type));
@@ -139,7 +145,8 @@ bool AssetService::Release(const void* asset) {
     if (!asset) return false;
     for (Entry& entry : entries_)
         for (auto& [type, loaded] : entry.loaded) {
-            bool same = entry.codeType ? entry.codeAsset.get() == asset : loaded.asset.get() == asset;
+            bool same =
+                entry.codeType ? entry.codeAsset.get() == asset : loaded.asset.get() == asset;
             if (!same || loaded.count <= 0) continue;
             // A file asset's cache goes with its last load; the holders' own pointers keep it alive.
             if (--loaded.count == 0 && !entry.codeType) loaded.asset.reset();
@@ -168,4 +175,4 @@ bool AssetService::ReleaseInstance(GameObject& instance) {
     return true;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -61,7 +61,7 @@ private:
     struct Entry {
         std::string key;
         std::vector<std::string> labels;
-        std::optional<AssetLocation> file;  // from the manifest
+        std::optional<AssetLocation> file; // from the manifest
         std::optional<Template> objectTemplate;
         std::optional<std::type_index> codeType;
         std::shared_ptr<void> codeAsset;
@@ -74,10 +74,10 @@ private:
     std::shared_ptr<void> Give(Entry& entry, std::type_index type);
 
     bool initialized_ = false;
-    std::vector<Entry> entries_;  // in order of registration: label loads keep it
+    std::vector<Entry> entries_; // in order of registration: label loads keep it
     std::unordered_map<std::string, size_t> index_;
     std::map<std::pair<std::string, std::type_index>, AnyLoader> loaders_;
     std::vector<Ref<GameObject>> instances_;
 };
 
-}  // namespace Engine
+} // namespace Engine

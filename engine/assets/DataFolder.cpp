@@ -31,7 +31,7 @@ std::filesystem::path Locate() {
     return std::filesystem::current_path(ec) / "data";
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path DataFolder::Get() {
     if (!Chosen()) Chosen() = Locate();
@@ -42,4 +42,4 @@ void DataFolder::Set(std::filesystem::path folder) { Chosen() = std::move(folder
 
 void DataFolder::Reset() { Chosen().reset(); }
 
-}  // namespace Engine
+} // namespace Engine

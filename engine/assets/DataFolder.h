@@ -15,4 +15,4 @@ public:
     static void Reset();
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -24,7 +24,7 @@ bool StaysInside(const std::filesystem::path& relative) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
     std::filesystem::path relative(path);
@@ -54,4 +54,4 @@ const Template* Resources::LoadTemplate(const std::string& path) {
     return it == templates.end() ? nullptr : &it->second;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -21,4 +21,4 @@ public:
     static const Template* LoadTemplate(const std::string& path);
 };
 
-}  // namespace Engine
+} // namespace Engine

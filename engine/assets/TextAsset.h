@@ -10,4 +10,4 @@ struct TextAsset {
     std::string text;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -20,7 +20,8 @@ unsigned long CancellationToken::Register(std::function<void()> fn) const {
 void CancellationToken::Unregister(unsigned long id) const {
     if (!state_) return;
     auto& cb = state_->callbacks;
-    cb.erase(std::remove_if(cb.begin(), cb.end(), [id](auto& e) { return e.first == id; }), cb.end());
+    cb.erase(std::remove_if(cb.begin(), cb.end(), [id](auto& e) { return e.first == id; }),
+             cb.end());
 }
 
 void CancellationTokenSource::Cancel() {
@@ -31,7 +32,8 @@ void CancellationTokenSource::Cancel() {
     for (auto& [id, fn] : callbacks) fn();
 }
 
-CancellationTokenSource CancellationTokenSource::CreateLinked(const std::vector<CancellationToken>& tokens) {
+CancellationTokenSource CancellationTokenSource::CreateLinked(
+    const std::vector<CancellationToken>& tokens) {
     CancellationTokenSource linked;
     std::weak_ptr<detail::CancellationState> weak = linked.state_;
     for (auto& t : tokens)
@@ -55,4 +57,4 @@ CancellationToken GetCancellationTokenOnDestroy(Object& object) {
     return static_cast<CancellationTokenSource*>(slot.get())->Token();
 }
 
-}  // namespace Engine
+} // namespace Engine

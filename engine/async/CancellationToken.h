@@ -18,12 +18,13 @@ struct CancellationState {
     unsigned long nextId = 0;
     std::vector<std::pair<unsigned long, std::function<void()>>> callbacks;
 };
-}  // namespace detail
+} // namespace detail
 
 class CancellationToken {
 public:
-    CancellationToken() = default;  // never cancelled
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> s) : state_(std::move(s)) {}
+    CancellationToken() = default; // never cancelled
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> s)
+        : state_(std::move(s)) {}
     bool IsCancellationRequested() const { return state_ && state_->cancelled; }
     bool CanBeCanceled() const { return state_ != nullptr; }
     void ThrowIfCancellationRequested() const {
@@ -54,4 +55,4 @@ private:
 // A token that fires when the object (a GameObject or component) is destroyed.
 CancellationToken GetCancellationTokenOnDestroy(Object& object);
 
-}  // namespace Engine
+} // namespace Engine

@@ -19,4 +19,4 @@ public:
     explicit TimeoutException(const std::string& what) : std::runtime_error(what) {}
 };
 
-}  // namespace Engine
+} // namespace Engine

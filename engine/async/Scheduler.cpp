@@ -36,7 +36,8 @@ void Scheduler::Tick() {
         }
     }
     // Keep the order of registration: the kept waits come before those added during this pass.
-    keep.insert(keep.end(), std::make_move_iterator(waits_.begin()), std::make_move_iterator(waits_.end()));
+    keep.insert(keep.end(), std::make_move_iterator(waits_.begin()),
+                std::make_move_iterator(waits_.end()));
     waits_ = std::move(keep);
     for (auto& w : resume) w.handle.resume();
 }
@@ -53,11 +54,12 @@ void DelayAwaiter::await_suspend(std::coroutine_handle<> h) {
 
 void FrameAwaiter::await_suspend(std::coroutine_handle<> h) {
     long target = Time::frameCount() + frames;
-    Scheduler::Current().Add({[target] { return Time::frameCount() >= target; }, h, token, &cancelled});
+    Scheduler::Current().Add(
+        {[target] { return Time::frameCount() >= target; }, h, token, &cancelled});
 }
 
 void WaitUntilAwaiter::await_suspend(std::coroutine_handle<> h) {
     Scheduler::Current().Add({predicate, h, token, &cancelled});
 }
 
-}  // namespace Engine
+} // namespace Engine

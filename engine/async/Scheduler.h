@@ -20,10 +20,10 @@ public:
     static Scheduler& Current();
 
     struct Wait {
-        std::function<bool()> ready;  // resume once true
+        std::function<bool()> ready; // resume once true
         std::coroutine_handle<> handle;
         CancellationToken token;
-        bool* cancelled = nullptr;  // set before resuming a cancelled wait
+        bool* cancelled = nullptr; // set before resuming a cancelled wait
     };
     void Add(Wait wait);
     // Resumes due waits; runs in the Tasks phase.
@@ -48,7 +48,8 @@ struct DelayAwaiter {
         if (cancelled) throw OperationCanceledException();
     }
 };
-inline DelayAwaiter Delay(double seconds, TimeKind kind = TimeKind::Game, CancellationToken token = {}) {
+inline DelayAwaiter Delay(double seconds, TimeKind kind = TimeKind::Game,
+                          CancellationToken token = {}) {
     return DelayAwaiter{seconds, kind, std::move(token)};
 }
 inline DelayAwaiter Delay(double seconds, CancellationToken token) {
@@ -69,9 +70,15 @@ struct FrameAwaiter {
         if (cancelled) throw OperationCanceledException();
     }
 };
-inline FrameAwaiter DelayFrame(long frames, CancellationToken token = {}) { return FrameAwaiter{frames, std::move(token)}; }
-inline FrameAwaiter NextFrame(CancellationToken token = {}) { return FrameAwaiter{1, std::move(token)}; }
-inline FrameAwaiter Yield(CancellationToken token = {}) { return FrameAwaiter{1, std::move(token)}; }
+inline FrameAwaiter DelayFrame(long frames, CancellationToken token = {}) {
+    return FrameAwaiter{frames, std::move(token)};
+}
+inline FrameAwaiter NextFrame(CancellationToken token = {}) {
+    return FrameAwaiter{1, std::move(token)};
+}
+inline FrameAwaiter Yield(CancellationToken token = {}) {
+    return FrameAwaiter{1, std::move(token)};
+}
 
 // co_await WaitUntil(predicate): no suspension when it already holds; otherwise checked once a frame.
 struct WaitUntilAwaiter {
@@ -88,4 +95,4 @@ inline WaitUntilAwaiter WaitUntil(std::function<bool()> predicate, CancellationT
     return WaitUntilAwaiter{std::move(predicate), std::move(token)};
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/async/Scheduler.h"
 #include <unordered_set>
 #include <vector>
+#include "engine/async/Scheduler.h"
 
 namespace Engine {
 
@@ -17,9 +17,11 @@ std::unordered_set<void*>& Frames() {
     static std::unordered_set<void*> frames;
     return frames;
 }
-}  // namespace
+} // namespace
 
-void SetUnhandledTaskErrorHandler(UnhandledTaskErrorHandler handler) { Handler() = std::move(handler); }
+void SetUnhandledTaskErrorHandler(UnhandledTaskErrorHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void ReportUnhandledTaskError(std::exception_ptr error) {
     if (!error) return;
@@ -43,7 +45,7 @@ void RegisterFrame(void* address) {
     Frames().insert(address);
 }
 void UnregisterFrame(void* address) { Frames().erase(address); }
-}  // namespace detail
+} // namespace detail
 
 void DestroySuspendedTasks() {
     // Destroying a frame may destroy the tasks it held, but never resumes anything.
@@ -62,4 +64,4 @@ Task<void> CompletedTask() {
     return Task<void>(st);
 }
 
-}  // namespace Engine
+} // namespace Engine

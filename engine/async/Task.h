@@ -52,8 +52,7 @@ struct TaskStateBase {
     }
 };
 
-template <class T>
-struct TaskState : TaskStateBase {
+template <class T> struct TaskState : TaskStateBase {
     std::optional<T> value;
     T Take() {
         if (error) std::rethrow_exception(error);
@@ -61,8 +60,7 @@ struct TaskState : TaskStateBase {
     }
 };
 
-template <>
-struct TaskState<void> : TaskStateBase {
+template <> struct TaskState<void> : TaskStateBase {
     void Take() {
         if (error) std::rethrow_exception(error);
     }
@@ -75,16 +73,20 @@ template <class T> struct PromiseBase {
     void unhandled_exception() { state->error = std::current_exception(); }
 };
 
-}  // namespace detail
+} // namespace detail
 
-template <class T = void>
-class Task;
+template <class T = void> class Task;
 
 namespace detail {
-template <class T, class Derived>
-struct TaskPromise : PromiseBase<T> {
-    TaskPromise() { RegisterFrame(std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address()); }
-    ~TaskPromise() { UnregisterFrame(std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address()); }
+template <class T, class Derived> struct TaskPromise : PromiseBase<T> {
+    TaskPromise() {
+        RegisterFrame(
+            std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address());
+    }
+    ~TaskPromise() {
+        UnregisterFrame(
+            std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address());
+    }
     struct Final {
         bool await_ready() noexcept { return false; }
         void await_suspend(std::coroutine_handle<Derived> h) noexcept {
@@ -96,15 +98,13 @@ struct TaskPromise : PromiseBase<T> {
     };
     Final final_suspend() noexcept { return {}; }
 };
-}  // namespace detail
+} // namespace detail
 
-template <class T>
-class Task {
+template <class T> class Task {
 public:
     struct promise_type : detail::TaskPromise<T, promise_type> {
         Task get_return_object() { return Task(this->state); }
-        template <class U>
-        void return_value(U&& v) {
+        template <class U> void return_value(U&& v) {
             this->state->value.emplace(std::forward<U>(v));
         }
     };
@@ -133,7 +133,9 @@ public:
     struct Awaiter {
         std::shared_ptr<detail::TaskState<T>> state;
         bool await_ready() const noexcept { return state->done; }
-        void await_suspend(std::coroutine_handle<> h) { state->continuations.push_back([h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) {
+            state->continuations.push_back([h] { h.resume(); });
+        }
         T await_resume() { return state->Take(); }
     };
     Awaiter operator co_await() const {
@@ -147,23 +149,20 @@ private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
 
-template <>
-struct Task<void>::promise_type : detail::TaskPromise<void, Task<void>::promise_type> {
+template <> struct Task<void>::promise_type : detail::TaskPromise<void, Task<void>::promise_type> {
     Task<void> get_return_object() { return Task<void>(this->state); }
     void return_void() {}
 };
 
 // A task finished at once with a value (or without one).
-template <class T>
-Task<T> FromResult(T value) {
+template <class T> Task<T> FromResult(T value) {
     auto st = std::make_shared<detail::TaskState<T>>();
     st->value.emplace(std::move(value));
     st->done = true;
     return Task<T>(st);
 }
 Task<void> CompletedTask();
-template <class T = void>
-Task<T> FromException(std::exception_ptr error) {
+template <class T = void> Task<T> FromException(std::exception_ptr error) {
     auto st = std::make_shared<detail::TaskState<T>>();
     st->error = error;
     st->done = true;
@@ -171,13 +170,11 @@ Task<T> FromException(std::exception_ptr error) {
 }
 
 // A task completed by hand (a callback-style API turned into an awaitable).
-template <class T = void>
-class TaskCompletionSource {
+template <class T = void> class TaskCompletionSource {
 public:
     Task<T> GetTask() const { return Task<T>(state_); }
     bool IsCompleted() const { return state_->done; }
-    template <class U = T>
-    bool TrySetResult(U&& value) requires(!std::is_void_v<T>) {
+    template <class U = T> bool TrySetResult(U&& value) requires(!std::is_void_v<T>) {
         if (state_->done) return false;
         state_->value.emplace(std::forward<U>(value));
         state_->Finish();
@@ -200,13 +197,12 @@ private:
     std::shared_ptr<detail::TaskState<T>> state_ = std::make_shared<detail::TaskState<T>>();
 };
 
-}  // namespace Engine
+} // namespace Engine
 
 #include "engine/async/Exceptions.h"
 
 namespace Engine {
-template <class T>
-bool TaskCompletionSource<T>::TrySetCanceled() {
+template <class T> bool TaskCompletionSource<T>::TrySetCanceled() {
     return TrySetException(std::make_exception_ptr(OperationCanceledException()));
 }
-}  // namespace Engine
+} // namespace Engine

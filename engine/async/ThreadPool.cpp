@@ -42,4 +42,4 @@ void ThreadPool::WorkerLoop() {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -35,8 +35,7 @@ private:
     std::vector<std::thread> workers_;
 };
 
-template <class F, class R = std::invoke_result_t<F>>
-Task<R> RunOnThreadPool(F fn) {
+template <class F, class R = std::invoke_result_t<F>> Task<R> RunOnThreadPool(F fn) {
     TaskCompletionSource<R> tcs;
     ThreadPool& pool = ThreadPool::Current();
     Runtime* rt = &pool.runtime();
@@ -50,11 +49,13 @@ Task<R> RunOnThreadPool(F fn) {
                 finish = [tcs, value = fn()]() mutable { tcs.TrySetResult(std::move(value)); };
             }
         } catch (...) {
-            finish = [tcs, error = std::current_exception()]() mutable { tcs.TrySetException(error); };
+            finish = [tcs, error = std::current_exception()]() mutable {
+                tcs.TrySetException(error);
+            };
         }
         rt->Post(std::move(finish));
     });
     return tcs.GetTask();
 }
 
-}  // namespace Engine
+} // namespace Engine

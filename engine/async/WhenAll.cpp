@@ -11,7 +11,7 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
     shared->remaining = tasks.size();
     if (tasks.empty()) co_return;
     for (auto& t : tasks) {
-        t.ContinueWith([shared, st = t.State().get()] {  // raw: the state runs its own continuations
+        t.ContinueWith([shared, st = t.State().get()] { // raw: the state runs its own continuations
             if (st->error) {
                 shared->done.TrySetException(st->error);
                 return;
@@ -32,4 +32,4 @@ Task<int> WhenAny(std::vector<Task<void>> tasks) {
     co_return index;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -11,13 +11,11 @@ namespace Engine {
 
 Task<void> WhenAll(std::vector<Task<void>> tasks);
 
-template <class... Ts>
-Task<void> WhenAll(Task<void> first, Ts... rest) {
+template <class... Ts> Task<void> WhenAll(Task<void> first, Ts... rest) {
     return WhenAll(std::vector<Task<void>>{std::move(first), std::move(rest)...});
 }
 
-template <class T>
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+template <class T> Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     std::vector<Task<void>> waits;
     for (auto& t : tasks) {
         TaskCompletionSource<void> done;
@@ -44,18 +42,18 @@ Task<T> Timeout(Task<T> task, double seconds, TimeKind kind = TimeKind::Unscaled
     TaskCompletionSource<int> first;
     CancellationTokenSource stopTimer;
     task.ContinueWith([first]() mutable { first.TrySetResult(0); });
-    [](double s, TimeKind k, CancellationToken token, TaskCompletionSource<int> first) -> Task<void> {
+    [](double s, TimeKind k, CancellationToken token,
+       TaskCompletionSource<int> first) -> Task<void> {
         try {
             co_await Delay(s, k, token);
             first.TrySetResult(1);
-        } catch (const OperationCanceledException&) {
-        }
+        } catch (const OperationCanceledException&) {}
     }(seconds, kind, stopTimer.Token(), first)
-        .Forget();
+                                               .Forget();
     int winner = co_await first.GetTask();
     stopTimer.Cancel();
     if (winner == 1) throw TimeoutException();
     co_return co_await task;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -62,7 +62,8 @@ void Audio::Close() {
 double Audio::now() const { return runtime_.time().unscaledTime; }
 
 void Audio::Register(AudioSource& source) {
-    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+        sources_.push_back(&source);
 }
 
 void Audio::Unregister(AudioSource& source) {
@@ -71,7 +72,7 @@ void Audio::Unregister(AudioSource& source) {
 
 void Audio::Advance() {
     double dt = runtime_.time().unscaledDeltaTime;
-    auto sources = sources_;  // a source may stop (and so touch the list) while advancing
+    auto sources = sources_; // a source may stop (and so touch the list) while advancing
     for (AudioSource* s : sources)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Advance(dt);
 }
@@ -89,7 +90,8 @@ unsigned long Audio::StartVoice(Mix_Chunk* chunk, bool loop, float volume) {
     if (channel < 0 || static_cast<size_t>(channel) >= channelOwner_.size()) return 0;
     unsigned long voice = nextVoice_++;
     channelOwner_[channel] = voice;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     return voice;
 }
 
@@ -111,7 +113,9 @@ void Audio::PauseVoice(unsigned long voice, bool paused) {
 
 void Audio::SetVoiceVolume(unsigned long voice, float volume) {
     int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (channel >= 0)
+        Mix_Volume(channel,
+                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,15 +14,15 @@ class AudioSource;
 class Runtime;
 
 enum class AudioBackend {
-    Silent,  // no device: play state only
-    Mixer,   // SDL2_mixer on the SDL audio device
+    Silent, // no device: play state only
+    Mixer,  // SDL2_mixer on the SDL audio device
 };
 
 struct AudioOptions {
     AudioBackend backend = AudioBackend::Silent;
     int frequency = 44100;
     int outputChannels = 2;
-    int mixChannels = 32;  // sounds that can play at once on the mixer
+    int mixChannels = 32; // sounds that can play at once on the mixer
 };
 
 // One play request: which clip, from which source, when (unscaled seconds), how loud.
@@ -73,10 +73,10 @@ private:
     AudioOptions options_;
     bool mixerOpen_ = false;
     std::vector<AudioSource*> sources_;
-    std::vector<unsigned long> channelOwner_;  // voice handle per mixer channel
+    std::vector<unsigned long> channelOwner_; // voice handle per mixer channel
     unsigned long nextVoice_ = 1;
     std::vector<AudioPlayRecord> history_;
     unsigned long hook_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

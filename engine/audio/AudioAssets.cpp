@@ -17,4 +17,4 @@ void RegisterAudioAssets() {
     });
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -5,4 +5,4 @@ namespace Engine {
 
 void RegisterAudioAssets();
 
-}  // namespace Engine
+} // namespace Engine

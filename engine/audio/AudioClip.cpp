@@ -18,7 +18,9 @@ std::set<AudioClip*>& LiveClips() {
     return *live;
 }
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t Le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 struct StreamInfo {
@@ -80,7 +82,7 @@ bool ReadOgg(const std::vector<std::uint8_t>& b, StreamInfo& info, std::string& 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 AudioClip::AudioClip(std::string name, long long samples, int channels, int frequency)
     : name_(std::move(name)), samples_(samples), channels_(channels), frequency_(frequency) {
@@ -98,9 +100,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
         if (error) *error = "cannot open audio file " + path;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     std::string name = path;
-    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
     std::string why;
     auto clip = FromBytes(std::move(name), std::move(bytes), &why);
@@ -113,7 +117,8 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
     StreamInfo info;
     std::string why = "unknown audio format (expected WAV or Ogg Vorbis)";
     bool ok = false;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
         ok = ReadWav(bytes, info, why);
     else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         ok = ReadOgg(bytes, info, why);
@@ -121,28 +126,33 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
         if (error) *error = why;
         return nullptr;
     }
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), info.samples, info.channels, info.frequency));
+    auto clip = std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), info.samples, info.channels, info.frequency));
     clip->encoded_ = std::move(bytes);
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency,
-                                             bool /*stream*/) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels,
+                                             int frequency, bool /*stream*/) {
     if (lengthSamples <= 0 || channels <= 0 || frequency <= 0) return nullptr;
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), lengthSamples, channels, frequency));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(std::move(name), lengthSamples, channels, frequency));
 }
 
 Mix_Chunk* AudioClip::chunk() {
     if (chunk_ || decodeFailed_) return chunk_;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr;  // no mixer open
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr; // no mixer open
     if (!encoded_.empty()) {
-        chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(encoded_.data(), static_cast<int>(encoded_.size())), 1);
+        chunk_ = Mix_LoadWAV_RW(
+            SDL_RWFromConstMem(encoded_.data(), static_cast<int>(encoded_.size())), 1);
     } else {
         // Silence in the device's format, as long as the clip.
         long long frames = samples_ * frequency / frequency_;
-        silence_.assign(static_cast<size_t>(std::max(1LL, frames)) * channels * (SDL_AUDIO_BITSIZE(format) / 8), 0);
+        silence_.assign(
+            static_cast<size_t>(std::max(1LL, frames)) * channels * (SDL_AUDIO_BITSIZE(format) / 8),
+            0);
         chunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
     }
     decodeFailed_ = chunk_ == nullptr;
@@ -159,4 +169,4 @@ void AudioClip::ReleaseAllChunks() {
     for (AudioClip* clip : LiveClips()) clip->ReleaseChunk();
 }
 
-}  // namespace Engine
+} // namespace Engine

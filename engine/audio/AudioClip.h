@@ -21,8 +21,8 @@ public:
     static std::shared_ptr<AudioClip> FromBytes(std::string name, std::vector<std::uint8_t> bytes,
                                                 std::string* error = nullptr);
     // A silent clip of lengthSamples samples per channel. Null when a count is not positive.
-    static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency,
-                                             bool stream = false);
+    static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels,
+                                             int frequency, bool stream = false);
 
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -30,7 +30,9 @@ public:
 
     const std::string& name() const { return name_; }
     // Seconds.
-    float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0.0f; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0.0f;
+    }
     long long samples() const { return samples_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
@@ -49,10 +51,10 @@ private:
     long long samples_ = 0;
     int channels_ = 0;
     int frequency_ = 0;
-    std::vector<std::uint8_t> encoded_;  // file bytes; empty for a silent clip
-    std::vector<std::uint8_t> silence_;  // the mixer-format buffer of a silent clip
+    std::vector<std::uint8_t> encoded_; // file bytes; empty for a silent clip
+    std::vector<std::uint8_t> silence_; // the mixer-format buffer of a silent clip
     Mix_Chunk* chunk_ = nullptr;
     bool decodeFailed_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -47,7 +47,8 @@ void AudioSource::ApplyVolumes() {
     Audio* audio = registeredWith_;
     if (!audio) return;
     audio->SetVoiceVolume(voice_, EffectiveVolume(1));
-    for (auto& shot : oneShots_) audio->SetVoiceVolume(shot.voice, EffectiveVolume(shot.volumeScale));
+    for (auto& shot : oneShots_)
+        audio->SetVoiceVolume(shot.voice, EffectiveVolume(shot.volumeScale));
 }
 
 void AudioSource::Play() {
@@ -56,7 +57,7 @@ void AudioSource::Play() {
     if (!audio) return;
     audio->StopVoice(voice_);
     if (!playing_ && !paused_ && time_ >= clip_->length()) time_ = 0;
-    if (playing_) time_ = 0;  // Play on a playing source restarts it
+    if (playing_) time_ = 0; // Play on a playing source restarts it
     playing_ = true;
     paused_ = false;
     voice_ = audio->StartVoice(clip_->chunk(), loop_, EffectiveVolume(1));
@@ -67,7 +68,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     if (!clip || !isActiveAndEnabled()) return;
     Audio* audio = service();
     if (!audio) return;
-    OneShot shot{clip, 0, volumeScale, audio->StartVoice(clip->chunk(), false, EffectiveVolume(volumeScale))};
+    OneShot shot{clip, 0, volumeScale,
+                 audio->StartVoice(clip->chunk(), false, EffectiveVolume(volumeScale))};
     audio->Record({clip->name(), this, audio->now(), EffectiveVolume(volumeScale), false, true});
     // A clip of no length has nothing to sound.
     if (clip->length() > 0) oneShots_.push_back(std::move(shot));
@@ -137,4 +139,4 @@ void AudioSource::Advance(double dt) {
     });
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -66,7 +66,7 @@ private:
     float volume_ = 1;
     bool loop_ = false;
     bool mute_ = false;
-    bool playing_ = false;  // the main clip (paused counts as not playing)
+    bool playing_ = false; // the main clip (paused counts as not playing)
     bool paused_ = false;
     double time_ = 0;
     unsigned long voice_ = 0;
@@ -74,4 +74,4 @@ private:
     Audio* registeredWith_ = nullptr;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -10,4 +10,4 @@ void Behaviour::SetEnabled(bool value) {
 
 MonoBehaviour::~MonoBehaviour() = default;
 
-}  // namespace Engine
+} // namespace Engine

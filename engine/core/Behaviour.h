@@ -40,4 +40,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

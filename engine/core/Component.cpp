@@ -47,4 +47,4 @@ void Component::CallDestroy() {
     OnDestroy();
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -57,7 +57,7 @@ private:
     bool awoken_ = false;
     bool enableCalled_ = false;
     bool destroyCalled_ = false;
-    bool finalized_ = false;  // callbacks done; memory released at the next removal pass
+    bool finalized_ = false; // callbacks done; memory released at the next removal pass
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -9,8 +9,7 @@
 
 namespace Engine {
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
     using Id = unsigned long;
@@ -22,8 +21,9 @@ public:
     }
     void Unsubscribe(Id id) {
         auto& list = *handlers_;
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
+            list.end());
     }
     void Clear() { handlers_->clear(); }
     bool Empty() const { return handlers_->empty(); }
@@ -44,10 +44,11 @@ private:
         Handler handler;
     };
     bool Contains(Id id) const {
-        return std::any_of(handlers_->begin(), handlers_->end(), [id](const Entry& e) { return e.id == id; });
+        return std::any_of(handlers_->begin(), handlers_->end(),
+                           [id](const Entry& e) { return e.id == id; });
     }
     std::shared_ptr<std::vector<Entry>> handlers_ = std::make_shared<std::vector<Entry>>();
     Id nextId_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

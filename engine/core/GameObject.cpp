@@ -81,4 +81,4 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -33,8 +33,7 @@ public:
     // The scene this object belongs to (that of its root).
     Scene& scene() const;
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "T must be a Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
@@ -93,7 +92,8 @@ private:
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (IsDestroyed() || (!includeInactive && !activeInHierarchy())) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_->children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_->children())
+            child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     // Runs Awake/OnEnable or OnDisable for this subtree after its active state in the hierarchy changed.
     void PropagateActivation(bool nowActive);
@@ -102,8 +102,8 @@ private:
     bool activeSelf_ = true;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    Scene* scene_ = nullptr;  // for root objects; children take their root's
-    bool finalized_ = false;  // destroy callbacks done; memory released at the next removal pass
+    Scene* scene_ = nullptr; // for root objects; children take their root's
+    bool finalized_ = false; // destroy callbacks done; memory released at the next removal pass
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
@@ -117,4 +117,4 @@ template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inclu
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -11,7 +11,7 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-}  // namespace
+} // namespace
 
 Color Color::FromHex(const char* text) {
     if (!text) return White();
@@ -27,4 +27,4 @@ Color Color::FromHex(const char* text) {
     return {parts[0], parts[1], parts[2], parts[3]};
 }
 
-}  // namespace Engine
+} // namespace Engine

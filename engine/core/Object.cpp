@@ -28,4 +28,4 @@ void Object::MarkDestroyed() {
     for (auto& a : actions) a();
 }
 
-}  // namespace Engine
+} // namespace Engine

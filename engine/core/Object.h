@@ -19,7 +19,7 @@ struct ObjectState {
     // The cancellation state that fires on destruction, made on first request and shared after.
     std::shared_ptr<void> destroyCancellation;
 };
-}  // namespace detail
+} // namespace detail
 
 class Object {
 public:
@@ -44,4 +44,4 @@ private:
     std::shared_ptr<detail::ObjectState> state_;
 };
 
-}  // namespace Engine
+} // namespace Engine

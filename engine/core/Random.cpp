@@ -7,10 +7,11 @@ namespace Engine {
 
 namespace {
 std::mt19937& Generator() {
-    static std::mt19937 gen(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937 gen(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return gen;
 }
-}  // namespace
+} // namespace
 
 void Random::InitState(uint32_t seed) { Generator().seed(seed); }
 
@@ -30,4 +31,4 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::value() { return Range(0.0f, 1.0f); }
 
-}  // namespace Engine
+} // namespace Engine

@@ -17,4 +17,4 @@ public:
     static float value();
 };
 
-}  // namespace Engine
+} // namespace Engine

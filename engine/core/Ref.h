@@ -8,8 +8,7 @@
 
 namespace Engine {
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -25,7 +24,10 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsAlive() const { return Get() != nullptr; }
-    void Reset() { ptr_ = nullptr; state_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        state_.reset();
+    }
 
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
@@ -41,9 +43,8 @@ private:
 };
 
 // A Ref to the same object as another Ref, down-cast; null when the cast fails.
-template <class To, class From>
-Ref<To> RefCast(const Ref<From>& from) {
+template <class To, class From> Ref<To> RefCast(const Ref<From>& from) {
     return Ref<To>(dynamic_cast<To*>(from.Get()));
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -23,4 +23,4 @@ private:
     bool loaded_ = true;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -13,4 +13,4 @@ GameObject& Instantiate(const Template& source, Transform* parent) {
     return *root;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -18,4 +18,4 @@ struct Template {
 // A new tree from the template; throws std::invalid_argument when the template has no builder.
 GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
 
-}  // namespace Engine
+} // namespace Engine

@@ -101,7 +101,9 @@ Vec3 Transform::lossyScale() const {
 
 Vec2 Transform::TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
 
-Vec2 Transform::InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+Vec2 Transform::InverseTransformPoint(Vec2 world) const {
+    return WorldMatrix().Inverse().Apply(world);
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -166,7 +168,7 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+    if (newParent && newParent->IsChildOf(*this)) return; // would make a cycle
     GameObject& go = gameObject();
     Scene* oldScene = &go.scene();
     bool wasActive = go.activeInHierarchy();
@@ -194,4 +196,4 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (wasActive != nowActive) go.PropagateActivation(nowActive);
 }
 
-}  // namespace Engine
+} // namespace Engine

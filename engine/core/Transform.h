@@ -30,16 +30,25 @@ public:
 
     // Local values
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
-    float localRotationZ() const { return localRotationZ_; }  // degrees, counter-clockwise
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; Touch(); }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    float localRotationZ() const { return localRotationZ_; } // degrees, counter-clockwise
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        Touch();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     // World values
     Vec3 position() const;
     void SetPosition(Vec3 p);
-    float rotationZ() const;  // degrees
+    float rotationZ() const; // degrees
     void SetRotationZ(float degrees);
     Vec3 lossyScale() const;
     Vec2 TransformPoint(Vec2 local) const;
@@ -53,7 +62,8 @@ private:
     friend class GameObject;
     friend class World;
     struct Affine {
-        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx ; y' = b x + d y + ty
+        float a = 1, b = 0, c = 0, d = 1, tx = 0,
+              ty = 0; // x' = a x + c y + tx ; y' = b x + d y + ty
         Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
         Affine Then(const Affine& local) const;
         Affine Inverse() const;
@@ -71,4 +81,4 @@ private:
     unsigned long version_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

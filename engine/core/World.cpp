@@ -11,19 +11,19 @@ namespace Engine {
 namespace {
 World* g_current = nullptr;
 
-template <class F>
-void ForEachInTree(GameObject& root, F&& fn) {
+template <class F> void ForEachInTree(GameObject& root, F&& fn) {
     fn(root);
     auto children = root.transform().children();
     for (Transform* child : children) ForEachInTree(child->gameObject(), fn);
 }
-}  // namespace
+} // namespace
 
 World::World() : previous_(g_current) {
     g_current = this;
     defaultScene_ = &NewScene("");
     activeScene_ = defaultScene_;
-    scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", Scene::kDontDestroyOnLoadHandle));
+    scenes_.push_back(
+        std::make_unique<Scene>("DontDestroyOnLoad", Scene::kDontDestroyOnLoadHandle));
     ddolScene_ = scenes_.back().get();
 }
 
@@ -126,7 +126,8 @@ void World::DestroyNow(Object* object) {
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
     Destroy(object);
-    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), object), destroyQueue_.end());
+    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), object),
+                        destroyQueue_.end());
     DestroyNow(object);
     RemoveFinalized();
 }
@@ -149,16 +150,18 @@ void World::RemoveFinalized() {
     for (auto& go : objects_) {
         if (go->finalized_) continue;
         auto& cs = go->components_;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->finalized_; }),
+        cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                [](const std::unique_ptr<Component>& c) { return c->finalized_; }),
                  cs.end());
     }
     // Children of a finalized object are finalized with it; detach them first so that no live
     // transform keeps a pointer into freed memory.
     for (auto& go : objects_)
         if (go->finalized_) go->transform_->children_.clear();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& g) { return g->finalized_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(),
+                       [](const std::unique_ptr<GameObject>& g) { return g->finalized_; }),
+        objects_.end());
 }
 
 void World::DestroyAll() {
@@ -187,7 +190,8 @@ std::vector<GameObject*> World::Objects() const {
 std::vector<GameObject*> World::RootObjects(const Scene& scene) const {
     std::vector<GameObject*> out;
     for (auto& go : objects_)
-        if (!go->IsDestroyed() && !go->transform_->parent_ && go->scene_ == &scene) out.push_back(go.get());
+        if (!go->IsDestroyed() && !go->transform_->parent_ && go->scene_ == &scene)
+            out.push_back(go.get());
     return out;
 }
 
@@ -197,13 +201,16 @@ GameObject* World::FindByName(std::string_view name) const {
     return nullptr;
 }
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
 
 bool World::HasScene(const std::string& name) const { return builders_.count(name) > 0; }
 
 Scene& World::LoadScene(const std::string& name) {
     auto it = builders_.find(name);
-    if (it == builders_.end()) throw std::out_of_range("no scene registered under the name \"" + name + "\"");
+    if (it == builders_.end())
+        throw std::out_of_range("no scene registered under the name \"" + name + "\"");
     Scene& scene = NewScene(name);
     if (activeScene_ == defaultScene_ && RootObjects(*defaultScene_).empty()) activeScene_ = &scene;
     Scene* outer = buildingScene_;
@@ -243,7 +250,8 @@ Scene* World::GetSceneByName(const std::string& name) const {
 std::vector<Scene*> World::LoadedScenes() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_)
-        if (s->loaded_ && s.get() != defaultScene_ && !s->isDontDestroyOnLoad()) out.push_back(s.get());
+        if (s->loaded_ && s.get() != defaultScene_ && !s->isDontDestroyOnLoad())
+            out.push_back(s.get());
     return out;
 }
 
@@ -280,7 +288,8 @@ void World::RunFixedUpdate() {
 }
 
 namespace {
-void SendToActive(std::vector<MonoBehaviour*>& list, const std::function<void(MonoBehaviour&)>& fn) {
+void SendToActive(std::vector<MonoBehaviour*>& list,
+                  const std::function<void(MonoBehaviour&)>& fn) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         MonoBehaviour* b = list[i];
@@ -288,7 +297,7 @@ void SendToActive(std::vector<MonoBehaviour*>& list, const std::function<void(Mo
         fn(*b);
     }
 }
-}  // namespace
+} // namespace
 
 void World::SendApplicationPause(bool paused) {
     SendToActive(behaviours_, [paused](MonoBehaviour& b) { b.OnApplicationPause(paused); });
@@ -312,4 +321,4 @@ void DestroyImmediate(Object* object) {
 
 void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
 
-}  // namespace Engine
+} // namespace Engine

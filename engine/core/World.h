@@ -113,7 +113,7 @@ private:
     std::vector<std::pair<std::shared_ptr<detail::ObjectState>, Component*>> pendingActivation_;
     int nextSceneHandle_ = 0;
     int constructionDepth_ = 0;
-    bool anyFinalized_ = false;  // something awaits removal (skips the removal pass otherwise)
+    bool anyFinalized_ = false; // something awaits removal (skips the removal pass otherwise)
     bool playing_ = true;
     World* previous_ = nullptr;
 };
@@ -124,4 +124,4 @@ inline void Destroy(Object& object) { Destroy(&object); }
 void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject& object);
 
-}  // namespace Engine
+} // namespace Engine

@@ -8,17 +8,17 @@
 namespace Engine {
 
 class Aes {
- public:
-  static constexpr std::size_t BlockSize = 16;
+public:
+    static constexpr std::size_t BlockSize = 16;
 
-  static CryptoResult<Bytes> EncryptEcb(BytesView plaintext, BytesView key);
-  // A wrong key is detected only through the padding check, so about one wrong key in 256 still
-  // "succeeds" with garbage bytes; callers that must know add their own check.
-  static CryptoResult<Bytes> DecryptEcb(BytesView ciphertext, BytesView key);
+    static CryptoResult<Bytes> EncryptEcb(BytesView plaintext, BytesView key);
+    // A wrong key is detected only through the padding check, so about one wrong key in 256 still
+    // "succeeds" with garbage bytes; callers that must know add their own check.
+    static CryptoResult<Bytes> DecryptEcb(BytesView ciphertext, BytesView key);
 
-  // iv: exactly 16 bytes.
-  static CryptoResult<Bytes> EncryptCbc(BytesView plaintext, BytesView key, BytesView iv);
-  static CryptoResult<Bytes> DecryptCbc(BytesView ciphertext, BytesView key, BytesView iv);
+    // iv: exactly 16 bytes.
+    static CryptoResult<Bytes> EncryptCbc(BytesView plaintext, BytesView key, BytesView iv);
+    static CryptoResult<Bytes> DecryptCbc(BytesView ciphertext, BytesView key, BytesView iv);
 };
 
-}  // namespace Engine
+} // namespace Engine

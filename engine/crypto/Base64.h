@@ -8,11 +8,11 @@
 namespace Engine {
 
 class Base64 {
- public:
-  static std::string Encode(BytesView data);
-  // Rejects white space, characters outside the alphabet, a length that is not a multiple of 4,
-  // misplaced padding and non-zero unused bits; the error gives the offending offset.
-  static CryptoResult<Bytes> Decode(std::string_view text);
+public:
+    static std::string Encode(BytesView data);
+    // Rejects white space, characters outside the alphabet, a length that is not a multiple of 4,
+    // misplaced padding and non-zero unused bits; the error gives the offending offset.
+    static CryptoResult<Bytes> Decode(std::string_view text);
 };
 
-}  // namespace Engine
+} // namespace Engine

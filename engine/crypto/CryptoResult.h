@@ -8,32 +8,34 @@
 
 namespace Engine {
 
-template <typename T>
-class CryptoResult {
- public:
-  static CryptoResult Success(T value) { return CryptoResult(std::move(value), {}); }
-  static CryptoResult Failure(std::string error) { return CryptoResult(std::nullopt, std::move(error)); }
+template <typename T> class CryptoResult {
+public:
+    static CryptoResult Success(T value) { return CryptoResult(std::move(value), {}); }
+    static CryptoResult Failure(std::string error) {
+        return CryptoResult(std::nullopt, std::move(error));
+    }
 
-  bool Ok() const { return value_.has_value(); }
-  explicit operator bool() const { return Ok(); }
+    bool Ok() const { return value_.has_value(); }
+    explicit operator bool() const { return Ok(); }
 
-  // The value; calling it on a failure is a programmer error.
-  const T& Value() const& {
-    assert(Ok());
-    return *value_;
-  }
-  T&& Value() && {
-    assert(Ok());
-    return std::move(*value_);
-  }
-  // Empty on success.
-  const std::string& Error() const { return error_; }
+    // The value; calling it on a failure is a programmer error.
+    const T& Value() const& {
+        assert(Ok());
+        return *value_;
+    }
+    T&& Value() && {
+        assert(Ok());
+        return std::move(*value_);
+    }
+    // Empty on success.
+    const std::string& Error() const { return error_; }
 
- private:
-  CryptoResult(std::optional<T> value, std::string error) : value_(std::move(value)), error_(std::move(error)) {}
+private:
+    CryptoResult(std::optional<T> value, std::string error)
+        : value_(std::move(value)), error_(std::move(error)) {}
 
-  std::optional<T> value_;
-  std::string error_;
+    std::optional<T> value_;
+    std::string error_;
 };
 
-}  // namespace Engine
+} // namespace Engine

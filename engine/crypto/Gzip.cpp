@@ -12,69 +12,74 @@ namespace {
 constexpr int GzipWindowBits = 15 + 16;
 constexpr std::size_t ChunkSize = 64 * 1024;
 
-CryptoResult<Bytes> Failure(const std::string& why) { return CryptoResult<Bytes>::Failure("gzip: " + why); }
-
-std::string ZlibMessage(const z_stream& stream, int code) {
-  if (stream.msg != nullptr) return stream.msg;
-  return "zlib error " + std::to_string(code);
+CryptoResult<Bytes> Failure(const std::string& why) {
+    return CryptoResult<Bytes>::Failure("gzip: " + why);
 }
 
-}  // namespace
+std::string ZlibMessage(const z_stream& stream, int code) {
+    if (stream.msg != nullptr) return stream.msg;
+    return "zlib error " + std::to_string(code);
+}
+
+} // namespace
 
 CryptoResult<Bytes> Gzip::Compress(BytesView data) {
-  if (data.size() > UINT_MAX) return Failure("input larger than 4 GiB");
-  z_stream stream{};
-  int code = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8, Z_DEFAULT_STRATEGY);
-  if (code == Z_MEM_ERROR) throw std::bad_alloc();
-  if (code != Z_OK) return Failure(ZlibMessage(stream, code));
+    if (data.size() > UINT_MAX) return Failure("input larger than 4 GiB");
+    z_stream stream{};
+    int code = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, 8,
+                            Z_DEFAULT_STRATEGY);
+    if (code == Z_MEM_ERROR) throw std::bad_alloc();
+    if (code != Z_OK) return Failure(ZlibMessage(stream, code));
 
-  Bytes output(deflateBound(&stream, static_cast<uLong>(data.size())));
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = output.data();
-  stream.avail_out = static_cast<uInt>(output.size());
-  // deflateBound makes the whole output fit, so one call finishes the stream.
-  code = deflate(&stream, Z_FINISH);
-  const std::size_t written = stream.total_out;
-  deflateEnd(&stream);
-  if (code != Z_STREAM_END) return Failure(ZlibMessage(stream, code));
-  output.resize(written);
-  return CryptoResult<Bytes>::Success(std::move(output));
+    Bytes output(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    // deflateBound makes the whole output fit, so one call finishes the stream.
+    code = deflate(&stream, Z_FINISH);
+    const std::size_t written = stream.total_out;
+    deflateEnd(&stream);
+    if (code != Z_STREAM_END) return Failure(ZlibMessage(stream, code));
+    output.resize(written);
+    return CryptoResult<Bytes>::Success(std::move(output));
 }
 
 CryptoResult<Bytes> Gzip::Decompress(BytesView data) {
-  if (data.size() > UINT_MAX) return Failure("input larger than 4 GiB");
-  z_stream stream{};
-  int code = inflateInit2(&stream, GzipWindowBits);
-  if (code == Z_MEM_ERROR) throw std::bad_alloc();
-  if (code != Z_OK) return Failure(ZlibMessage(stream, code));
+    if (data.size() > UINT_MAX) return Failure("input larger than 4 GiB");
+    z_stream stream{};
+    int code = inflateInit2(&stream, GzipWindowBits);
+    if (code == Z_MEM_ERROR) throw std::bad_alloc();
+    if (code != Z_OK) return Failure(ZlibMessage(stream, code));
 
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  Bytes output;
-  do {
-    const std::size_t used = output.size();
-    output.resize(used + ChunkSize);
-    stream.next_out = output.data() + used;
-    stream.avail_out = static_cast<uInt>(ChunkSize);
-    code = inflate(&stream, Z_NO_FLUSH);
-    output.resize(used + ChunkSize - stream.avail_out);
-  } while (code == Z_OK);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    Bytes output;
+    do {
+        const std::size_t used = output.size();
+        output.resize(used + ChunkSize);
+        stream.next_out = output.data() + used;
+        stream.avail_out = static_cast<uInt>(ChunkSize);
+        code = inflate(&stream, Z_NO_FLUSH);
+        output.resize(used + ChunkSize - stream.avail_out);
+    } while (code == Z_OK);
 
-  const std::string message = ZlibMessage(stream, code);
-  const uInt leftOver = stream.avail_in;
-  inflateEnd(&stream);
-  switch (code) {
-    case Z_STREAM_END:
-      if (leftOver != 0) return Failure(std::to_string(leftOver) + " bytes after the end of the stream");
-      return CryptoResult<Bytes>::Success(std::move(output));
-    case Z_BUF_ERROR:  // no progress possible: the input ended before the stream did
-      return Failure("truncated stream (input ended after " + std::to_string(data.size()) + " bytes)");
-    case Z_MEM_ERROR:
-      throw std::bad_alloc();
-    default:  // Z_DATA_ERROR: bad header, corrupt data or check sum mismatch
-      return Failure("corrupt stream: " + message);
-  }
+    const std::string message = ZlibMessage(stream, code);
+    const uInt leftOver = stream.avail_in;
+    inflateEnd(&stream);
+    switch (code) {
+        case Z_STREAM_END:
+            if (leftOver != 0)
+                return Failure(std::to_string(leftOver) + " bytes after the end of the stream");
+            return CryptoResult<Bytes>::Success(std::move(output));
+        case Z_BUF_ERROR: // no progress possible: the input ended before the stream did
+            return Failure("truncated stream (input ended after " + std::to_string(data.size()) +
+                           " bytes)");
+        case Z_MEM_ERROR:
+            throw std::bad_alloc();
+        default: // Z_DATA_ERROR: bad header, corrupt data or check sum mismatch
+            return Failure("corrupt stream: " + message);
+    }
 }
 
-}  // namespace Engine
+} // namespace Engine

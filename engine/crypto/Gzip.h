@@ -8,11 +8,11 @@
 namespace Engine {
 
 class Gzip {
- public:
-  // Default compression level (6, as the gzip tool uses).
-  static CryptoResult<Bytes> Compress(BytesView data);
-  // Exactly one gzip member: a truncated stream, a bad check sum or bytes after the member are errors.
-  static CryptoResult<Bytes> Decompress(BytesView data);
+public:
+    // Default compression level (6, as the gzip tool uses).
+    static CryptoResult<Bytes> Compress(BytesView data);
+    // Exactly one gzip member: a truncated stream, a bad check sum or bytes after the member are errors.
+    static CryptoResult<Bytes> Decompress(BytesView data);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -6,10 +6,10 @@
 namespace Engine {
 
 class HmacSha256 {
- public:
-  static Bytes Digest(BytesView key, BytesView data);  // 32 bytes
-  // 64 lower-case hexadecimal digits.
-  static std::string Hex(BytesView key, BytesView data);
+public:
+    static Bytes Digest(BytesView key, BytesView data); // 32 bytes
+    // 64 lower-case hexadecimal digits.
+    static std::string Hex(BytesView key, BytesView data);
 };
 
-}  // namespace Engine
+} // namespace Engine

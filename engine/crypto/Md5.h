@@ -9,13 +9,13 @@
 namespace Engine {
 
 class Md5 {
- public:
-  static Bytes Digest(BytesView data);  // 16 bytes
-  // 32 lower-case hexadecimal digits.
-  static std::string Hex(BytesView data);
-  static std::string Hex(std::string_view text);
-  // The digest of the file's whole content, read in pieces; an error names the file when it cannot be read.
-  static CryptoResult<std::string> HexOfFile(const std::filesystem::path& path);
+public:
+    static Bytes Digest(BytesView data); // 16 bytes
+    // 32 lower-case hexadecimal digits.
+    static std::string Hex(BytesView data);
+    static std::string Hex(std::string_view text);
+    // The digest of the file's whole content, read in pieces; an error names the file when it cannot be read.
+    static CryptoResult<std::string> HexOfFile(const std::filesystem::path& path);
 };
 
-}  // namespace Engine
+} // namespace Engine

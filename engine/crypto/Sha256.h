@@ -6,11 +6,11 @@
 namespace Engine {
 
 class Sha256 {
- public:
-  static Bytes Digest(BytesView data);  // 32 bytes
-  // 64 lower-case hexadecimal digits.
-  static std::string Hex(BytesView data);
-  static std::string Hex(std::string_view text);
+public:
+    static Bytes Digest(BytesView data); // 32 bytes
+    // 64 lower-case hexadecimal digits.
+    static std::string Hex(BytesView data);
+    static std::string Hex(std::string_view text);
 };
 
-}  // namespace Engine
+} // namespace Engine

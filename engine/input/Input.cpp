@@ -13,7 +13,7 @@ const InputSystem* Snapshot() {
     Runtime* rt = Runtime::CurrentOrNull();
     return rt ? rt->FindService<InputSystem>() : nullptr;
 }
-}  // namespace
+} // namespace
 
 bool Input::GetMouseButtonDown(int button) {
     const InputSystem* s = Snapshot();
@@ -49,4 +49,4 @@ Touch Input::GetTouch(int index) {
 
 void Input::PushEvent(const InputEvent& event) { InputSystem::Current().Push(event); }
 
-}  // namespace Engine
+} // namespace Engine

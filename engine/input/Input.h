@@ -28,4 +28,4 @@ public:
     static void PushEvent(const InputEvent& event);
 };
 
-}  // namespace Engine
+} // namespace Engine

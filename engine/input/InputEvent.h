@@ -13,11 +13,16 @@ struct InputEvent {
 
     Kind kind = Kind::Move;
     Device device = Device::Mouse;
-    int id = 0;  // mouse: the button (0 left, 1 right, 2 middle; ignored for Move); touch: the finger id
+    int id =
+        0; // mouse: the button (0 left, 1 right, 2 middle; ignored for Move); touch: the finger id
     Vec2 position;
 
-    static InputEvent Mouse(Kind kind, Vec2 position, int button = 0) { return {kind, Device::Mouse, button, position}; }
-    static InputEvent Touch(Kind kind, int finger, Vec2 position) { return {kind, Device::Touch, finger, position}; }
+    static InputEvent Mouse(Kind kind, Vec2 position, int button = 0) {
+        return {kind, Device::Mouse, button, position};
+    }
+    static InputEvent Touch(Kind kind, int finger, Vec2 position) {
+        return {kind, Device::Touch, finger, position};
+    }
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -17,7 +17,8 @@ void InputSystem::TakeSnapshot() {
     // Fingers lifted last frame go; the others stand still unless an event below moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                      return t.phase == TouchPhase::Ended ||
+                                             t.phase == TouchPhase::Canceled;
                                   }),
                    touches_.end());
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
@@ -58,7 +59,8 @@ void InputSystem::ApplyMouse(const InputEvent& e) {
 }
 
 void InputSystem::ApplyTouch(const InputEvent& e) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == e.id; });
     const bool isPrimary = primary_ == Holder::Finger && primaryFinger_ == e.id;
     switch (e.kind) {
         case InputEvent::Kind::Down:
@@ -108,4 +110,4 @@ void InputSystem::Lift(int button) {
     b.up = true;
 }
 
-}  // namespace Engine
+} // namespace Engine

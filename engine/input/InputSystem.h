@@ -57,4 +57,4 @@ private:
     std::vector<Touch> touches_;
 };
 
-}  // namespace Engine
+} // namespace Engine

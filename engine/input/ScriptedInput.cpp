@@ -17,4 +17,4 @@ void ScriptedInput::MoveTo(Vec2 screen) {
 
 void ScriptedInput::Release() { Input::PushEvent(InputEvent::Mouse(InputEvent::Kind::Up, last_)); }
 
-}  // namespace Engine
+} // namespace Engine

@@ -23,4 +23,4 @@ private:
     Vec2 last_;
 };
 
-}  // namespace Engine
+} // namespace Engine

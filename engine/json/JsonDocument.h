@@ -19,4 +19,4 @@ JsonParseResult ParseJson(std::string_view text);
 // Invalid UTF-8 in strings is written as U+FFFD rather than failing.
 std::string DumpJson(const Json& json, int indent = -1);
 
-}  // namespace Engine
+} // namespace Engine

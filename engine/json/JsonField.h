@@ -3,15 +3,14 @@
 namespace Engine {
 
 enum class JsonFieldOption {
-  None,      // a null value (an empty std::optional) is written as null
-  SkipNull,  // a null value is left out of the written object
+    None,     // a null value (an empty std::optional) is written as null
+    SkipNull, // a null value is left out of the written object
 };
 
-template <typename Model, typename T>
-struct JsonField {
-  T Model::*member;
-  const char* wireName;
-  JsonFieldOption option = JsonFieldOption::None;
+template <typename Model, typename T> struct JsonField {
+    T Model::*member;
+    const char* wireName;
+    JsonFieldOption option = JsonFieldOption::None;
 };
 
-}  // namespace Engine
+} // namespace Engine

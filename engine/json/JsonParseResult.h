@@ -8,13 +8,14 @@
 namespace Engine {
 
 struct JsonParseResult {
-  nlohmann::ordered_json value;  // null when parsing failed
-  std::string error;             // empty on success; the parser's message, which quotes the text near the fault
-  std::size_t errorByte = 0;     // on failure: 1-based offset of the byte where parsing stopped
-                                 // (one past the end when the text ended too early)
+    nlohmann::ordered_json value; // null when parsing failed
+    std::string
+        error; // empty on success; the parser's message, which quotes the text near the fault
+    std::size_t errorByte = 0; // on failure: 1-based offset of the byte where parsing stopped
+                               // (one past the end when the text ended too early)
 
-  bool Ok() const { return error.empty(); }
-  explicit operator bool() const { return Ok(); }
+    bool Ok() const { return error.empty(); }
+    explicit operator bool() const { return Ok(); }
 };
 
-}  // namespace Engine
+} // namespace Engine

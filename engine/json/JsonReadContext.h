@@ -10,34 +10,34 @@
 namespace Engine::JsonDetail {
 
 class JsonReadContext {
- public:
-  // Becomes the calling thread's active context until destroyed; contexts nest.
-  JsonReadContext();
-  ~JsonReadContext();
-  JsonReadContext(const JsonReadContext&) = delete;
-  JsonReadContext& operator=(const JsonReadContext&) = delete;
+public:
+    // Becomes the calling thread's active context until destroyed; contexts nest.
+    JsonReadContext();
+    ~JsonReadContext();
+    JsonReadContext(const JsonReadContext&) = delete;
+    JsonReadContext& operator=(const JsonReadContext&) = delete;
 
-  std::vector<std::string> TakeProblems() { return std::move(problems_); }
+    std::vector<std::string> TakeProblems() { return std::move(problems_); }
 
-  // Adds a problem at the current member path of the active context, if there is one.
-  static void Report(std::string_view what);
+    // Adds a problem at the current member path of the active context, if there is one.
+    static void Report(std::string_view what);
 
-  // Names the member being read for the problems reported while it lives.
-  class MemberScope {
-   public:
-    explicit MemberScope(const char* wireName);
-    ~MemberScope();
-    MemberScope(const MemberScope&) = delete;
-    MemberScope& operator=(const MemberScope&) = delete;
+    // Names the member being read for the problems reported while it lives.
+    class MemberScope {
+    public:
+        explicit MemberScope(const char* wireName);
+        ~MemberScope();
+        MemberScope(const MemberScope&) = delete;
+        MemberScope& operator=(const MemberScope&) = delete;
 
-   private:
-    JsonReadContext* context_;
-  };
+    private:
+        JsonReadContext* context_;
+    };
 
- private:
-  JsonReadContext* previous_;
-  std::vector<const char*> path_;
-  std::vector<std::string> problems_;
+private:
+    JsonReadContext* previous_;
+    std::vector<const char*> path_;
+    std::vector<std::string> problems_;
 };
 
-}  // namespace Engine::JsonDetail
+} // namespace Engine::JsonDetail

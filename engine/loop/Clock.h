@@ -34,4 +34,4 @@ private:
     double now_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

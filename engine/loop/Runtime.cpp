@@ -65,10 +65,11 @@ void Runtime::RemoveHook(HookId id) {
 void Runtime::RunHooks(Phase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
     for (size_t i = 0; i < list.size(); ++i) {
-        auto fn = list[i].fn;  // a copy: the hook may add or remove hooks
+        auto fn = list[i].fn; // a copy: the hook may add or remove hooks
         if (fn) fn();
     }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }),
+               list.end());
 }
 
 void Runtime::Post(std::function<void()> action) {
@@ -175,4 +176,4 @@ void Runtime::Run() {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

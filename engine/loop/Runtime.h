@@ -130,4 +130,4 @@ private:
     Runtime* previous_ = nullptr;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -10,10 +10,12 @@ const TimeState& State() {
     Runtime* rt = Runtime::CurrentOrNull();
     return rt ? rt->time() : idle;
 }
-}  // namespace
+} // namespace
 
 double Time::time() { return State().inFixedTimeStep ? State().fixedTime : State().time; }
-double Time::deltaTime() { return State().inFixedTimeStep ? State().fixedDeltaTime : State().deltaTime; }
+double Time::deltaTime() {
+    return State().inFixedTimeStep ? State().fixedDeltaTime : State().deltaTime;
+}
 double Time::unscaledTime() { return State().unscaledTime; }
 double Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
 double Time::realtimeSinceStartup() { return State().realtimeSinceStartup; }
@@ -29,11 +31,14 @@ void Time::SetTimeScale(double scale) {
 
 double Now(TimeKind kind) {
     switch (kind) {
-        case TimeKind::Game: return State().time;
-        case TimeKind::Unscaled: return State().unscaledTime;
-        case TimeKind::Realtime: return State().realtimeSinceStartup;
+        case TimeKind::Game:
+            return State().time;
+        case TimeKind::Unscaled:
+            return State().unscaledTime;
+        case TimeKind::Realtime:
+            return State().realtimeSinceStartup;
     }
     return 0;
 }
 
-}  // namespace Engine
+} // namespace Engine

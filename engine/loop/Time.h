@@ -37,12 +37,12 @@ public:
 
 // Which clock a delay, tween or timer follows.
 enum class TimeKind {
-    Game,      // scaled game time: stops while timeScale is 0
-    Unscaled,  // frame time without the scale
-    Realtime,  // the clock source
+    Game,     // scaled game time: stops while timeScale is 0
+    Unscaled, // frame time without the scale
+    Realtime, // the clock source
 };
 
 // The current value of that clock.
 double Now(TimeKind kind);
 
-}  // namespace Engine
+} // namespace Engine

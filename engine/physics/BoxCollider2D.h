@@ -18,4 +18,4 @@ private:
     Vec2 size_{1, 1};
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -27,4 +27,4 @@ bool CircleCollider2D::ContainsWorldPoint(Vec2 worldPoint) const {
     return Vec2::Distance(worldPoint, transform().TransformPoint(offset())) <= radius;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -18,4 +18,4 @@ private:
     float radius_ = 0.5f;
 };
 
-}  // namespace Engine
+} // namespace Engine

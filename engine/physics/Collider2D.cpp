@@ -23,12 +23,14 @@ bool NearlyEqual(Vec2 a, Vec2 b, float tolerance) {
 
 using BodyShape = std::variant<b2CircleShape, b2PolygonShape>;
 
-}  // namespace
+} // namespace
 
 bool Collider2D::Frame::Near(const Frame& other) const {
     const float axisTolerance = 1e-5f;
-    const float originTolerance = 1e-5f * (1.0f + std::max(std::fabs(origin.x), std::fabs(origin.y)));
-    return NearlyEqual(origin, other.origin, originTolerance) && NearlyEqual(axisX, other.axisX, axisTolerance) &&
+    const float originTolerance =
+        1e-5f * (1.0f + std::max(std::fabs(origin.x), std::fabs(origin.y)));
+    return NearlyEqual(origin, other.origin, originTolerance) &&
+           NearlyEqual(axisX, other.axisX, axisTolerance) &&
            NearlyEqual(axisY, other.axisY, axisTolerance);
 }
 
@@ -73,7 +75,7 @@ void Collider2D::Leave() {
         attached_ = nullptr;
         onBodyObject_ = false;
         body->Detach(*this);
-        body->ApplyMass();  // Box2D recomputed it from the fixtures that are left
+        body->ApplyMass(); // Box2D recomputed it from the fixtures that are left
     }
     if (ownBody_) {
         ownBody_->GetWorld()->DestroyBody(ownBody_);
@@ -170,7 +172,8 @@ void Collider2D::RebuildFixtures(b2Body& body, const Frame& frame) {
         std::vector<Vec2> outline;
         outline.reserve(local.points.size());
         for (Vec2 p : local.points) outline.push_back(frame.Apply(p));
-        for (const std::vector<Vec2>& piece : SplitIntoConvexPieces(outline, b2_maxPolygonVertices, b2_linearSlop)) {
+        for (const std::vector<Vec2>& piece :
+             SplitIntoConvexPieces(outline, b2_maxPolygonVertices, b2_linearSlop)) {
             b2Vec2 vertices[b2_maxPolygonVertices];
             for (size_t i = 0; i < piece.size(); ++i) vertices[i].Set(piece[i].x, piece[i].y);
             b2PolygonShape polygon;
@@ -183,7 +186,8 @@ void Collider2D::RebuildFixtures(b2Body& body, const Frame& frame) {
     // contacts in progress go on and begin-contacts are not reported again.
     bool sameLayout = !fixtures_.empty() && shapes.size() == fixtures_.size();
     for (size_t i = 0; sameLayout && i < shapes.size(); ++i) {
-        b2Shape::Type type = std::holds_alternative<b2CircleShape>(shapes[i]) ? b2Shape::e_circle : b2Shape::e_polygon;
+        b2Shape::Type type = std::holds_alternative<b2CircleShape>(shapes[i]) ? b2Shape::e_circle
+                                                                              : b2Shape::e_polygon;
         sameLayout = fixtures_[i]->GetType() == type;
     }
     if (sameLayout) {
@@ -191,7 +195,8 @@ void Collider2D::RebuildFixtures(b2Body& body, const Frame& frame) {
             if (auto* circle = std::get_if<b2CircleShape>(&shapes[i]))
                 *static_cast<b2CircleShape*>(fixtures_[i]->GetShape()) = *circle;
             else
-                *static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()) = std::get<b2PolygonShape>(shapes[i]);
+                *static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()) =
+                    std::get<b2PolygonShape>(shapes[i]);
         }
         // Setting the transform again refreshes the fixtures' bounds in the broad phase.
         body.SetTransform(body.GetPosition(), body.GetAngle());
@@ -212,4 +217,4 @@ void Collider2D::RebuildFixtures(b2Body& body, const Frame& frame) {
     body.SetAwake(true);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -76,18 +76,18 @@ private:
     Vec2 offset_;
     PhysicsMaterial2D material_;
     PhysicsWorld* world_ = nullptr;
-    Transform* transform_ = nullptr;  // own transform, kept for the per-step loops
+    Transform* transform_ = nullptr; // own transform, kept for the per-step loops
     Rigidbody2D* attached_ = nullptr;
-    bool onBodyObject_ = false;  // attached to a rigidbody on this very object
-    b2Body* ownBody_ = nullptr;  // the static body of a collider without a rigidbody
+    bool onBodyObject_ = false; // attached to a rigidbody on this very object
+    b2Body* ownBody_ = nullptr; // the static body of a collider without a rigidbody
     std::vector<b2Fixture*> fixtures_;
     std::shared_ptr<void> destroyWatch_;
     Frame builtFrame_{};
     unsigned long outlineVersion_ = 1;
     unsigned long builtOutlineVersion_ = 0;
-    unsigned long syncedVersion_ = 0;  // transform version the fixtures were last checked against
+    unsigned long syncedVersion_ = 0; // transform version the fixtures were last checked against
     bool dirty_ = true;
     bool registered_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -10,9 +10,9 @@ namespace Engine {
 struct ColliderShape {
     enum class Kind { Circle, Polygon };
     Kind kind = Kind::Circle;
-    Vec2 center;               // circle: centre
-    float radius = 0;          // circle: radius
-    std::vector<Vec2> points;  // polygon: outline, in either winding
+    Vec2 center;              // circle: centre
+    float radius = 0;         // circle: radius
+    std::vector<Vec2> points; // polygon: outline, in either winding
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -7,7 +7,9 @@ namespace Engine {
 
 namespace {
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float Area(const std::vector<Vec2>& ccw) {
     float twice = 0;
@@ -33,7 +35,8 @@ std::vector<Vec2> Weld(const std::vector<Vec2>& points, float weld) {
 // Andrew's monotone chain; collinear points are dropped. Counter-clockwise result.
 std::vector<Vec2> Hull(std::vector<Vec2> points) {
     if (points.size() < 3) return {};
-    std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vec2> hull(points.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -48,19 +51,21 @@ std::vector<Vec2> Hull(std::vector<Vec2> points) {
     return hull;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& outline, int maxVertices,
-                                                     float weldDistance) {
+std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& outline,
+                                                     int maxVertices, float weldDistance) {
     std::vector<std::vector<Vec2>> pieces;
     if (maxVertices < 3 || outline.size() < 3) return pieces;
     const size_t n = outline.size();
-    const size_t step = static_cast<size_t>(maxVertices) - 2;  // vertices each fan piece adds beyond the shared edge
+    const size_t step =
+        static_cast<size_t>(maxVertices) - 2; // vertices each fan piece adds beyond the shared edge
     const float minArea = weldDistance * weldDistance;
 
     auto addPiece = [&](std::vector<Vec2> points) {
         std::vector<Vec2> hull = Hull(Weld(points, weldDistance));
-        if (hull.size() >= 3 && hull.size() <= static_cast<size_t>(maxVertices) && Area(hull) > minArea)
+        if (hull.size() >= 3 && hull.size() <= static_cast<size_t>(maxVertices) &&
+            Area(hull) > minArea)
             pieces.push_back(std::move(hull));
     };
 
@@ -76,4 +81,4 @@ std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& ou
     return pieces;
 }
 
-}  // namespace Engine
+} // namespace Engine

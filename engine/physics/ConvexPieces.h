@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& outline, int maxVertices,
-                                                     float weldDistance);
+std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& outline,
+                                                     int maxVertices, float weldDistance);
 
-}  // namespace Engine
+} // namespace Engine

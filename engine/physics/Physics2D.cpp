@@ -7,8 +7,12 @@ namespace Engine {
 Vec2 Physics2D::gravity() { return PhysicsWorld::Current().gravity(); }
 void Physics2D::SetGravity(Vec2 gravity) { PhysicsWorld::Current().SetGravity(gravity); }
 int Physics2D::velocityIterations() { return PhysicsWorld::Current().velocityIterations(); }
-void Physics2D::SetVelocityIterations(int iterations) { PhysicsWorld::Current().SetVelocityIterations(iterations); }
+void Physics2D::SetVelocityIterations(int iterations) {
+    PhysicsWorld::Current().SetVelocityIterations(iterations);
+}
 int Physics2D::positionIterations() { return PhysicsWorld::Current().positionIterations(); }
-void Physics2D::SetPositionIterations(int iterations) { PhysicsWorld::Current().SetPositionIterations(iterations); }
+void Physics2D::SetPositionIterations(int iterations) {
+    PhysicsWorld::Current().SetPositionIterations(iterations);
+}
 
-}  // namespace Engine
+} // namespace Engine

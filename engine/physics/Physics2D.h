@@ -16,4 +16,4 @@ public:
     static void SetPositionIterations(int iterations);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -4,8 +4,8 @@
 namespace Engine {
 
 struct PhysicsMaterial2D {
-    float friction = 0.4f;    // 0 = ice; usually 0..1
-    float bounciness = 0.0f;  // 0 = no bounce, 1 = keeps all its speed
+    float friction = 0.4f;   // 0 = ice; usually 0..1
+    float bounciness = 0.0f; // 0 = no bounce, 1 = keeps all its speed
 };
 
-}  // namespace Engine
+} // namespace Engine

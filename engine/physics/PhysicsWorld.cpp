@@ -28,7 +28,7 @@ bool TakesPart(const Ref<Collider2D>& collider) {
     return !body || body->simulated();
 }
 
-}  // namespace
+} // namespace
 
 // Box2D calls this listener inside the step, while the world is locked: it only queues. A collider
 // pair counts as touching while any of their fixture pairs touch, so that a polygon split into
@@ -47,7 +47,8 @@ public:
     }
 
     void EndContact(b2Contact* contact) override {
-        auto it = touching_.find(Key(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())));
+        auto it = touching_.find(
+            Key(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())));
         if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
     }
 
@@ -58,7 +59,8 @@ private:
     struct PairHash {
         size_t operator()(const Pair& p) const {
             size_t h = std::hash<const void*>()(p.first);
-            return h ^ (std::hash<const void*>()(p.second) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+            return h ^ (std::hash<const void*>()(p.second) + 0x9e3779b97f4a7c15ull + (h << 6) +
+                        (h >> 2));
         }
     };
     static Pair Key(const Collider2D* a, const Collider2D* b) {
@@ -74,7 +76,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
       world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       contacts_(std::make_unique<ContactQueue>()) {
     world_->SetContactListener(contacts_.get());
-    hook_ = runtime_.AddHook(Phase::FixedStep, [this] { Step(static_cast<float>(runtime_.time().fixedDeltaTime)); });
+    hook_ = runtime_.AddHook(Phase::FixedStep,
+                             [this] { Step(static_cast<float>(runtime_.time().fixedDeltaTime)); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -91,9 +94,13 @@ Vec2 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetGravity(Vec2 gravity) { world_->SetGravity(b2Vec2(gravity.x, gravity.y)); }
 
-void PhysicsWorld::SetVelocityIterations(int iterations) { velocityIterations_ = std::max(1, iterations); }
+void PhysicsWorld::SetVelocityIterations(int iterations) {
+    velocityIterations_ = std::max(1, iterations);
+}
 
-void PhysicsWorld::SetPositionIterations(int iterations) { positionIterations_ = std::max(1, iterations); }
+void PhysicsWorld::SetPositionIterations(int iterations) {
+    positionIterations_ = std::max(1, iterations);
+}
 
 void PhysicsWorld::Register(Rigidbody2D& body) {
     if (body.registered_) return;
@@ -170,8 +177,8 @@ void PhysicsWorld::CatchUpBodies() {
 void PhysicsWorld::CatchUpColliders() {
     for (Collider2D* collider : colliders_) {
         // A collider on its body's own object has the version just read for the body.
-        unsigned long version =
-            collider->onBodyObject_ ? collider->attached_->seenVersion_ : collider->transform_->version();
+        unsigned long version = collider->onBodyObject_ ? collider->attached_->seenVersion_
+                                                        : collider->transform_->version();
         if (collider->dirty_ || collider->outlineVersion_ != collider->builtOutlineVersion_ ||
             collider->syncedVersion_ != version)
             collider->Refresh();
@@ -187,16 +194,19 @@ void PhysicsWorld::DeliverContacts() {
         // The collider's own object hears of it, and the rigidbody's object when that is another one
         // (a body whose outline sits on a child).
         std::vector<Ref<GameObject>> receivers{Ref<GameObject>(&self->gameObject())};
-        if (Rigidbody2D* body = self->attachedRigidbody(); body && &body->gameObject() != &self->gameObject())
+        if (Rigidbody2D* body = self->attachedRigidbody();
+            body && &body->gameObject() != &self->gameObject())
             receivers.emplace_back(&body->gameObject());
         for (const Ref<GameObject>& receiver : receivers) {
             if (!receiver) continue;
             std::vector<Ref<MonoBehaviour>> behaviours;
-            for (MonoBehaviour* b : receiver->GetComponents<MonoBehaviour>()) behaviours.emplace_back(b);
+            for (MonoBehaviour* b : receiver->GetComponents<MonoBehaviour>())
+                behaviours.emplace_back(b);
             for (const Ref<MonoBehaviour>& behaviour : behaviours) {
                 // An earlier callback may have ended either side.
                 if (!TakesPart(self) || !TakesPart(other)) return;
-                if (behaviour && behaviour->isActiveAndEnabled()) behaviour->OnCollisionEnter2D(*other);
+                if (behaviour && behaviour->isActiveAndEnabled())
+                    behaviour->OnCollisionEnter2D(*other);
             }
         }
     };
@@ -208,4 +218,4 @@ void PhysicsWorld::DeliverContacts() {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -70,11 +70,11 @@ private:
     Runtime::HookId hook_ = 0;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactQueue> contacts_;
-    std::vector<Rigidbody2D*> bodies_;     // enabled bodies, in order of enabling
-    std::vector<Collider2D*> colliders_;   // enabled colliders, likewise
+    std::vector<Rigidbody2D*> bodies_;   // enabled bodies, in order of enabling
+    std::vector<Collider2D*> colliders_; // enabled colliders, likewise
     int velocityIterations_ = 8;
     int positionIterations_ = 3;
     bool releasePending_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -25,9 +25,10 @@ bool PolygonCollider2D::ContainsWorldPoint(Vec2 worldPoint) const {
     bool inside = false;
     for (size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++) {
         Vec2 a = points_[i], b = points_[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
 
-}  // namespace Engine
+} // namespace Engine

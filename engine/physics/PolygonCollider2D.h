@@ -19,7 +19,7 @@ protected:
     bool ContainsWorldPoint(Vec2 worldPoint) const override;
 
 private:
-    std::vector<Vec2> points_;  // empty until set: no fixture
+    std::vector<Vec2> points_; // empty until set: no fixture
 };
 
-}  // namespace Engine
+} // namespace Engine

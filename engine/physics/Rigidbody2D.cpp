@@ -14,14 +14,17 @@ namespace {
 
 b2BodyType ToBox2D(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 
-}  // namespace
+} // namespace
 
 Rigidbody2D::~Rigidbody2D() { ReleaseBody(); }
 
@@ -30,7 +33,7 @@ void Rigidbody2D::Awake() { CreateBody(); }
 void Rigidbody2D::OnEnable() {
     if (!body_) CreateBody();
     world_->Register(*this);
-    PullTransform();  // the object may have been moved while it was inactive
+    PullTransform(); // the object may have been moved while it was inactive
     body_->SetEnabled(simulated_);
     MarkCollidersBelowDirty();
 }
@@ -59,7 +62,7 @@ void Rigidbody2D::CreateBody() {
     def.angularDamping = angularDrag_;
     def.fixedRotation = freezeRotation_;
     def.gravityScale = gravityScale_;
-    def.enabled = false;  // OnEnable switches it on
+    def.enabled = false; // OnEnable switches it on
     body_ = world_->b2().CreateBody(&def);
     ApplyMass();
     syncedVersion_ = transform().version();
@@ -113,7 +116,8 @@ void Rigidbody2D::RememberTransformVersions() {
     // Writing the transform moved the colliders' objects too, but not relative to the body.
     syncedVersion_ = transform_->version();
     for (Collider2D* collider : colliders_)
-        collider->syncedVersion_ = collider->onBodyObject_ ? syncedVersion_ : collider->transform_->version();
+        collider->syncedVersion_ =
+            collider->onBodyObject_ ? syncedVersion_ : collider->transform_->version();
 }
 
 void Rigidbody2D::ApplyMass() {
@@ -150,11 +154,13 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::Attach(Collider2D& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) colliders_.push_back(&collider);
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end())
+        colliders_.push_back(&collider);
 }
 
 void Rigidbody2D::Detach(Collider2D& collider) {
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider),
+                     colliders_.end());
 }
 
 void Rigidbody2D::MarkCollidersBelowDirty() {
@@ -276,4 +282,4 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 
 bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
 
-}  // namespace Engine
+} // namespace Engine

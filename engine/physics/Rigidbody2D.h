@@ -22,14 +22,14 @@ class Collider2D;
 class PhysicsWorld;
 
 enum class RigidbodyType2D {
-    Dynamic,    // moved by forces, gravity and contacts
-    Kinematic,  // moved only by its velocity; pushes dynamic bodies, is never pushed
-    Static,     // never moves
+    Dynamic,   // moved by forces, gravity and contacts
+    Kinematic, // moved only by its velocity; pushes dynamic bodies, is never pushed
+    Static,    // never moves
 };
 
 enum class ForceMode2D {
-    Force,    // applied over the next step: velocity changes by force / mass * step
-    Impulse,  // applied at once: velocity changes by impulse / mass
+    Force,   // applied over the next step: velocity changes by force / mass * step
+    Impulse, // applied at once: velocity changes by impulse / mass
 };
 
 class Rigidbody2D final : public Component {
@@ -60,7 +60,7 @@ public:
 
     Vec2 velocity() const;
     void SetVelocity(Vec2 velocity);
-    float angularVelocity() const;  // degrees per second, counter-clockwise
+    float angularVelocity() const; // degrees per second, counter-clockwise
     void SetAngularVelocity(float degreesPerSecond);
 
     // World position and rotation of the body.
@@ -109,19 +109,19 @@ private:
     float angularDrag_ = 0.05f;
     bool freezeRotation_ = false;
     Vec2 velocity_;             // kept while there is no body yet
-    float angularVelocity_ = 0;  // radians per second, likewise
+    float angularVelocity_ = 0; // radians per second, likewise
 
     PhysicsWorld* world_ = nullptr;
-    Transform* transform_ = nullptr;  // own transform, kept for the per-step loops
+    Transform* transform_ = nullptr; // own transform, kept for the per-step loops
     b2Body* body_ = nullptr;
     std::vector<Collider2D*> colliders_;
     std::shared_ptr<void> destroyWatch_;
     std::optional<Vec2> pendingMove_;
-    unsigned long syncedVersion_ = 0;  // transform version the body last agreed with
-    unsigned long seenVersion_ = 0;    // transform version read at the start of this step
-    Vec2 agreedPosition_;      // where body and transform last agreed
-    float agreedAngle_ = 0;    // radians
+    unsigned long syncedVersion_ = 0; // transform version the body last agreed with
+    unsigned long seenVersion_ = 0;   // transform version read at the start of this step
+    Vec2 agreedPosition_;             // where body and transform last agreed
+    float agreedAngle_ = 0;           // radians
     bool registered_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -4,8 +4,11 @@
 
 namespace Engine {
 
-std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::string_view animationName, bool loop) {
-    const SkeletonData::Animation* animation = data_ ? data_->FindAnimation(animationName) : nullptr;
+std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex,
+                                                         std::string_view animationName,
+                                                         bool loop) {
+    const SkeletonData::Animation* animation =
+        data_ ? data_->FindAnimation(animationName) : nullptr;
     if (!animation) return nullptr;
     auto entry = std::make_shared<TrackEntry>(trackIndex, *animation, loop);
     tracks_[trackIndex] = entry;
@@ -91,10 +94,11 @@ std::shared_ptr<Sprite> AnimationState::CurrentFrame() const {
     const auto& frames = entry.animation().frames;
     if (frames.empty()) return nullptr;
     float duration = entry.animation().duration();
-    float t = entry.loop() ? std::fmod(entry.trackTime(), duration) : std::min(entry.trackTime(), duration);
+    float t = entry.loop() ? std::fmod(entry.trackTime(), duration)
+                           : std::min(entry.trackTime(), duration);
     int index = static_cast<int>(t * entry.animation().fps);
     index = std::clamp(index, 0, static_cast<int>(frames.size()) - 1);
     return frames[index];
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -20,7 +20,8 @@ public:
 
     // Starts the named animation on a track from its beginning. Null (and the track unchanged) when
     // the data has no animation of that name.
-    std::shared_ptr<TrackEntry> SetAnimation(int trackIndex, std::string_view animationName, bool loop);
+    std::shared_ptr<TrackEntry> SetAnimation(int trackIndex, std::string_view animationName,
+                                             bool loop);
     // The entry playing on a track, or null.
     std::shared_ptr<TrackEntry> GetCurrent(int trackIndex) const;
     void ClearTrack(int trackIndex);
@@ -46,4 +47,4 @@ private:
     float timeScale_ = 1;
 };
 
-}  // namespace Engine
+} // namespace Engine

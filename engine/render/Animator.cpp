@@ -41,7 +41,9 @@ bool Animator::Play(std::string_view stateName, std::function<void()> onComplete
 
 void Animator::Stop() { Exit(); }
 
-std::string Animator::currentStateName() const { return current_ >= 0 ? states_[current_].name : std::string(); }
+std::string Animator::currentStateName() const {
+    return current_ >= 0 ? states_[current_].name : std::string();
+}
 
 void Animator::Exit() {
     if (current_ < 0) return;
@@ -52,7 +54,8 @@ void Animator::Exit() {
 
 void Animator::Update() {
     if (current_ < 0) return;
-    double dt = updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    double dt = updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                : Time::deltaTime();
     AnimatorState& state = states_[current_];
     float step = state.length > 0 ? static_cast<float>(dt) * speed_ / state.length : 1.0f;
     float t = normalizedTime_ + step;
@@ -79,4 +82,4 @@ void Animator::Update() {
 
 void Animator::OnDisable() { Exit(); }
 
-}  // namespace Engine
+} // namespace Engine

@@ -59,4 +59,4 @@ private:
     std::function<void()> onComplete_;
 };
 
-}  // namespace Engine
+} // namespace Engine

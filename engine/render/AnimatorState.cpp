@@ -25,4 +25,4 @@ AnimatorState MakeShakeState(std::string name, float length, float amplitude, fl
     return state;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -11,7 +11,7 @@ class GameObject;
 
 struct AnimatorState {
     std::string name;
-    float length = 1.0f;  // seconds, > 0
+    float length = 1.0f; // seconds, > 0
     bool loop = false;
     // Called when the state starts playing, before the first sample (e.g. to remember a position).
     std::function<void(GameObject&)> onEnter;
@@ -24,6 +24,7 @@ struct AnimatorState {
 // A state that shakes the object's local position around where it stood when the state started and
 // puts it back at the end: offsets of up to amplitude world units, fading out over the length,
 // frequency full swings per second.
-AnimatorState MakeShakeState(std::string name, float length, float amplitude, float frequency = 20.0f);
+AnimatorState MakeShakeState(std::string name, float length, float amplitude,
+                             float frequency = 20.0f);
 
-}  // namespace Engine
+} // namespace Engine

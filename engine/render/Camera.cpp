@@ -17,7 +17,7 @@ std::vector<Camera*>& Enabled() {
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 
-}  // namespace
+} // namespace
 
 Camera::~Camera() {
     auto& list = Enabled();
@@ -50,19 +50,22 @@ int Camera::pixelHeight() const {
     return g ? g->screenHeight() : kDefaultHeight;
 }
 
-float Camera::pixelsPerUnit() const { return static_cast<float>(pixelHeight()) / (2.0f * orthographicSize_); }
+float Camera::pixelsPerUnit() const {
+    return static_cast<float>(pixelHeight()) / (2.0f * orthographicSize_);
+}
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screenPx) const {
     Vec3 centre = transform().position();
     float ppu = pixelsPerUnit();
-    return {centre.x + (screenPx.x - pixelWidth() / 2.0f) / ppu, centre.y + (screenPx.y - pixelHeight() / 2.0f) / ppu, 0};
+    return {centre.x + (screenPx.x - pixelWidth() / 2.0f) / ppu,
+            centre.y + (screenPx.y - pixelHeight() / 2.0f) / ppu, 0};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 centre = transform().position();
     float ppu = pixelsPerUnit();
-    return {(world.x - centre.x) * ppu + pixelWidth() / 2.0f, (world.y - centre.y) * ppu + pixelHeight() / 2.0f,
-            world.z - centre.z};
+    return {(world.x - centre.x) * ppu + pixelWidth() / 2.0f,
+            (world.y - centre.y) * ppu + pixelHeight() / 2.0f, world.z - centre.z};
 }
 
 Vec2 Camera::WorldToDrawPoint(Vec3 world) const {
@@ -70,4 +73,4 @@ Vec2 Camera::WorldToDrawPoint(Vec3 world) const {
     return {screen.x, static_cast<float>(pixelHeight()) - screen.y};
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -26,7 +26,9 @@ public:
     // The logical surface this camera draws on (from Graphics, 540 x 960 without one).
     int pixelWidth() const;
     int pixelHeight() const;
-    float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+    float aspect() const {
+        return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+    }
     // Pixels per world unit: pixelHeight / (2 * orthographicSize).
     float pixelsPerUnit() const;
 
@@ -47,4 +49,4 @@ private:
     bool clearsBackground_ = true;
 };
 
-}  // namespace Engine
+} // namespace Engine

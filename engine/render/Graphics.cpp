@@ -58,15 +58,17 @@ bool Graphics::Open(const Options& options, std::string* error) {
             if (!renderer_) return fail("cannot create the software renderer");
             break;
         case Backend::Window: {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+                return fail("cannot start SDL video");
             videoInitialised_ = true;
             Uint32 flags = SDL_WINDOW_SHOWN;
             if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
             if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, outW, outH,
-                                       flags);
+            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, outW, outH, flags);
             if (!window_) return fail("cannot create the window");
-            Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            Uint32 rendererFlags =
+                SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) return fail("cannot create the window's renderer");
@@ -119,14 +121,15 @@ int Graphics::AddDrawPass(int order, DrawPass draw) {
 }
 
 void Graphics::RemoveDrawPass(int id) {
-    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
-                  passes_.end());
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
+        passes_.end());
 }
 
 void Graphics::DrawFrame() {
     const Color& bars = options_.letterboxColor;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(bars.r * 255), static_cast<Uint8>(bars.g * 255),
-                           static_cast<Uint8>(bars.b * 255), 255);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(bars.r * 255),
+                           static_cast<Uint8>(bars.g * 255), static_cast<Uint8>(bars.b * 255), 255);
     SDL_RenderClear(renderer_);
     // A pass may add or remove passes; run over a copy.
     auto passes = passes_;
@@ -146,8 +149,9 @@ void Graphics::DrawWorld(SDL_Renderer* renderer) {
     if (!camera) return;
     if (camera->clearsBackground()) {
         Color bg = camera->backgroundColor();
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.r * 255), static_cast<Uint8>(bg.g * 255),
-                               static_cast<Uint8>(bg.b * 255), static_cast<Uint8>(bg.a * 255));
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.r * 255),
+                               static_cast<Uint8>(bg.g * 255), static_cast<Uint8>(bg.b * 255),
+                               static_cast<Uint8>(bg.a * 255));
         SDL_Rect all{0, 0, options_.width, options_.height};
         SDL_RenderFillRect(renderer, &all);
     }
@@ -179,7 +183,8 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {
     // Read the whole output, bars included: reset the logical size for the read.
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetViewport(renderer_, nullptr);
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                   shot->pitch) == 0;
     ApplyLogicalSize();
     if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok && error) *error = "cannot write " + path + ": " + SDL_GetError();
@@ -202,11 +207,13 @@ std::optional<Vec2> Graphics::WindowToLogical(float windowX, float windowY) cons
         }
     }
     // The logical surface is scaled uniformly to fit and centred (the letterbox).
-    float scale = std::min(static_cast<float>(outW) / options_.width, static_cast<float>(outH) / options_.height);
+    float scale = std::min(static_cast<float>(outW) / options_.width,
+                           static_cast<float>(outH) / options_.height);
     float left = (outW - options_.width * scale) / 2;
     float top = (outH - options_.height * scale) / 2;
     Vec2 logical{(pixelX - left) / scale, (pixelY - top) / scale};
-    if (logical.x < 0 || logical.y < 0 || logical.x >= options_.width || logical.y >= options_.height)
+    if (logical.x < 0 || logical.y < 0 || logical.x >= options_.width ||
+        logical.y >= options_.height)
         return std::nullopt;
     return logical;
 }
@@ -220,7 +227,8 @@ void Graphics::PumpEvents() {
     }
 }
 
-void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX, float logicalY) {
+void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX,
+                           float logicalY) {
     bool inside = logicalX >= 0 && logicalY >= 0 && logicalX < static_cast<float>(options_.width) &&
                   logicalY < static_cast<float>(options_.height);
     // Outside the picture (a letterbox bar) only a release counts: it still ends the press.
@@ -229,7 +237,8 @@ void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int
     logicalY = std::clamp(logicalY, 0.0f, static_cast<float>(options_.height));
     // Input wants the origin at the bottom-left, y up.
     Vec2 screen{logicalX, static_cast<float>(options_.height) - logicalY};
-    Input::PushEvent(device == InputEvent::Device::Mouse ? InputEvent::Mouse(kind, screen) : InputEvent::Touch(kind, id, screen));
+    Input::PushEvent(device == InputEvent::Device::Mouse ? InputEvent::Mouse(kind, screen)
+                                                         : InputEvent::Touch(kind, id, screen));
 }
 
 void Graphics::HandleEvent(const SDL_Event& event) {
@@ -243,11 +252,20 @@ void Graphics::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: Application::NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Application::NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    Application::NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    Application::NotifyPause(false);
+                    break;
+                default:
+                    break;
             }
             break;
         // SDL's renderer has already turned pointer positions into logical pixels (fractions of the
@@ -255,18 +273,18 @@ void Graphics::HandleEvent(const SDL_Event& event) {
         // from the touch events only.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Down, InputEvent::Device::Mouse, 0, static_cast<float>(event.button.x),
-                            static_cast<float>(event.button.y));
+                PushPointer(InputEvent::Kind::Down, InputEvent::Device::Mouse, 0,
+                            static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Up, InputEvent::Device::Mouse, 0, static_cast<float>(event.button.x),
-                            static_cast<float>(event.button.y));
+                PushPointer(InputEvent::Kind::Up, InputEvent::Device::Mouse, 0,
+                            static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Move, InputEvent::Device::Mouse, 0, static_cast<float>(event.motion.x),
-                            static_cast<float>(event.motion.y));
+                PushPointer(InputEvent::Kind::Move, InputEvent::Device::Mouse, 0,
+                            static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -284,4 +302,4 @@ void Graphics::HandleEvent(const SDL_Event& event) {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/input/InputEvent.h"
 #include "engine/core/Math.h"
+#include "engine/input/InputEvent.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -29,9 +29,9 @@ namespace Engine {
 class Runtime;
 
 enum class GraphicsBackend {
-    Headless,   // draws nothing; no SDL video needed
-    Offscreen,  // SDL software renderer into a surface; SaveScreenshot writes it
-    Window,     // an SDL window with an accelerated (or software) renderer
+    Headless,  // draws nothing; no SDL video needed
+    Offscreen, // SDL software renderer into a surface; SaveScreenshot writes it
+    Window,    // an SDL window with an accelerated (or software) renderer
 };
 
 struct GraphicsOptions {
@@ -94,8 +94,12 @@ public:
     // Window pixels to logical draw pixels; nullopt when the point lies in a letterbox bar.
     std::optional<Vec2> WindowToLogical(float windowX, float windowY) const;
     // Draw pixels (top-left origin) <-> screen pixels (bottom-left origin).
-    Vec2 DrawToScreen(Vec2 draw) const { return {draw.x, static_cast<float>(options_.height) - draw.y}; }
-    Vec2 ScreenToDraw(Vec2 screen) const { return {screen.x, static_cast<float>(options_.height) - screen.y}; }
+    Vec2 DrawToScreen(Vec2 draw) const {
+        return {draw.x, static_cast<float>(options_.height) - draw.y};
+    }
+    Vec2 ScreenToDraw(Vec2 screen) const {
+        return {screen.x, static_cast<float>(options_.height) - screen.y};
+    }
 
     // Window back end: every SDL event pumped in Phase::Input, after the engine's own handling.
     Event<const SDL_Event&> sdlEvent;
@@ -113,14 +117,15 @@ private:
     void DrawWorld(SDL_Renderer* renderer);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
-    void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX, float logicalY);
+    void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX,
+                     float logicalY);
     void ApplyLogicalSize();
 
     Runtime& runtime_;
     Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen target
+    SDL_Surface* surface_ = nullptr; // offscreen target
     bool videoInitialised_ = false;
     std::vector<Pass> passes_;
     int nextPassId_ = 1;
@@ -130,4 +135,4 @@ private:
     unsigned long inputHook_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

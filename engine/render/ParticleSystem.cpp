@@ -43,7 +43,8 @@ void ParticleSystem::Play(Vec3 position) {
 
 void ParticleSystem::Update() {
     if (particles_.empty()) return;
-    float dt = static_cast<float>(settings_.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    float dt = static_cast<float>(settings_.useUnscaledTime ? Time::unscaledDeltaTime()
+                                                            : Time::deltaTime());
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += settings_.gravity * dt;
@@ -69,7 +70,8 @@ void ParticleSystem::Draw(const DrawContext& context) {
     if (!context.camera) return;
     // Without a sprite a 100 x 100 white square at 100 pixels per unit: scale is then the size in units.
     static const std::shared_ptr<Sprite> square = Sprite::Create(
-        Texture::FromPixels(100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255), "particle"), 100.0f);
+        Texture::FromPixels(100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255), "particle"),
+        100.0f);
     const Sprite& sprite = settings_.sprite ? *settings_.sprite : *square;
     for (const Particle& p : particles_) {
         float s = ScaleOf(p);
@@ -78,4 +80,4 @@ void ParticleSystem::Draw(const DrawContext& context) {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -15,18 +15,20 @@
 namespace Engine {
 
 struct ParticleSystemSettings {
-    std::shared_ptr<Sprite> sprite;  // null: a plain square of the white texture
+    std::shared_ptr<Sprite> sprite; // null: a plain square of the white texture
     int burstCount = 12;
-    float minSpeed = 1.0f, maxSpeed = 3.0f;          // world units per second
-    float minLifetime = 0.4f, maxLifetime = 0.8f;    // seconds
-    float minAngle = 0.0f, maxAngle = 360.0f;        // emission directions, degrees counter-clockwise from +x
-    float startScale = 0.3f, endScale = 0.1f;        // world units for the white square; sprite scale otherwise
+    float minSpeed = 1.0f, maxSpeed = 3.0f;       // world units per second
+    float minLifetime = 0.4f, maxLifetime = 0.8f; // seconds
+    float minAngle = 0.0f,
+          maxAngle = 360.0f; // emission directions, degrees counter-clockwise from +x
+    float startScale = 0.3f,
+          endScale = 0.1f; // world units for the white square; sprite scale otherwise
     Color startColor = Color::White();
     Color endColor = Color::White();
-    bool fadeOut = true;                             // alpha goes to 0 over the life
-    Vec2 gravity{0.0f, -9.81f};                      // world units per second squared
+    bool fadeOut = true;        // alpha goes to 0 over the life
+    Vec2 gravity{0.0f, -9.81f}; // world units per second squared
     bool useUnscaledTime = false;
-    std::uint32_t seed = 0;                          // 0: a seed from the system's random device
+    std::uint32_t seed = 0; // 0: a seed from the system's random device
 };
 
 class ParticleSystem final : public Renderer {
@@ -70,4 +72,4 @@ private:
     bool seeded_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -15,7 +15,8 @@ std::vector<Renderer*>& Enabled() {
 }
 
 // The path from the root to the object: the root's creation index, then sibling indices.
-std::vector<int> HierarchyPath(const Transform& transform, const std::unordered_map<const GameObject*, int>& rootIndex) {
+std::vector<int> HierarchyPath(const Transform& transform,
+                               const std::unordered_map<const GameObject*, int>& rootIndex) {
     std::vector<int> path;
     const Transform* t = &transform;
     for (; t->parent(); t = t->parent()) path.push_back(t->GetSiblingIndex());
@@ -25,7 +26,7 @@ std::vector<int> HierarchyPath(const Transform& transform, const std::unordered_
     return path;
 }
 
-}  // namespace
+} // namespace
 
 Renderer::~Renderer() {
     auto& list = Enabled();
@@ -54,7 +55,8 @@ std::vector<Renderer*> Renderer::SortedForDrawing() {
     }
     std::vector<Entry> entries;
     for (Renderer* r : Enabled())
-        if (!r->IsDestroyed() && r->isVisible()) entries.push_back({r, HierarchyPath(r->transform(), rootIndex)});
+        if (!r->IsDestroyed() && r->isVisible())
+            entries.push_back({r, HierarchyPath(r->transform(), rootIndex)});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.renderer->sortingLayer() != b.renderer->sortingLayer())
             return a.renderer->sortingLayer() < b.renderer->sortingLayer();
@@ -68,4 +70,4 @@ std::vector<Renderer*> Renderer::SortedForDrawing() {
     return out;
 }
 
-}  // namespace Engine
+} // namespace Engine

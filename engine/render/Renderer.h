@@ -45,4 +45,4 @@ private:
     int sortingOrder_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

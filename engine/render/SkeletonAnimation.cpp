@@ -38,4 +38,4 @@ void SkeletonAnimation::ShowFrame() {
     if (auto frame = state_.CurrentFrame()) renderer->SetSprite(std::move(frame));
 }
 
-}  // namespace Engine
+} // namespace Engine

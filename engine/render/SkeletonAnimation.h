@@ -41,4 +41,4 @@ private:
     bool loop_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -22,37 +22,42 @@ const SkeletonData::Animation* SkeletonData::FindAnimation(std::string_view name
     return nullptr;
 }
 
-std::shared_ptr<SkeletonData> SkeletonData::FromJson(std::string_view json, const SpriteAtlas& atlas,
-                                                     std::string* error) {
+std::shared_ptr<SkeletonData> SkeletonData::FromJson(std::string_view json,
+                                                     const SpriteAtlas& atlas, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<SkeletonData> {
         if (error) *error = why;
         return nullptr;
     };
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations") || !doc["animations"].is_array())
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations") ||
+        !doc["animations"].is_array())
         return fail("skeleton data: expected an object with an \"animations\" array");
     auto data = std::make_shared<SkeletonData>();
     for (const auto& entry : doc["animations"]) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("frames") ||
-            !entry["frames"].is_array())
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+            !entry.contains("frames") || !entry["frames"].is_array())
             return fail("skeleton data: every animation needs a name and a frames array");
         Animation animation;
         animation.name = entry["name"].get<std::string>();
         if (entry.contains("fps")) {
             if (!entry["fps"].is_number() || entry["fps"].get<float>() <= 0)
-                return fail("skeleton data: animation " + animation.name + " has a non-positive fps");
+                return fail("skeleton data: animation " + animation.name +
+                            " has a non-positive fps");
             animation.fps = entry["fps"].get<float>();
         }
         for (const auto& frame : entry["frames"]) {
             auto sprite = frame.is_string() ? atlas.GetSprite(frame.get<std::string>()) : nullptr;
-            if (!sprite) return fail("skeleton data: animation " + animation.name + " names a frame the atlas lacks");
+            if (!sprite)
+                return fail("skeleton data: animation " + animation.name +
+                            " names a frame the atlas lacks");
             animation.frames.push_back(std::move(sprite));
         }
         if (entry.contains("events")) {
             for (const auto& e : entry["events"]) {
-                if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") ||
-                    !e["time"].is_number())
-                    return fail("skeleton data: an event of " + animation.name + " needs a name and a time");
+                if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+                    !e.contains("time") || !e["time"].is_number())
+                    return fail("skeleton data: an event of " + animation.name +
+                                " needs a name and a time");
                 animation.events.push_back({e["name"].get<std::string>(), e["time"].get<float>()});
             }
         }
@@ -61,4 +66,4 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(std::string_view json, cons
     return data;
 }
 
-}  // namespace Engine
+} // namespace Engine

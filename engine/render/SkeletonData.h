@@ -19,13 +19,13 @@ class SkeletonData {
 public:
     struct EventKey {
         std::string name;
-        float time = 0;  // seconds from the animation's start
+        float time = 0; // seconds from the animation's start
     };
     struct Animation {
         std::string name;
         std::vector<std::shared_ptr<Sprite>> frames;
         float fps = 12.0f;
-        std::vector<EventKey> events;  // in time order
+        std::vector<EventKey> events; // in time order
         // Seconds: frame count / fps.
         float duration() const { return fps > 0 ? static_cast<float>(frames.size()) / fps : 0.0f; }
     };
@@ -44,4 +44,4 @@ private:
     std::vector<Animation> animations_;
 };
 
-}  // namespace Engine
+} // namespace Engine

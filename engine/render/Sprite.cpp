@@ -2,11 +2,11 @@
 
 namespace Engine {
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit,
-                                       Vec4 border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit, Vec4 border) {
     if (!texture || pixelsPerUnit <= 0) return nullptr;
-    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.xMax() > texture->width() ||
-        rect.yMax() > texture->height())
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
+        rect.xMax() > texture->width() || rect.yMax() > texture->height())
         return nullptr;
     auto sprite = std::shared_ptr<Sprite>(new Sprite());
     sprite->name_ = texture->name();
@@ -41,4 +41,4 @@ Vec4 Sprite::innerUV() const {
                  rect_.height - border_.y - border_.w});
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -20,10 +20,12 @@ class Sprite {
 public:
     // pivot is normalised (0,0 bottom-left .. 1,1 top-right). Null when texture is null or the rect
     // does not lie inside the texture.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100.0f, Vec4 border = {});
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f,
+                                          Vec4 border = {});
     // The whole texture as one sprite.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture,
+                                          float pixelsPerUnit = 100.0f);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     const std::string& name() const { return name_; }
@@ -37,7 +39,9 @@ public:
     Vec2 pivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     Vec4 border() const { return border_; }
-    bool hasBorder() const { return border_.x != 0 || border_.y != 0 || border_.z != 0 || border_.w != 0; }
+    bool hasBorder() const {
+        return border_.x != 0 || border_.y != 0 || border_.z != 0 || border_.w != 0;
+    }
     Vec4 padding() const { return padding_; }
     void SetPadding(Vec4 padding) { padding_ = padding; }
 
@@ -62,4 +66,4 @@ private:
     Vec4 padding_;
 };
 
-}  // namespace Engine
+} // namespace Engine

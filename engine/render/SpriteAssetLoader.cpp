@@ -14,4 +14,4 @@ std::shared_ptr<Sprite> LoadSpriteAsset(const std::string& path, std::optional<f
     return Sprite::Create(std::move(texture), ppu);
 }
 
-}  // namespace Engine
+} // namespace Engine

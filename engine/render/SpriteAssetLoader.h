@@ -14,4 +14,4 @@ namespace Engine {
 std::shared_ptr<Sprite> LoadSpriteAsset(const std::string& path, std::optional<float> pixelsPerUnit,
                                         std::string* error = nullptr);
 
-}  // namespace Engine
+} // namespace Engine

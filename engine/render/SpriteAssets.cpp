@@ -22,7 +22,7 @@ std::vector<float> Numbers(const nlohmann::json& entry, const char* name) {
         if (v.is_number()) out.push_back(v.get<float>());
     return out;
 }
-}  // namespace
+} // namespace
 
 void RegisterSpriteAssets() {
     Addressables::RegisterLoader<Sprite>("sprite", [](const AssetLocation& at) {
@@ -30,16 +30,19 @@ void RegisterSpriteAssets() {
         auto texture = Texture::Load(at.path.string(), &error);
         if (!texture) throw std::runtime_error("sprite \"" + at.key + "\": " + error);
         float ppu = Number(at.entry, "pixelsPerUnit", 100.0f);
-        if (!(ppu > 0)) throw std::runtime_error("sprite \"" + at.key + "\": pixelsPerUnit must be positive");
+        if (!(ppu > 0))
+            throw std::runtime_error("sprite \"" + at.key + "\": pixelsPerUnit must be positive");
         Vec2 pivot{0.5f, 0.5f};
         if (auto p = Numbers(at.entry, "pivot"); p.size() == 2) pivot = {p[0], p[1]};
         Vec4 border{};
         if (auto b = Numbers(at.entry, "border"); b.size() == 4) {
             border = {b[0], b[1], b[2], b[3]};
         } else if (auto it = at.entry.find("border"); it != at.entry.end() && it->is_object()) {
-            border = {Number(*it, "left", 0), Number(*it, "bottom", 0), Number(*it, "right", 0), Number(*it, "top", 0)};
+            border = {Number(*it, "left", 0), Number(*it, "bottom", 0), Number(*it, "right", 0),
+                      Number(*it, "top", 0)};
         }
-        Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        Rect whole{0, 0, static_cast<float>(texture->width()),
+                   static_cast<float>(texture->height())};
         auto sprite = Sprite::Create(texture, whole, pivot, ppu, border);
         if (!sprite) throw std::runtime_error("sprite \"" + at.key + "\": cannot cut the sprite");
         sprite->SetName(at.key);
@@ -47,4 +50,4 @@ void RegisterSpriteAssets() {
     });
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -8,4 +8,4 @@ namespace Engine {
 
 void RegisterSpriteAssets();
 
-}  // namespace Engine
+} // namespace Engine

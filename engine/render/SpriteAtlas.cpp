@@ -26,9 +26,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromFolder(const std::string& folder, 
     return atlas;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSheet(std::string name, std::shared_ptr<Texture> sheet,
-                                                    const std::vector<std::pair<std::string, Rect>>& cells,
-                                                    float pixelsPerUnit) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSheet(
+    std::string name, std::shared_ptr<Texture> sheet,
+    const std::vector<std::pair<std::string, Rect>>& cells, float pixelsPerUnit) {
     auto atlas = std::make_shared<SpriteAtlas>(std::move(name));
     for (const auto& [cellName, rect] : cells) {
         auto sprite = Sprite::Create(sheet, rect, {0.5f, 0.5f}, pixelsPerUnit, {});
@@ -39,7 +39,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSheet(std::string name, std::share
     return atlas;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::FromList(std::string name, std::vector<std::shared_ptr<Sprite>> sprites) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FromList(std::string name,
+                                                   std::vector<std::shared_ptr<Sprite>> sprites) {
     auto atlas = std::make_shared<SpriteAtlas>(std::move(name));
     for (auto& s : sprites) atlas->Add(std::move(s));
     return atlas;
@@ -47,7 +48,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromList(std::string name, std::vector
 
 void SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     if (!sprite) return;
-    auto same = std::find_if(sprites_.begin(), sprites_.end(), [&](const auto& s) { return s->name() == sprite->name(); });
+    auto same = std::find_if(sprites_.begin(), sprites_.end(),
+                             [&](const auto& s) { return s->name() == sprite->name(); });
     if (same != sprites_.end())
         *same = std::move(sprite);
     else
@@ -61,8 +63,9 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
 }
 
 bool SpriteAtlas::CanBindTo(const Sprite& sprite) const {
-    return std::any_of(sprites_.begin(), sprites_.end(),
-                       [&](const auto& s) { return s.get() == &sprite || s->name() == sprite.name(); });
+    return std::any_of(sprites_.begin(), sprites_.end(), [&](const auto& s) {
+        return s.get() == &sprite || s->name() == sprite.name();
+    });
 }
 
 Event<const std::shared_ptr<SpriteAtlas>&>& SpriteAtlas::atlasRegistered() {
@@ -74,4 +77,4 @@ void SpriteAtlas::Register(const std::shared_ptr<SpriteAtlas>& atlas) {
     if (atlas) atlasRegistered().Raise(atlas);
 }
 
-}  // namespace Engine
+} // namespace Engine

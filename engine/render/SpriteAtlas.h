@@ -19,13 +19,15 @@ public:
 
     // Every *.png directly in folder, in file-name order. Null when the folder cannot be read or a
     // file does not decode, with the reason in *error.
-    static std::shared_ptr<SpriteAtlas> FromFolder(const std::string& folder, float pixelsPerUnit = 100.0f,
+    static std::shared_ptr<SpriteAtlas> FromFolder(const std::string& folder,
+                                                   float pixelsPerUnit = 100.0f,
                                                    std::string* error = nullptr);
     // One texture cut into named rectangles (texture pixels, origin bottom-left).
-    static std::shared_ptr<SpriteAtlas> FromSheet(std::string name, std::shared_ptr<Texture> sheet,
-                                                  const std::vector<std::pair<std::string, Rect>>& cells,
-                                                  float pixelsPerUnit = 100.0f);
-    static std::shared_ptr<SpriteAtlas> FromList(std::string name, std::vector<std::shared_ptr<Sprite>> sprites);
+    static std::shared_ptr<SpriteAtlas> FromSheet(
+        std::string name, std::shared_ptr<Texture> sheet,
+        const std::vector<std::pair<std::string, Rect>>& cells, float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<SpriteAtlas> FromList(std::string name,
+                                                 std::vector<std::shared_ptr<Sprite>> sprites);
 
     const std::string& name() const { return name_; }
     // Adds or replaces the sprite of the same name.
@@ -46,4 +48,4 @@ private:
     std::vector<std::shared_ptr<Sprite>> sprites_;
 };
 
-}  // namespace Engine
+} // namespace Engine

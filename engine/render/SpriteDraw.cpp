@@ -10,8 +10,10 @@
 
 namespace Engine {
 
-void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& sprite, const SpritePlacement& placement) {
-    if (!renderer || placement.color.a <= 0 || placement.scale.x == 0 || placement.scale.y == 0) return;
+void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& sprite,
+                const SpritePlacement& placement) {
+    if (!renderer || placement.color.a <= 0 || placement.scale.x == 0 || placement.scale.y == 0)
+        return;
     SDL_Texture* texture = sprite.texture()->Get(renderer);
     if (!texture) return;
 
@@ -30,21 +32,28 @@ void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& spri
     Vec2 at = camera.WorldToDrawPoint(placement.position);
     SDL_FRect dst{at.x - pivot.x * w, at.y - (1 - pivot.y) * h, w, h};
     // Texture rows run top-down while sprite rects count from the bottom.
-    SDL_Rect src{static_cast<int>(rect.x), static_cast<int>(sprite.texture()->height() - rect.yMax()),
+    SDL_Rect src{static_cast<int>(rect.x),
+                 static_cast<int>(sprite.texture()->height() - rect.yMax()),
                  static_cast<int>(rect.width), static_cast<int>(rect.height)};
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
 
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     if (placement.rotationZ == 0.0f) {
-        SDL_SetTextureColorMod(texture, channel(placement.color.r), channel(placement.color.g), channel(placement.color.b));
+        SDL_SetTextureColorMod(texture, channel(placement.color.r), channel(placement.color.g),
+                               channel(placement.color.b));
         SDL_SetTextureAlphaMod(texture, channel(placement.color.a));
-        SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Turned sprites go through geometry: the software renderer would otherwise rotate a copy of
     // the texture on every draw.
-    float texW = static_cast<float>(sprite.texture()->width()), texH = static_cast<float>(sprite.texture()->height());
-    float u0 = src.x / texW, u1 = (src.x + src.w) / texW, v0 = src.y / texH, v1 = (src.y + src.h) / texH;
+    float texW = static_cast<float>(sprite.texture()->width()),
+          texH = static_cast<float>(sprite.texture()->height());
+    float u0 = src.x / texW, u1 = (src.x + src.w) / texW, v0 = src.y / texH,
+          v1 = (src.y + src.h) / texH;
     if (mirrorX) std::swap(u0, u1);
     if (mirrorY) std::swap(v0, v1);
     // Counter-clockwise in the world turns the other way in y-down draw space.
@@ -54,8 +63,8 @@ void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& spri
         float dx = x - at.x, dy = y - at.y;
         return SDL_FPoint{at.x + dx * c + dy * s, at.y - dx * s + dy * c};
     };
-    SDL_Color tint{channel(placement.color.r), channel(placement.color.g), channel(placement.color.b),
-                   channel(placement.color.a)};
+    SDL_Color tint{channel(placement.color.r), channel(placement.color.g),
+                   channel(placement.color.b), channel(placement.color.a)};
     SDL_Vertex v[4] = {
         {corner(dst.x, dst.y), tint, {u0, v0}},
         {corner(dst.x + dst.w, dst.y), tint, {u1, v0}},
@@ -68,4 +77,4 @@ void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& spri
     SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
 }
 
-}  // namespace Engine
+} // namespace Engine

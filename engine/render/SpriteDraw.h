@@ -11,9 +11,9 @@ namespace Engine {
 class Camera;
 
 struct SpritePlacement {
-    Vec3 position;          // world position of the sprite's pivot
-    float rotationZ = 0;    // degrees, counter-clockwise
-    Vec2 scale{1, 1};       // negative values mirror
+    Vec3 position;       // world position of the sprite's pivot
+    float rotationZ = 0; // degrees, counter-clockwise
+    Vec2 scale{1, 1};    // negative values mirror
     Color color = Color::White();
     bool flipX = false;
     bool flipY = false;
@@ -21,6 +21,7 @@ struct SpritePlacement {
 
 // Draws sprite at placement as seen by camera. Nothing happens when an argument is missing or the
 // tint is fully transparent.
-void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& sprite, const SpritePlacement& placement);
+void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& sprite,
+                const SpritePlacement& placement);
 
-}  // namespace Engine
+} // namespace Engine

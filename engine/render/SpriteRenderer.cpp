@@ -11,8 +11,9 @@ void SpriteRenderer::Draw(const DrawContext& context) {
     if (!sprite_ || !context.camera) return;
     const Transform& t = transform();
     Vec3 scale = t.lossyScale();
-    SpritePlacement placement{t.position(), t.rotationZ(), {scale.x, scale.y}, color_, flipX_, flipY_};
+    SpritePlacement placement{t.position(), t.rotationZ(), {scale.x, scale.y},
+                              color_,       flipX_,        flipY_};
     DrawSprite(context.renderer, *context.camera, *sprite_, placement);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -31,4 +31,4 @@ private:
     bool flipY_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

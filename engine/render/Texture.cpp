@@ -18,7 +18,7 @@ std::set<Texture*>& LiveTextures() {
     return *live;
 }
 
-}  // namespace
+} // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
     : width_(width), height_(height), name_(std::move(name)), pixels_(std::move(rgba)) {
@@ -45,26 +45,30 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
     std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int row = 0; row < rgba->h; ++row)
-        std::memcpy(pixels.data() + static_cast<size_t>(row) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            pixels.data() + static_cast<size_t>(row) * rgba->w * 4,
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
     std::string name = path;
-    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
     return std::shared_ptr<Texture>(new Texture(w, h, std::move(pixels), std::move(name)));
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba,
                                              std::string name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return nullptr;
     return std::shared_ptr<Texture>(new Texture(width, height, std::move(rgba), std::move(name)));
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
-    static const std::shared_ptr<Texture> white = FromPixels(4, 4, std::vector<std::uint8_t>(64, 255), "white");
+    static const std::shared_ptr<Texture> white =
+        FromPixels(4, 4, std::vector<std::uint8_t>(64, 255), "white");
     return white;
 }
 
@@ -92,7 +96,8 @@ float Texture::GetAlphaBilinear(float u, float v) const { return GetPixelBilinea
 SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (auto it = uploaded_.find(renderer); it != uploaded_.end()) return it->second;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, pixels_.data(), width_ * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -110,4 +115,4 @@ void Texture::ReleaseRenderer(SDL_Renderer* renderer) {
     }
 }
 
-}  // namespace Engine
+} // namespace Engine

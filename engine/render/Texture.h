@@ -24,7 +24,8 @@ public:
     // Decodes a PNG (or any format SDL2_image reads). Null on failure, with the reason in *error.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
     // Wraps RGBA8 pixels (width * height * 4 bytes, top row first). Null when the size does not match.
-    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba,
+    static std::shared_ptr<Texture> FromPixels(int width, int height,
+                                               std::vector<std::uint8_t> rgba,
                                                std::string name = {});
     // A 4x4 opaque white texture shared by everything that draws plain colour.
     static const std::shared_ptr<Texture>& White();
@@ -59,4 +60,4 @@ private:
     std::map<SDL_Renderer*, SDL_Texture*> uploaded_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -47,4 +47,4 @@ private:
     bool complete_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

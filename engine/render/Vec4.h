@@ -10,4 +10,4 @@ struct Vec4 {
     constexpr bool operator==(const Vec4&) const = default;
 };
 
-}  // namespace Engine
+} // namespace Engine

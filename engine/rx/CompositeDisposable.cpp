@@ -15,9 +15,9 @@ void CompositeDisposable::Add(Disposable member) {
     members_.push_back(std::move(member));
     if (members_.size() >= pruneAt_) {
         // Finished one-shot timers stay disposed; dropping them keeps a long-lived group small.
-        members_.erase(
-            std::remove_if(members_.begin(), members_.end(), [](const Disposable& d) { return d.IsDisposed(); }),
-            members_.end());
+        members_.erase(std::remove_if(members_.begin(), members_.end(),
+                                      [](const Disposable& d) { return d.IsDisposed(); }),
+                       members_.end());
         pruneAt_ = std::max<size_t>(16, members_.size() * 2);
     }
 }
@@ -32,7 +32,8 @@ void CompositeDisposable::Dispose() {
 }
 
 size_t CompositeDisposable::Count() const {
-    return std::count_if(members_.begin(), members_.end(), [](const Disposable& d) { return !d.IsDisposed(); });
+    return std::count_if(members_.begin(), members_.end(),
+                         [](const Disposable& d) { return !d.IsDisposed(); });
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -24,8 +24,8 @@ public:
 
 private:
     std::vector<Disposable> members_;
-    size_t pruneAt_ = 16;  // members are pruned of disposed ones when their number reaches this
+    size_t pruneAt_ = 16; // members are pruned of disposed ones when their number reaches this
     bool disposed_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -29,12 +29,14 @@ private:
 // The subscriptions bound to each live object, disposed together when it is destroyed. One
 // destroy action per object, however many subscriptions it collects. Never freed, so that an
 // object outliving static destruction still finds it.
-std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>& LifeBindings() {
-    static auto* bindings = new std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>();
+std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>&
+LifeBindings() {
+    static auto* bindings =
+        new std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>();
     return *bindings;
 }
 
-}  // namespace
+} // namespace
 
 Disposable Disposable::Create(std::function<void()> action) {
     return Disposable(std::make_shared<ActionDisposable>(std::move(action)));
@@ -75,4 +77,4 @@ Disposable Disposable::AddTo(CompositeDisposable& group) const {
     return *this;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -15,7 +15,8 @@ class Object;
 class Disposable {
 public:
     Disposable() = default;
-    explicit Disposable(std::shared_ptr<IDisposable> subscription) : subscription_(std::move(subscription)) {}
+    explicit Disposable(std::shared_ptr<IDisposable> subscription)
+        : subscription_(std::move(subscription)) {}
     // A disposable that runs `action` on its first Dispose.
     static Disposable Create(std::function<void()> action);
 
@@ -36,4 +37,4 @@ private:
     std::shared_ptr<IDisposable> subscription_;
 };
 
-}  // namespace Engine
+} // namespace Engine

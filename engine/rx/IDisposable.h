@@ -10,4 +10,4 @@ public:
     virtual bool IsDisposed() const = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

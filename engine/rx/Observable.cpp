@@ -13,9 +13,11 @@ double CheckedPeriod(double period) {
                                     std::to_string(period));
     return period;
 }
-}  // namespace
+} // namespace
 
-TimerObservable Observable::Timer(double due, TimeKind kind) { return TimerObservable(due, 0, kind); }
+TimerObservable Observable::Timer(double due, TimeKind kind) {
+    return TimerObservable(due, 0, kind);
+}
 
 TimerObservable Observable::Timer(double due, double period, TimeKind kind) {
     return TimerObservable(due, CheckedPeriod(period), kind);
@@ -25,4 +27,4 @@ TimerObservable Observable::Interval(double period, TimeKind kind) {
     return TimerObservable(CheckedPeriod(period), period, kind);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -18,4 +18,4 @@ public:
     static TimerObservable Interval(double period, TimeKind kind = TimeKind::Game);
 };
 
-}  // namespace Engine
+} // namespace Engine

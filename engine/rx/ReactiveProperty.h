@@ -15,13 +15,14 @@
 
 namespace Engine {
 
-template <class T>
-class ReactiveProperty {
+template <class T> class ReactiveProperty {
 public:
     using Observer = std::function<void(const T&)>;
 
     ReactiveProperty() : ReactiveProperty(T{}) {}
-    explicit ReactiveProperty(T initial) : state_(std::make_shared<State>()) { state_->value = std::move(initial); }
+    explicit ReactiveProperty(T initial) : state_(std::make_shared<State>()) {
+        state_->value = std::move(initial);
+    }
     ReactiveProperty(const ReactiveProperty&) = delete;
     ReactiveProperty& operator=(const ReactiveProperty&) = delete;
 
@@ -30,7 +31,7 @@ public:
     void SetValue(T value) {
         if (state_->value == value) return;
         state_->value = std::move(value);
-        Notify(state_);  // by value: an observer may destroy this property
+        Notify(state_); // by value: an observer may destroy this property
     }
 
     Disposable Subscribe(Observer observer) {
@@ -65,7 +66,8 @@ private:
             disposed = true;
             if (auto s = owner.lock()) {
                 auto& list = s->observers;
-                list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; }),
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [this](const auto& o) { return o.get() == this; }),
                            list.end());
             }
             // A running observer is released once it returns.
@@ -86,7 +88,7 @@ private:
         // A copy: observers may subscribe or dispose while this runs.
         auto observers = state->observers;
         for (auto& o : observers) {
-            if (state->version != version) return;  // a newer value was delivered meanwhile
+            if (state->version != version) return; // a newer value was delivered meanwhile
             o->Deliver(value);
         }
     }
@@ -94,4 +96,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,4 +14,4 @@ Disposable TimerObservable::Subscribe(std::function<void()> onTick) const {
     }));
 }
 
-}  // namespace Engine
+} // namespace Engine

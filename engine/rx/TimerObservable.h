@@ -12,7 +12,8 @@ namespace Engine {
 class TimerObservable {
 public:
     // due: seconds to the first tick; period: seconds between ticks, 0 for a one-shot timer.
-    TimerObservable(double due, double period, TimeKind kind) : due_(due), period_(period), kind_(kind) {}
+    TimerObservable(double due, double period, TimeKind kind)
+        : due_(due), period_(period), kind_(kind) {}
 
     // onTick receives the tick's number: 0 for the first.
     Disposable Subscribe(std::function<void(long)> onTick) const;
@@ -28,4 +29,4 @@ private:
     TimeKind kind_;
 };
 
-}  // namespace Engine
+} // namespace Engine

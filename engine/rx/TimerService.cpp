@@ -6,7 +6,7 @@
 namespace Engine {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;  // as the task delays: 60 frames of 1/60 s reach 1 s
+constexpr double kTimeEpsilon = 1e-9; // as the task delays: 60 frames of 1/60 s reach 1 s
 }
 
 struct TimerService::Timer final : IDisposable {
@@ -38,7 +38,8 @@ TimerService::~TimerService() {
 
 TimerService& TimerService::Current() { return Runtime::Current().Service<TimerService>(); }
 
-Disposable TimerService::Start(double due, double period, TimeKind kind, std::function<void(long)> onTick) {
+Disposable TimerService::Start(double due, double period, TimeKind kind,
+                               std::function<void(long)> onTick) {
     auto timer = std::make_shared<Timer>();
     timer->due = Now(kind) + std::max(0.0, due);
     timer->period = period;
@@ -62,23 +63,24 @@ void TimerService::Tick() {
             if (t->due <= now + kTimeEpsilon)
                 t->due += t->period * std::floor((now + kTimeEpsilon - t->due) / t->period + 1);
         } else {
-            t->disposed = true;  // a one-shot timer reads as disposed inside its own callback
+            t->disposed = true; // a one-shot timer reads as disposed inside its own callback
         }
         t->firing = true;
         if (t->onTick) {
-            auto& fn = t->onTick;  // not copied: disposing defers the release until it returns
+            auto& fn = t->onTick; // not copied: disposing defers the release until it returns
             fn(index);
         }
         t->firing = false;
         if (t->disposed) t->onTick = nullptr;
     }
-    timers_.erase(
-        std::remove_if(timers_.begin(), timers_.end(), [](const std::shared_ptr<Timer>& t) { return t->disposed; }),
-        timers_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const std::shared_ptr<Timer>& t) { return t->disposed; }),
+                  timers_.end());
 }
 
 size_t TimerService::PendingCount() const {
-    return std::count_if(timers_.begin(), timers_.end(), [](const std::shared_ptr<Timer>& t) { return !t->disposed; });
+    return std::count_if(timers_.begin(), timers_.end(),
+                         [](const std::shared_ptr<Timer>& t) { return !t->disposed; });
 }
 
-}  // namespace Engine
+} // namespace Engine

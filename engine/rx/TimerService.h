@@ -40,4 +40,4 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -6,8 +6,8 @@
 namespace Engine {
 
 class SettingsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
-}  // namespace Engine
+} // namespace Engine

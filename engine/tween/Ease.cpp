@@ -25,11 +25,11 @@ double OutBounce(double t) {
     return n * t * t + 0.984375;
 }
 
-}  // namespace
+} // namespace
 
 double Evaluate(Ease ease, double t) {
     constexpr double c1 = kBackOvershoot;
-    constexpr double c2 = c1 * 1.525;  // the overshoot of InOutBack, spread over two halves
+    constexpr double c2 = c1 * 1.525; // the overshoot of InOutBack, spread over two halves
     constexpr double c3 = c1 + 1;
     switch (ease) {
         case Ease::Linear:
@@ -72,4 +72,4 @@ double Evaluate(Ease ease, double t) {
     return t;
 }
 
-}  // namespace Engine
+} // namespace Engine

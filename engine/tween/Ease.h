@@ -27,4 +27,4 @@ inline constexpr double kBackOvershoot = 1.70158;
 
 double Evaluate(Ease ease, double t);
 
-}  // namespace Engine
+} // namespace Engine

@@ -3,9 +3,9 @@
 namespace Engine {
 
 enum class LoopType {
-    Restart,      // from the start again
-    Yoyo,         // forward, then backward, then forward...
-    Incremental,  // a tween: each cycle continues from where the last one ended (a sequence restarts)
+    Restart,     // from the start again
+    Yoyo,        // forward, then backward, then forward...
+    Incremental, // a tween: each cycle continues from where the last one ended (a sequence restarts)
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -17,11 +17,12 @@ detail::SequenceCore* AsSequence(const std::shared_ptr<detail::TweenCore>& core)
 // The tween behind a step's handle; a step that is no longer active is a programming error.
 std::shared_ptr<detail::TweenCore> StepCore(const std::weak_ptr<detail::TweenCore>& handle) {
     auto core = handle.lock();
-    if (!core || !core->active) throw std::logic_error("a killed or empty tween cannot be added to a sequence");
+    if (!core || !core->active)
+        throw std::logic_error("a killed or empty tween cannot be added to a sequence");
     return core;
 }
 
-}  // namespace
+} // namespace
 
 Sequence Sequence::Create() {
     auto core = std::make_shared<detail::SequenceCore>();
@@ -65,4 +66,4 @@ Sequence& Sequence::InsertCallback(double atSeconds, std::function<void()> callb
     return *this;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -19,7 +19,7 @@ namespace Engine {
 
 class Sequence : public Tween {
 public:
-    Sequence() = default;  // inert
+    Sequence() = default; // inert
     static Sequence Create();
 
     Sequence& Append(const Tween& step);
@@ -32,7 +32,9 @@ public:
 
     // The settings of Tween, returning the sequence.
     Sequence& SetEase(Ease ease) { return Self(Tween::SetEase(ease)); }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(loops, type)); }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Self(Tween::SetLoops(loops, type));
+    }
     Sequence& SetDelay(double seconds) { return Self(Tween::SetDelay(seconds)); }
     Sequence& SetUpdate(bool unscaled) { return Self(Tween::SetUpdate(unscaled)); }
     Sequence& SetUpdate(TimeKind kind) { return Self(Tween::SetUpdate(kind)); }
@@ -48,4 +50,4 @@ private:
     Sequence& Self(Tween&) { return *this; }
 };
 
-}  // namespace Engine
+} // namespace Engine

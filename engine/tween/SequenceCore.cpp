@@ -15,13 +15,16 @@ void SequenceCore::Place(Step step) {
     steps_.insert(at, std::move(step));
 }
 
-void SequenceCore::Insert(double at, const std::shared_ptr<TweenCore>& step, const std::shared_ptr<TweenCore>& self) {
+void SequenceCore::Insert(double at, const std::shared_ptr<TweenCore>& step,
+                          const std::shared_ptr<TweenCore>& self) {
     if (!active) return;
     CheckBuildable();
-    if (!step || !step->active) throw std::logic_error("a killed tween cannot be added to a sequence");
+    if (!step || !step->active)
+        throw std::logic_error("a killed tween cannot be added to a sequence");
     if (step.get() == this) throw std::logic_error("a sequence cannot contain itself");
     if (step->IsNested()) throw std::logic_error("a tween can belong to one sequence only");
-    if (step->started) throw std::logic_error("a tween that has started playing cannot be added to a sequence");
+    if (step->started)
+        throw std::logic_error("a tween that has started playing cannot be added to a sequence");
     at = std::max(0.0, at);
     step->nested = true;
     step->parent = self;
@@ -103,9 +106,9 @@ void SequenceCore::MovePlayhead(double to) {
             }
             continue;
         }
-        if (!s.reached && to + kTimeEpsilon < s.start) continue;  // not reached yet
+        if (!s.reached && to + kTimeEpsilon < s.start) continue; // not reached yet
         double local = std::clamp(to - s.start, 0.0, s.tween->FullDuration());
-        if (s.reached && local == s.local) continue;  // nothing changes for this step
+        if (s.reached && local == s.local) continue; // nothing changes for this step
         s.reached = true;
         s.local = local;
         s.tween->Goto(local);
@@ -116,4 +119,4 @@ void SequenceCore::MovePlayhead(double to) {
     playhead_ = !forward && to <= kTimeEpsilon ? kBeforeStart : to;
 }
 
-}  // namespace Engine::detail
+} // namespace Engine::detail

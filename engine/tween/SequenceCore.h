@@ -20,7 +20,8 @@ public:
     double CycleDuration() const override { return duration_; }
 
     // Building, only before the sequence has started. The step must be a fresh top-level tween.
-    void Insert(double at, const std::shared_ptr<TweenCore>& step, const std::shared_ptr<TweenCore>& self);
+    void Insert(double at, const std::shared_ptr<TweenCore>& step,
+                const std::shared_ptr<TweenCore>& self);
     void InsertCallback(double at, std::function<void()> callback);
     void Append(const std::shared_ptr<TweenCore>& step, const std::shared_ptr<TweenCore>& self) {
         Insert(duration_, step, self);
@@ -30,7 +31,9 @@ public:
     }
     void AppendInterval(double seconds);
     void PrependInterval(double seconds);
-    void AppendCallback(std::function<void()> callback) { InsertCallback(duration_, std::move(callback)); }
+    void AppendCallback(std::function<void()> callback) {
+        InsertCallback(duration_, std::move(callback));
+    }
 
     void Kill(bool runKillCallback) override;
 
@@ -40,10 +43,10 @@ protected:
 private:
     struct Step {
         double start;
-        std::shared_ptr<TweenCore> tween;  // null for a callback
+        std::shared_ptr<TweenCore> tween; // null for a callback
         std::function<void()> callback;
-        bool reached = false;  // the tween step has been moved at least once
-        double local = 0;      // where the tween step was last put, in its own seconds
+        bool reached = false; // the tween step has been moved at least once
+        double local = 0;     // where the tween step was last put, in its own seconds
     };
     static constexpr double kBeforeStart = -std::numeric_limits<double>::infinity();
 
@@ -53,11 +56,11 @@ private:
     // Back to the start of the timeline, as before the first move, running no callback.
     void Rewind();
 
-    std::vector<Step> steps_;  // ordered by start time, then by insertion
+    std::vector<Step> steps_; // ordered by start time, then by insertion
     double duration_ = 0;
-    double lastStepStart_ = 0;  // where Join places its step
+    double lastStepStart_ = 0; // where Join places its step
     double playhead_ = kBeforeStart;
     int cycle_ = 0;
 };
 
-}  // namespace Engine::detail
+} // namespace Engine::detail

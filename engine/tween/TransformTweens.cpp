@@ -4,14 +4,14 @@ namespace Engine {
 
 Tween DOMove(Transform& transform, Vec3 end, double duration) {
     return Tween::To<Transform, Vec3>(
-        transform, [](Transform& t) { return t.position(); }, [](Transform& t, Vec3 v) { t.SetPosition(v); }, end,
-        duration);
+        transform, [](Transform& t) { return t.position(); },
+        [](Transform& t, Vec3 v) { t.SetPosition(v); }, end, duration);
 }
 
 Tween DOLocalMove(Transform& transform, Vec3 end, double duration) {
     return Tween::To<Transform, Vec3>(
-        transform, [](Transform& t) { return t.localPosition(); }, [](Transform& t, Vec3 v) { t.SetLocalPosition(v); },
-        end, duration);
+        transform, [](Transform& t) { return t.localPosition(); },
+        [](Transform& t, Vec3 v) { t.SetLocalPosition(v); }, end, duration);
 }
 
 // The other coordinates are read at each step, so another tween may move them meanwhile.
@@ -37,8 +37,8 @@ Tween DOLocalMoveY(Transform& transform, float end, double duration) {
 
 Tween DOScale(Transform& transform, Vec3 end, double duration) {
     return Tween::To<Transform, Vec3>(
-        transform, [](Transform& t) { return t.localScale(); }, [](Transform& t, Vec3 s) { t.SetLocalScale(s); }, end,
-        duration);
+        transform, [](Transform& t) { return t.localScale(); },
+        [](Transform& t, Vec3 s) { t.SetLocalScale(s); }, end, duration);
 }
 
 Tween DOScale(Transform& transform, float end, double duration) {
@@ -47,8 +47,8 @@ Tween DOScale(Transform& transform, float end, double duration) {
 
 Tween DORotateZ(Transform& transform, float degrees, double duration) {
     return Tween::To<Transform, float>(
-        transform, [](Transform& t) { return t.rotationZ(); }, [](Transform& t, float z) { t.SetRotationZ(z); },
-        degrees, duration);
+        transform, [](Transform& t) { return t.rotationZ(); },
+        [](Transform& t, float z) { t.SetRotationZ(z); }, degrees, duration);
 }
 
 Tween DOLocalRotateZ(Transform& transform, float degrees, double duration) {
@@ -57,4 +57,4 @@ Tween DOLocalRotateZ(Transform& transform, float degrees, double duration) {
         [](Transform& t, float z) { t.SetLocalRotationZ(z); }, degrees, duration);
 }
 
-}  // namespace Engine
+} // namespace Engine

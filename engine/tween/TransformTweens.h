@@ -13,9 +13,9 @@ Tween DOMove(Transform& transform, Vec3 end, double duration);
 Tween DOLocalMove(Transform& transform, Vec3 end, double duration);
 Tween DOLocalMoveX(Transform& transform, float end, double duration);
 Tween DOLocalMoveY(Transform& transform, float end, double duration);
-Tween DOScale(Transform& transform, Vec3 end, double duration);              // local scale
-Tween DOScale(Transform& transform, float end, double duration);             // the same on every axis
-Tween DORotateZ(Transform& transform, float degrees, double duration);       // world rotation
-Tween DOLocalRotateZ(Transform& transform, float degrees, double duration);  // local rotation
+Tween DOScale(Transform& transform, Vec3 end, double duration);        // local scale
+Tween DOScale(Transform& transform, float end, double duration);       // the same on every axis
+Tween DORotateZ(Transform& transform, float degrees, double duration); // world rotation
+Tween DOLocalRotateZ(Transform& transform, float degrees, double duration); // local rotation
 
-}  // namespace Engine
+} // namespace Engine

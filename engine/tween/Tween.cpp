@@ -38,12 +38,14 @@ Tween& Tween::SetDelay(double seconds) {
     return *this;
 }
 
-Tween& Tween::SetUpdate(bool unscaled) { return SetUpdate(unscaled ? TimeKind::Unscaled : TimeKind::Game); }
+Tween& Tween::SetUpdate(bool unscaled) {
+    return SetUpdate(unscaled ? TimeKind::Unscaled : TimeKind::Game);
+}
 
 Tween& Tween::SetUpdate(TimeKind kind) {
     if (auto c = Live()) {
         c->settings.timeKind = kind;
-        c->lastClock = Now(kind);  // from now on it follows the new clock
+        c->lastClock = Now(kind); // from now on it follows the new clock
     }
     return *this;
 }
@@ -97,7 +99,7 @@ void Tween::Play() {
     auto c = LiveTopLevel();
     if (!c || c->playing) return;
     c->playing = true;
-    c->lastClock = Now(c->settings.timeKind);  // the paused time is not played
+    c->lastClock = Now(c->settings.timeKind); // the paused time is not played
 }
 
 bool Tween::IsActive() const { return Live() != nullptr; }
@@ -123,7 +125,8 @@ int Tween::Kill(Object& object, bool complete) {
 int Tween::Kill(std::string_view id, bool complete) {
     TweenManager* manager = TweenManager::CurrentOrNull();
     if (!manager || id.empty()) return 0;
-    return manager->KillWhere([id](const detail::TweenCore& t) { return t.settings.id == id; }, complete);
+    return manager->KillWhere([id](const detail::TweenCore& t) { return t.settings.id == id; },
+                              complete);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -25,41 +25,44 @@ namespace Engine {
 
 class Tween {
 public:
-    Tween() = default;  // inert
+    Tween() = default; // inert
 
     // A tween of a value through a getter and a setter, `duration` seconds long.
-    template <class V>
-    static Tween To(std::type_identity_t<std::function<V()>> getter,
-                    std::type_identity_t<std::function<void(V)>> setter, V end, double duration) {
-        return Make(std::make_shared<detail::Tweener<V>>(std::move(getter), std::move(setter), end, duration));
+    template <class V> static Tween To(std::type_identity_t<std::function<V()>> getter,
+                                       std::type_identity_t<std::function<void(V)>> setter, V end,
+                                       double duration) {
+        return Make(std::make_shared<detail::Tweener<V>>(std::move(getter), std::move(setter), end,
+                                                         duration));
     }
     // The same for a property of an engine object: getter and setter receive the live target and
     // are never called once it is destroyed. This is the form the shortcut functions are built on.
     template <class T, class V>
     static Tween To(T& target, std::type_identity_t<std::function<V(T&)>> getter,
-                    std::type_identity_t<std::function<void(T&, V)>> setter, V end, double duration) {
+                    std::type_identity_t<std::function<void(T&, V)>> setter, V end,
+                    double duration) {
         static_assert(std::is_base_of_v<Object, T>, "the target must be an engine object");
         Ref<T> ref(target);
-        Tween tween = To<V>([ref, get = std::move(getter)] { return get(*ref.Get()); },
-                            [ref, set = std::move(setter)](V v) { set(*ref.Get(), v); }, end, duration);
+        Tween tween =
+            To<V>([ref, get = std::move(getter)] { return get(*ref.Get()); },
+                  [ref, set = std::move(setter)](V v) { set(*ref.Get(), v); }, end, duration);
         return tween.SetTarget(target);
     }
 
     // Settings. They apply to an inert handle as no-ops.
     Tween& SetEase(Ease ease);
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart); // -1: endless
     Tween& SetDelay(double seconds);
-    Tween& SetUpdate(bool unscaled);  // true: unscaled time, false: game time
+    Tween& SetUpdate(bool unscaled); // true: unscaled time, false: game time
     Tween& SetUpdate(TimeKind kind);
-    Tween& SetLink(Object& object);    // killed when the object is destroyed
-    Tween& SetTarget(Object& object);  // the object whose value it changes (Kill(target), life)
+    Tween& SetLink(Object& object);   // killed when the object is destroyed
+    Tween& SetTarget(Object& object); // the object whose value it changes (Kill(target), life)
     Tween& SetId(std::string id);
 
     // Callbacks; each replaces the one set before.
-    Tween& OnStart(std::function<void()> callback);     // first update after the delay
-    Tween& OnUpdate(std::function<void()> callback);    // after each update
-    Tween& OnComplete(std::function<void()> callback);  // at the end of the last cycle
-    Tween& OnKill(std::function<void()> callback);      // when killed, by Kill or after completing
+    Tween& OnStart(std::function<void()> callback);    // first update after the delay
+    Tween& OnUpdate(std::function<void()> callback);   // after each update
+    Tween& OnComplete(std::function<void()> callback); // at the end of the last cycle
+    Tween& OnKill(std::function<void()> callback);     // when killed, by Kill or after completing
 
     // Control.
     // Without completing: the values stay where they are and only OnKill runs. With completing:
@@ -77,7 +80,9 @@ public:
     // returns how many were killed.
     static int Kill(Object& object, bool complete = false);
     static int Kill(std::string_view id, bool complete = false);
-    static int Kill(const char* id, bool complete = false) { return Kill(std::string_view(id), complete); }
+    static int Kill(const char* id, bool complete = false) {
+        return Kill(std::string_view(id), complete);
+    }
 
 protected:
     explicit Tween(std::weak_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
@@ -92,4 +97,4 @@ protected:
     friend class Sequence;
 };
 
-}  // namespace Engine
+} // namespace Engine

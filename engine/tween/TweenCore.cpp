@@ -65,7 +65,8 @@ void TweenCore::Move(double time, bool toEnd) {
         cycle = loops - 1;
     } else {
         double c = std::floor((std::max(0.0, played) + kTimeEpsilon) / d);
-        cycle = static_cast<int>(std::min(c, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+        cycle =
+            static_cast<int>(std::min(c, static_cast<double>(std::numeric_limits<int>::max() - 1)));
         local = std::max(0.0, played - cycle * d);
         if (toEnd) {
             // An endless tween completes the cycle it is in.
@@ -93,4 +94,4 @@ void TweenCore::Kill(bool runKillCallback) {
     if (runKillCallback) Invoke(onKill);
 }
 
-}  // namespace Engine::detail
+} // namespace Engine::detail

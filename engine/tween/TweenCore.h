@@ -23,18 +23,18 @@ public:
     TweenCore& operator=(const TweenCore&) = delete;
 
     TweenSettings settings;
-    Ref<Object> target;  // the object whose value the tween changes, if any
-    Ref<Object> link;    // the object whose life the tween is bound to, if any
+    Ref<Object> target; // the object whose value the tween changes, if any
+    Ref<Object> link;   // the object whose life the tween is bound to, if any
     std::function<void()> onStart, onUpdate, onComplete, onKill;
 
-    bool active = true;    // false once killed
-    bool playing = true;   // false while paused
-    bool started = false;  // start value read and OnStart run
+    bool active = true;   // false once killed
+    bool playing = true;  // false while paused
+    bool started = false; // start value read and OnStart run
     bool completed = false;
-    bool nested = false;              // a step of a sequence, driven by it
-    std::weak_ptr<TweenCore> parent;  // that sequence
-    double elapsed = 0;               // seconds played, the delay included
-    double lastClock = 0;             // the value of the tween's clock when it was last advanced
+    bool nested = false;             // a step of a sequence, driven by it
+    std::weak_ptr<TweenCore> parent; // that sequence
+    double elapsed = 0;              // seconds played, the delay included
+    double lastClock = 0;            // the value of the tween's clock when it was last advanced
 
     // Seconds of one cycle, without the delay.
     virtual double CycleDuration() const = 0;
@@ -75,4 +75,4 @@ inline void Invoke(const std::function<void()>& callback) {
     keep();
 }
 
-}  // namespace Engine::detail
+} // namespace Engine::detail

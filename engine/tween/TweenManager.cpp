@@ -28,12 +28,12 @@ void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
 void TweenManager::Kill(detail::TweenCore& tween, bool complete) {
     if (!tween.active) return;
     if (tween.Gone()) {
-        tween.Kill(false);  // its object died: no callback may run
+        tween.Kill(false); // its object died: no callback may run
         return;
     }
     if (complete) {
         tween.GotoEnd();
-        if (!tween.active) return;  // a callback killed it already
+        if (!tween.active) return; // a callback killed it already
     }
     tween.Kill(true);
 }
@@ -46,7 +46,7 @@ void TweenManager::Tick() {
         detail::TweenCore* t = tweens_[i].get();
         if (!t->active || t->IsNested()) continue;
         if (t->Gone()) {
-            t->Kill(false);  // its object died: no callback may run
+            t->Kill(false); // its object died: no callback may run
             continue;
         }
         const double now = clocks[static_cast<int>(t->settings.timeKind)];
@@ -60,13 +60,15 @@ void TweenManager::Tick() {
 }
 
 void TweenManager::RemoveFinished() {
-    tweens_.erase(
-        std::remove_if(tweens_.begin(), tweens_.end(),
-                       [](const std::shared_ptr<detail::TweenCore>& t) { return !t->active || t->IsNested(); }),
-        tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [](const std::shared_ptr<detail::TweenCore>& t) {
+                                     return !t->active || t->IsNested();
+                                 }),
+                  tweens_.end());
 }
 
-int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>& match, bool complete) {
+int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>& match,
+                            bool complete) {
     int killed = 0;
     // Index loop: completing may run callbacks that make new tweens.
     for (size_t i = 0; i < tweens_.size(); ++i) {
@@ -79,9 +81,10 @@ int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>&
 }
 
 size_t TweenManager::ActiveCount() const {
-    return std::count_if(tweens_.begin(), tweens_.end(), [](const std::shared_ptr<detail::TweenCore>& t) {
-        return t->active && !t->IsNested() && !t->Gone();
-    });
+    return std::count_if(tweens_.begin(), tweens_.end(),
+                         [](const std::shared_ptr<detail::TweenCore>& t) {
+                             return t->active && !t->IsNested() && !t->Gone();
+                         });
 }
 
-}  // namespace Engine
+} // namespace Engine

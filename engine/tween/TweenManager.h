@@ -46,4 +46,4 @@ private:
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
 };
 
-}  // namespace Engine
+} // namespace Engine

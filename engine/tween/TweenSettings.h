@@ -11,12 +11,12 @@
 namespace Engine {
 
 struct TweenSettings {
-    Ease ease = Ease::OutQuad;  // a sequence starts from Ease::Linear instead
-    int loops = 1;              // cycles to play; -1 plays endlessly (once inside a sequence)
+    Ease ease = Ease::OutQuad; // a sequence starts from Ease::Linear instead
+    int loops = 1;             // cycles to play; -1 plays endlessly (once inside a sequence)
     LoopType loopType = LoopType::Restart;
-    double delay = 0;  // seconds before the first cycle; the start value is read after it
+    double delay = 0; // seconds before the first cycle; the start value is read after it
     TimeKind timeKind = TimeKind::Game;
-    std::string id;  // for Tween::Kill(id); empty: none
+    std::string id; // for Tween::Kill(id); empty: none
 };
 
-}  // namespace Engine
+} // namespace Engine

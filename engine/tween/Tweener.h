@@ -11,17 +11,19 @@
 
 namespace Engine::detail {
 
-template <class V>
-inline constexpr bool kTweenable =
-    std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Color>;
+template <class V> inline constexpr bool kTweenable =
+    std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
+    std::is_same_v<V, Color>;
 
-template <class V>
-class Tweener final : public TweenCore {
+template <class V> class Tweener final : public TweenCore {
     static_assert(kTweenable<V>, "tweens animate float, Vec2, Vec3 or Color values");
 
 public:
     Tweener(std::function<V()> getter, std::function<void(V)> setter, V end, double duration)
-        : getter_(std::move(getter)), setter_(std::move(setter)), end_(end), duration_(std::max(0.0, duration)) {}
+        : getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          end_(end),
+          duration_(std::max(0.0, duration)) {}
 
     double CycleDuration() const override { return duration_; }
 
@@ -33,7 +35,7 @@ protected:
         double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
         if (Backward(cycle)) t = 1 - t;
         const bool incremental = settings.loopType == LoopType::Incremental;
-        if (!incremental && t >= 1) return setter_(end_);  // exact end values, whatever the rounding
+        if (!incremental && t >= 1) return setter_(end_); // exact end values, whatever the rounding
         if (!incremental && t <= 0) return setter_(start_);
         double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(settings.ease, t);
         V change = end_ - start_;
@@ -49,4 +51,4 @@ private:
     double duration_;
 };
 
-}  // namespace Engine::detail
+} // namespace Engine::detail

@@ -7,4 +7,4 @@ void Button::OnPointerClick(PointerEventData&) {
     onClick.Raise();
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,4 +14,4 @@ public:
     void OnPointerClick(PointerEventData& data) override;
 };
 
-}  // namespace Engine
+} // namespace Engine

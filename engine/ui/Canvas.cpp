@@ -13,7 +13,7 @@ namespace Engine {
 
 namespace {
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(a)); }
-}  // namespace
+} // namespace
 
 Canvas::~Canvas() {
     if (CanvasSystem* system = CanvasSystem::Find()) system->Unregister(*this);
@@ -65,7 +65,8 @@ RectTransform& Canvas::rectTransform() const { return RectTransform::Of(gameObje
 
 Vec2 Canvas::ScreenSize() {
     if (Graphics* graphics = Graphics::Current())
-        return {static_cast<float>(graphics->screenWidth()), static_cast<float>(graphics->screenHeight())};
+        return {static_cast<float>(graphics->screenWidth()),
+                static_cast<float>(graphics->screenHeight())};
     return {540.0f, 960.0f};
 }
 
@@ -86,7 +87,8 @@ void Canvas::ApplyScreenPlacement() const {
     if (t.rotationZ() != 0) t.SetRotationZ(0);
     Vec3 position = t.position();
     Vec2 wanted{screen.x * pivot.x, screen.y * pivot.y};
-    if (!Near(position.x, wanted.x) || !Near(position.y, wanted.y)) t.SetPosition({wanted.x, wanted.y, position.z});
+    if (!Near(position.x, wanted.x) || !Near(position.y, wanted.y))
+        t.SetPosition({wanted.x, wanted.y, position.z});
 }
 
-}  // namespace Engine
+} // namespace Engine

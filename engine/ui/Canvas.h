@@ -8,8 +8,8 @@
 // A root canvas places its own Transform at the screen: its world space is screen pixels (origin
 // bottom-left, y up), scaled by scaleFactor (canvas units to pixels) from its CanvasScaler.
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
 namespace Engine {
@@ -62,4 +62,4 @@ private:
     Ref<Camera> worldCamera_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -7,8 +7,7 @@ namespace Engine {
 namespace {
 // Calls visit(group) for each enabled group that applies to the object, nearest first; visit returns
 // false to stop.
-template <class Visit>
-void ForEachApplyingGroup(const Transform& transform, Visit visit) {
+template <class Visit> void ForEachApplyingGroup(const Transform& transform, Visit visit) {
     for (const Transform* t = &transform; t; t = t->parent()) {
         bool stop = false;
         for (CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
@@ -19,7 +18,7 @@ void ForEachApplyingGroup(const Transform& transform, Visit visit) {
         if (stop) return;
     }
 }
-}  // namespace
+} // namespace
 
 float CanvasGroup::AlphaFor(const Transform& transform) {
     float alpha = 1.0f;
@@ -39,4 +38,4 @@ bool CanvasGroup::InteractableFor(const Transform& transform) {
     return interactable;
 }
 
-}  // namespace Engine
+} // namespace Engine

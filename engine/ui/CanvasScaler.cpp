@@ -17,4 +17,4 @@ float CanvasScaler::ScaleFactorFor(Vec2 screenSize) const {
     return std::pow(2.0f, Mathf::LerpUnclamped(logWidth, logHeight, match_));
 }
 
-}  // namespace Engine
+} // namespace Engine

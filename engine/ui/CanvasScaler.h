@@ -23,7 +23,9 @@ public:
     float scaleFactor() const { return constantFactor_; }
     void SetScaleFactor(float factor) { constantFactor_ = factor > 0 ? factor : 1.0f; }
     float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
-    void SetReferencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value > 0 ? value : 100.0f; }
+    void SetReferencePixelsPerUnit(float value) {
+        referencePixelsPerUnit_ = value > 0 ? value : 100.0f;
+    }
 
     // Canvas units to pixels for a screen of that size in pixels.
     float ScaleFactorFor(Vec2 screenSize) const;
@@ -36,4 +38,4 @@ private:
     float referencePixelsPerUnit_ = 100.0f;
 };
 
-}  // namespace Engine
+} // namespace Engine

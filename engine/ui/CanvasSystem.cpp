@@ -25,7 +25,8 @@ namespace {
 // A key that orders objects as the hierarchy lists them: scene, root, then sibling indices.
 std::vector<int> HierarchyKey(const Transform& transform, World& world) {
     std::vector<int> key;
-    for (const Transform* t = &transform; t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
+    for (const Transform* t = &transform; t->parent(); t = t->parent())
+        key.push_back(t->GetSiblingIndex());
     const Transform* top = &transform;
     while (top->parent()) top = top->parent();
     const GameObject& root = top->gameObject();
@@ -33,7 +34,8 @@ std::vector<int> HierarchyKey(const Transform& transform, World& world) {
     Scene* scene = &root.scene();
     auto roots = world.RootObjects(*scene);
     int rootIndex = static_cast<int>(std::find(roots.begin(), roots.end(), &root) - roots.begin());
-    int sceneIndex = static_cast<int>(std::find(scenes.begin(), scenes.end(), scene) - scenes.begin());
+    int sceneIndex =
+        static_cast<int>(std::find(scenes.begin(), scenes.end(), scene) - scenes.begin());
     key.push_back(rootIndex);
     key.push_back(sceneIndex);
     std::reverse(key.begin(), key.end());
@@ -57,7 +59,7 @@ void CollectGraphics(Transform& node, std::vector<Graphic*>& out) {
     for (Transform* child : node.children()) CollectGraphics(*child, out);
 }
 
-}  // namespace
+} // namespace
 
 CanvasSystem::CanvasSystem(Runtime& runtime) : runtime_(runtime) {
     std::weak_ptr<bool> alive = alive_;
@@ -76,7 +78,8 @@ CanvasSystem* CanvasSystem::Find() {
 }
 
 void CanvasSystem::Register(Canvas& canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
 }
 
 void CanvasSystem::Unregister(Canvas& canvas) {
@@ -87,9 +90,12 @@ std::vector<Canvas*> CanvasSystem::RootCanvases() const {
     std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
     for (Canvas* canvas : canvases_) {
         if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        keyed.push_back({{canvas->sortingOrder(), HierarchyKey(canvas->transform(), runtime_.world())}, canvas});
+        keyed.push_back(
+            {{canvas->sortingOrder(), HierarchyKey(canvas->transform(), runtime_.world())},
+             canvas});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> out;
     out.reserve(keyed.size());
     for (auto& k : keyed) out.push_back(k.second);
@@ -117,19 +123,23 @@ void CanvasSystem::Draw(SDL_Renderer* renderer) {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha, const Clip& clip) {
+void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha,
+                            const Clip& clip) {
     GameObject& object = node.gameObject();
     if (object.IsDestroyed() || !object.activeSelf()) return;
     for (CanvasGroup* group : object.GetComponents<CanvasGroup>())
-        if (group->enabled()) alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+        if (group->enabled())
+            alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
 
     Clip own = clip;
     RectMask2D* mask = object.GetComponent<RectMask2D>();
     if (mask && mask->enabled()) {
         Rect bounds = RectTransform::Of(object).screenRect();
         float height = Canvas::ScreenSize().y;
-        SDL_Rect r{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(height - bounds.yMax())),
-                   static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))};
+        SDL_Rect r{static_cast<int>(std::floor(bounds.x)),
+                   static_cast<int>(std::floor(height - bounds.yMax())),
+                   static_cast<int>(std::ceil(bounds.width)),
+                   static_cast<int>(std::ceil(bounds.height))};
         if (own.active) {
             SDL_Rect both;
             if (!SDL_IntersectRect(&own.rect, &r, &both)) both = SDL_Rect{0, 0, 0, 0};
@@ -149,7 +159,8 @@ void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha
     auto children = node.children();
     for (Transform* child : children) DrawNode(renderer, *child, alpha, own);
 
-    if (mask && mask->enabled()) SDL_RenderSetClipRect(renderer, clip.active ? &clip.rect : nullptr);
+    if (mask && mask->enabled())
+        SDL_RenderSetClipRect(renderer, clip.active ? &clip.rect : nullptr);
 }
 
-}  // namespace Engine
+} // namespace Engine

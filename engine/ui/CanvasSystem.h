@@ -49,4 +49,4 @@ private:
     std::vector<Canvas*> canvases_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -77,4 +77,4 @@ public:
     virtual void OnEditKey(EditKey key) = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -48,7 +48,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
         for (int depth = static_cast<int>(graphics.size()) - 1; depth >= 0; --depth) {
             Graphic* g = graphics[static_cast<size_t>(depth)];
             if (!g->Raycast(screenPoint)) continue;
-            hits.push_back({g, &g->gameObject(), *canvas, (*canvas)->sortingOrder(), depth, screenPoint});
+            hits.push_back(
+                {g, &g->gameObject(), *canvas, (*canvas)->sortingOrder(), depth, screenPoint});
         }
     }
     return hits;
@@ -68,16 +69,25 @@ void EventSystem::OnSdlEvent(const SDL_Event& event) {
         ProcessText(event.text.text);
     } else if (event.type == SDL_KEYDOWN) {
         switch (event.key.keysym.sym) {
-            case SDLK_BACKSPACE: ProcessKey(EditKey::Backspace); break;
+            case SDLK_BACKSPACE:
+                ProcessKey(EditKey::Backspace);
+                break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: ProcessKey(EditKey::Submit); break;
-            case SDLK_ESCAPE: ProcessKey(EditKey::Cancel); break;
-            default: break;
+            case SDLK_KP_ENTER:
+                ProcessKey(EditKey::Submit);
+                break;
+            case SDLK_ESCAPE:
+                ProcessKey(EditKey::Cancel);
+                break;
+            default:
+                break;
         }
     }
 }
 
-bool EventSystem::IsPointerOverGameObject(Vec2 screenPoint) { return !RaycastAll(screenPoint).empty(); }
+bool EventSystem::IsPointerOverGameObject(Vec2 screenPoint) {
+    return !RaycastAll(screenPoint).empty();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
     GameObject* previous = selected_.Get();
@@ -96,7 +106,7 @@ GameObject* EventSystem::TopObjectAt(Vec2 position) {
 
 void EventSystem::Process(const PointerFrame& frame) {
     if (frame.pressed) {
-        if (pointerHeld_) Release(pointer_.position);  // a press whose release was never seen
+        if (pointerHeld_) Release(pointer_.position); // a press whose release was never seen
         Press(frame.position);
     }
     if (pointerHeld_ && (frame.held || frame.released)) Move(frame.position);
@@ -117,7 +127,8 @@ void EventSystem::Press(Vec2 position) {
     pointerHeld_ = true;
 
     // A press elsewhere than on the selected object deselects it.
-    if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != selected_.Get()) SetSelectedGameObject(nullptr);
+    if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != selected_.Get())
+        SetSelectedGameObject(nullptr);
 
     GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         current, [&](IPointerDownHandler& h) { h.OnPointerDown(p); });
@@ -139,19 +150,23 @@ void EventSystem::Move(Vec2 position) {
     GameObject* drag = p.pointerDrag.Get();
     if (!drag) return;
     float threshold = p.useDragThreshold ? dragThreshold_ : 0.0f;
-    if (!p.dragging && p.delta != Vec2{} && Vec2::Distance(position, p.pressPosition) >= threshold) {
+    if (!p.dragging && p.delta != Vec2{} &&
+        Vec2::Distance(position, p.pressPosition) >= threshold) {
         p.dragging = true;
-        ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(p); });
+        ExecuteEvents::Execute<IBeginDragHandler>(drag,
+                                                  [&](IBeginDragHandler& h) { h.OnBeginDrag(p); });
         // The drag belongs to another object than the press: the press ends without a click.
         GameObject* press = p.pointerPress.Get();
         if (press && press != drag) {
-            ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
+            ExecuteEvents::Execute<IPointerUpHandler>(
+                press, [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
             p.eligibleForClick = false;
             p.pointerPress = nullptr;
         }
     }
     if (p.dragging && p.delta != Vec2{} && p.pointerDrag)
-        ExecuteEvents::Execute<IDragHandler>(p.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(p); });
+        ExecuteEvents::Execute<IDragHandler>(p.pointerDrag.Get(),
+                                             [&](IDragHandler& h) { h.OnDrag(p); });
 }
 
 void EventSystem::Release(Vec2 position) {
@@ -162,12 +177,15 @@ void EventSystem::Release(Vec2 position) {
     p.pointerCurrentRaycast = current;
 
     GameObject* press = p.pointerPress.Get();
-    ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
+    ExecuteEvents::Execute<IPointerUpHandler>(press,
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
     GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
     if (press && press == clickTarget && p.eligibleForClick && p.pointerPress)
-        ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(p); });
+        ExecuteEvents::Execute<IPointerClickHandler>(
+            press, [&](IPointerClickHandler& h) { h.OnPointerClick(p); });
     if (p.dragging && p.pointerDrag)
-        ExecuteEvents::Execute<IEndDragHandler>(p.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(p); });
+        ExecuteEvents::Execute<IEndDragHandler>(p.pointerDrag.Get(),
+                                                [&](IEndDragHandler& h) { h.OnEndDrag(p); });
 
     p.pointerPress = nullptr;
     p.pointerDrag = nullptr;
@@ -177,11 +195,13 @@ void EventSystem::Release(Vec2 position) {
 
 void EventSystem::ProcessText(std::string_view utf8) {
     if (utf8.empty()) return;
-    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(), [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
+    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(),
+                                              [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
 }
 
 void EventSystem::ProcessKey(EditKey key) {
-    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(), [&](ITextInputHandler& h) { h.OnEditKey(key); });
+    ExecuteEvents::Execute<ITextInputHandler>(selected_.Get(),
+                                              [&](ITextInputHandler& h) { h.OnEditKey(key); });
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -35,9 +35,9 @@ class EventSystem {
 public:
     // One frame of the primary pointer, screen pixels.
     struct PointerFrame {
-        bool pressed = false;   // went down this frame
-        bool held = false;      // is down
-        bool released = false;  // went up this frame
+        bool pressed = false;  // went down this frame
+        bool held = false;     // is down
+        bool released = false; // went up this frame
         Vec2 position;
     };
 
@@ -89,4 +89,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace Engine
+} // namespace Engine

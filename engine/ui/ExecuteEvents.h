@@ -16,36 +16,34 @@ class Selectable;
 class ExecuteEvents {
 public:
     // The components of object that implement H and may receive events, selectables first.
-    template <class H>
-    static std::vector<H*> HandlersOn(const GameObject& object) {
+    template <class H> static std::vector<H*> HandlersOn(const GameObject& object) {
         std::vector<H*> first, rest;
         if (object.IsDestroyed() || !object.activeInHierarchy()) return first;
         for (const auto& component : object.components()) {
             if (!Receives(*component)) continue;
-            if (H* handler = dynamic_cast<H*>(component.get())) (IsSelectable(*component) ? first : rest).push_back(handler);
+            if (H* handler = dynamic_cast<H*>(component.get()))
+                (IsSelectable(*component) ? first : rest).push_back(handler);
         }
         first.insert(first.end(), rest.begin(), rest.end());
         return first;
     }
 
-    template <class H>
-    static bool CanHandle(const GameObject& object) {
+    template <class H> static bool CanHandle(const GameObject& object) {
         return !HandlersOn<H>(object).empty();
     }
 
     // The first object from start up through its parents with a handler for H, or null.
-    template <class H>
-    static GameObject* GetEventHandler(GameObject* start) {
+    template <class H> static GameObject* GetEventHandler(GameObject* start) {
         for (GameObject* object = start; object;
-             object = object->transform().parent() ? &object->transform().parent()->gameObject() : nullptr)
+             object = object->transform().parent() ? &object->transform().parent()->gameObject()
+                                                   : nullptr)
             if (CanHandle<H>(*object)) return object;
         return nullptr;
     }
 
     // Calls call(handler) for every H on object; true when there was one. Stops when a handler
     // destroys or deactivates the object.
-    template <class H, class Call>
-    static bool Execute(GameObject* object, Call call) {
+    template <class H, class Call> static bool Execute(GameObject* object, Call call) {
         if (!object) return false;
         auto handlers = HandlersOn<H>(*object);
         Ref<GameObject> alive(object);
@@ -71,4 +69,4 @@ private:
     static bool IsSelectable(const Component& component);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -11,7 +11,7 @@ namespace {
 // Libraries alive now: fontconfig's state is made for the first and released after the last, so a
 // process that ends its runtimes leaves nothing of it behind.
 int g_fontconfigUsers = 0;
-}  // namespace
+} // namespace
 
 FontLibrary::FontLibrary() {
     // TTF_Init counts its callers, so every library pairs it with one TTF_Quit.
@@ -48,7 +48,8 @@ std::optional<FontLibrary::Face> FontLibrary::Resolve(const std::string& family,
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
             // A family without a bold face is emboldened by the renderer.
-            face = Face{reinterpret_cast<const char*>(file), index, bold && weight < FC_WEIGHT_DEMIBOLD};
+            face = Face{reinterpret_cast<const char*>(file), index,
+                        bold && weight < FC_WEIGHT_DEMIBOLD};
         }
         FcPatternDestroy(match);
     }
@@ -92,4 +93,4 @@ bool FontLibrary::HasGlyph(TTF_Font* font, char32_t codePoint) {
     return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
 }
 
-}  // namespace Engine
+} // namespace Engine

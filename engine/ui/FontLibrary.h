@@ -26,7 +26,8 @@ public:
         int index = 0;
         bool syntheticBold = false;
         bool operator<(const Face& o) const {
-            return std::tie(path, index, syntheticBold) < std::tie(o.path, o.index, o.syntheticBold);
+            return std::tie(path, index, syntheticBold) <
+                   std::tie(o.path, o.index, o.syntheticBold);
         }
     };
 
@@ -61,4 +62,4 @@ private:
     std::map<std::tuple<Face, int, int>, TTF_Font*> open_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -19,7 +19,7 @@ bool FilterEnabled(const Component& c) {
     if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->enabled();
     return true;
 }
-}  // namespace
+} // namespace
 
 Graphic::~Graphic() = default;
 
@@ -109,8 +109,8 @@ void Graphic::Draw(SDL_Renderer* renderer, float groupAlpha) {
                                       {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
                                       {v.uv.x, 1.0f - v.uv.y}});
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), vh.indices().data(),
-                       vh.currentIndexCount());
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       vh.indices().data(), vh.currentIndexCount());
 }
 
-}  // namespace Engine
+} // namespace Engine

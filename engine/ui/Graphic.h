@@ -76,4 +76,4 @@ private:
     VertexHelper mesh_;
 };
 
-}  // namespace Engine
+} // namespace Engine

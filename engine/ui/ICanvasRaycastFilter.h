@@ -14,4 +14,4 @@ public:
     virtual bool IsRaycastLocationValid(Vec2 screenPoint) const = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -13,7 +13,8 @@ public:
     virtual int GetNumberOfCells(RecyclingListView& list) = 0;
     // The cell's height in canvas units.
     virtual float GetCellViewSize(RecyclingListView& list, int dataIndex) = 0;
-    virtual RecyclingListCell* GetCellView(RecyclingListView& list, int dataIndex, int cellIndex) = 0;
+    virtual RecyclingListCell* GetCellView(RecyclingListView& list, int dataIndex,
+                                           int cellIndex) = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

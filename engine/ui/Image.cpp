@@ -32,19 +32,22 @@ Vec2 RayToEdge(Vec2 centre, float hw, float hh, float angle) {
 
 // A radial fill: the part of the rectangle swept from the origin's direction through amount x 360
 // degrees, as a triangle fan around the centre. The boundary runs through the corners the sweep passes.
-void AddRadialFill(VertexHelper& vh, Vec4 rect, Vec4 uv, Color color, float amount, int origin, bool clockwise) {
+void AddRadialFill(VertexHelper& vh, Vec4 rect, Vec4 uv, Color color, float amount, int origin,
+                   bool clockwise) {
     constexpr float kTwoPi = 2.0f * Mathf::PI;
-    static constexpr float kStartAngles[4] = {-Mathf::PI / 2, 0.0f, Mathf::PI / 2, Mathf::PI};  // bottom, right, top, left
+    static constexpr float kStartAngles[4] = {-Mathf::PI / 2, 0.0f, Mathf::PI / 2,
+                                              Mathf::PI}; // bottom, right, top, left
     Vec2 centre{(rect.x + rect.z) / 2, (rect.y + rect.w) / 2};
     float hw = (rect.z - rect.x) / 2, hh = (rect.w - rect.y) / 2;
     if (hw <= 0 || hh <= 0) return;
     float start = kStartAngles[((origin % 4) + 4) % 4];
-    float direction = clockwise ? -1.0f : 1.0f;  // y points up: clockwise turns to smaller angles
+    float direction = clockwise ? -1.0f : 1.0f; // y points up: clockwise turns to smaller angles
     float sweep = amount * kTwoPi;
 
     // Corners passed by the sweep, ordered by how far along the sweep they lie.
     float cornerAngle = std::atan2(hh, hw);
-    const float corners[4] = {cornerAngle, Mathf::PI - cornerAngle, -Mathf::PI + cornerAngle, -cornerAngle};
+    const float corners[4] = {cornerAngle, Mathf::PI - cornerAngle, -Mathf::PI + cornerAngle,
+                              -cornerAngle};
     std::vector<float> along;
     for (float corner : corners) {
         float d = std::fmod((corner - start) * direction, kTwoPi);
@@ -61,10 +64,11 @@ void AddRadialFill(VertexHelper& vh, Vec4 rect, Vec4 uv, Color color, float amou
     int first = vh.currentVertCount();
     vh.AddVert(centre, color, UvAt(centre, rect, uv));
     for (Vec2 p : boundary) vh.AddVert(p, color, UvAt(p, rect, uv));
-    for (int i = 0; i + 1 < static_cast<int>(boundary.size()); ++i) vh.AddTriangle(first, first + 1 + i, first + 2 + i);
+    for (int i = 0; i + 1 < static_cast<int>(boundary.size()); ++i)
+        vh.AddTriangle(first, first + 1 + i, first + 2 + i);
 }
 
-}  // namespace
+} // namespace
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
     if (sprite_ == sprite) return;
@@ -178,7 +182,8 @@ Vec4 Image::DrawingDimensions(bool keepAspect) const {
         Vec4 padding = sprite->padding();
         Vec2 size = sprite->rect().size();
         float w = std::nearbyint(size.x), h = std::nearbyint(size.y);
-        if (w > 0 && h > 0) fraction = {padding.x / w, padding.y / h, (w - padding.z) / w, (h - padding.w) / h};
+        if (w > 0 && h > 0)
+            fraction = {padding.x / w, padding.y / h, (w - padding.z) / w, (h - padding.w) / h};
         if (keepAspect && size.x > 0 && size.y > 0 && r.width > 0 && r.height > 0) {
             // Shrink one side so the sprite keeps its proportions, placed by the pivot.
             Vec2 pivot = rectTransform().pivot();
@@ -204,9 +209,15 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         return;
     }
     switch (type_) {
-        case Type::Simple: GenerateSimple(vh); break;
-        case Type::Sliced: GenerateSliced(vh); break;
-        case Type::Filled: GenerateFilled(vh); break;
+        case Type::Simple:
+            GenerateSimple(vh);
+            break;
+        case Type::Sliced:
+            GenerateSliced(vh);
+            break;
+        case Type::Filled:
+            GenerateFilled(vh);
+            break;
     }
 }
 
@@ -226,7 +237,8 @@ void Image::GenerateSliced(VertexHelper& vh) const {
     float ppu = pixelsPerUnit();
     Rect r = GetPixelAdjustedRect();
     Vec4 b = sprite.border();
-    Vec4 border = GetAdjustedBorders({b.x / ppu, b.y / ppu, b.z / ppu, b.w / ppu}, r, rectTransform().rect());
+    Vec4 border =
+        GetAdjustedBorders({b.x / ppu, b.y / ppu, b.z / ppu, b.w / ppu}, r, rectTransform().rect());
     Vec4 p = sprite.padding();
     Vec4 padding{p.x / ppu, p.y / ppu, p.z / ppu, p.w / ppu};
 
@@ -234,12 +246,13 @@ void Image::GenerateSliced(VertexHelper& vh) const {
                          {r.x + border.x, r.y + border.y},
                          {r.x + r.width - border.z, r.y + r.height - border.w},
                          {r.x + r.width - padding.z, r.y + r.height - padding.w}};
-    const Vec2 uv[4] = {{outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
+    const Vec2 uv[4] = {
+        {outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y) {
             if (!fillCenter_ && x == 1 && y == 1) continue;
-            vh.AddQuad({pos[x].x, pos[y].y}, {pos[x + 1].x, pos[y + 1].y}, color(), {uv[x].x, uv[y].y},
-                       {uv[x + 1].x, uv[y + 1].y});
+            vh.AddQuad({pos[x].x, pos[y].y}, {pos[x + 1].x, pos[y + 1].y}, color(),
+                       {uv[x].x, uv[y].y}, {uv[x + 1].x, uv[y + 1].y});
         }
 }
 
@@ -277,4 +290,4 @@ void Image::GenerateFilled(VertexHelper& vh) const {
     vh.AddQuad({v.x, v.y}, {v.z, v.w}, color(), {uv.x, uv.y}, {uv.z, uv.w});
 }
 
-}  // namespace Engine
+} // namespace Engine

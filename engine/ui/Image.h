@@ -26,7 +26,9 @@ public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
     // Shown instead of sprite while set.
-    const std::shared_ptr<Sprite>& overrideSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
+    const std::shared_ptr<Sprite>& overrideSprite() const {
+        return overrideSprite_ ? overrideSprite_ : sprite_;
+    }
     void SetOverrideSprite(std::shared_ptr<Sprite> sprite);
     const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite(); }
 
@@ -82,4 +84,4 @@ private:
     float pixelsPerUnitMultiplier_ = 1.0f;
 };
 
-}  // namespace Engine
+} // namespace Engine

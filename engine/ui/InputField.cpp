@@ -88,7 +88,8 @@ void InputField::OnEditKey(EditKey key) {
         case EditKey::Submit:
         case EditKey::Cancel:
             DeactivateInputField();
-            if (EventSystem* events = EventSystem::Find(); events && events->currentSelectedGameObject() == &gameObject())
+            if (EventSystem* events = EventSystem::Find();
+                events && events->currentSelectedGameObject() == &gameObject())
                 events->SetSelectedGameObject(nullptr);
             break;
     }
@@ -104,4 +105,4 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -60,4 +60,4 @@ private:
     Ref<Graphic> placeholder_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -24,4 +24,4 @@ struct PointerEventData {
     bool useDragThreshold = true;
 };
 
-}  // namespace Engine
+} // namespace Engine

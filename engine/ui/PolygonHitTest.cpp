@@ -16,7 +16,7 @@ bool OnSegment(Vec2 a, Vec2 b, Vec2 p) {
     float dot = Vec2::Dot(ap, ab);
     return dot >= -kEpsilon && dot <= Vec2::Dot(ab, ab) + kEpsilon;
 }
-}  // namespace
+} // namespace
 
 bool PolygonHitTest::Contains(const std::vector<Vec2>& polygon, Vec2 point) {
     size_t n = polygon.size();
@@ -34,10 +34,10 @@ bool PolygonHitTest::Contains(const std::vector<Vec2>& polygon, Vec2 point) {
     return inside;
 }
 
-bool PolygonHitTest::ContainsScreenPoint(const RectTransform& element, const std::vector<Vec2>& polygon,
-                                         Vec2 screenPoint) {
+bool PolygonHitTest::ContainsScreenPoint(const RectTransform& element,
+                                         const std::vector<Vec2>& polygon, Vec2 screenPoint) {
     Vec2 local;
     return element.ScreenPointToLocalPoint(screenPoint, &local) && Contains(polygon, local);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,7 +14,8 @@ class PolygonHitTest {
 public:
     static bool Contains(const std::vector<Vec2>& polygon, Vec2 point);
     // A screen point turned into the element's space, then tested; false for a collapsed element.
-    static bool ContainsScreenPoint(const RectTransform& element, const std::vector<Vec2>& polygon, Vec2 screenPoint);
+    static bool ContainsScreenPoint(const RectTransform& element, const std::vector<Vec2>& polygon,
+                                    Vec2 screenPoint);
 };
 
-}  // namespace Engine
+} // namespace Engine

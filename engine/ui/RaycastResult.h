@@ -12,11 +12,11 @@ class Graphic;
 struct RaycastResult {
     Graphic* graphic = nullptr;
     GameObject* gameObject = nullptr;
-    Canvas* canvas = nullptr;  // the root canvas
+    Canvas* canvas = nullptr; // the root canvas
     int sortingOrder = 0;
     // Draw order inside the canvas: higher lies on top.
     int depth = 0;
     Vec2 screenPosition;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -9,4 +9,4 @@ bool RectMask2D::IsRaycastLocationValid(Vec2 screenPoint) const {
     return RectTransform::Of(gameObject()).ContainsScreenPoint(screenPoint);
 }
 
-}  // namespace Engine
+} // namespace Engine

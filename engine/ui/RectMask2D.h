@@ -11,4 +11,4 @@ public:
     bool IsRaycastLocationValid(Vec2 screenPoint) const override;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,12 +14,14 @@ Canvas* DrivingCanvas(const GameObject& object) {
     Canvas* canvas = object.GetComponent<Canvas>();
     return canvas && canvas->isRootCanvas() ? canvas : nullptr;
 }
-}  // namespace
+} // namespace
 
-RectTransform& RectTransform::Of(GameObject& object) { return object.GetOrAddComponent<RectTransform>(); }
+RectTransform& RectTransform::Of(GameObject& object) {
+    return object.GetOrAddComponent<RectTransform>();
+}
 
 void RectTransform::SetAnchorMin(Vec2 value) {
-    anchoredPosition();  // takes in a move made on the Transform before the anchors change
+    anchoredPosition(); // takes in a move made on the Transform before the anchors change
     anchorMin_ = value;
     Changed();
 }
@@ -77,7 +79,8 @@ void RectTransform::SetOffsetMin(Vec2 value) {
     // Moves the lower-left corner and keeps the upper-right one.
     Vec2 offset = value - offsetMin();
     sizeDelta_ = sizeDelta_ - offset;
-    anchoredPosition_ = anchoredPosition_ + Vec2{offset.x * (1 - pivot_.x), offset.y * (1 - pivot_.y)};
+    anchoredPosition_ =
+        anchoredPosition_ + Vec2{offset.x * (1 - pivot_.x), offset.y * (1 - pivot_.y)};
     Changed();
 }
 
@@ -133,8 +136,9 @@ void RectTransform::ApplyLayout() const {
         return;
     }
     Rect parent = parentRect();
-    Vec2 reference{parent.x + parent.width * (anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x),
-                   parent.y + parent.height * (anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y)};
+    Vec2 reference{
+        parent.x + parent.width * (anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x),
+        parent.y + parent.height * (anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y)};
     Vec2 position = anchoredPosition() + reference;
     Vec3 local = transform().localPosition();
     if (!applied_ || local.x != position.x || local.y != position.y)
@@ -197,4 +201,4 @@ bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
-}  // namespace Engine
+} // namespace Engine

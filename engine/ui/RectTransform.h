@@ -91,4 +91,4 @@ private:
     mutable Vec2 appliedReference_{};
 };
 
-}  // namespace Engine
+} // namespace Engine

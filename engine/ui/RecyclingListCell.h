@@ -23,4 +23,4 @@ private:
     std::string cellIdentifier_;
 };
 
-}  // namespace Engine
+} // namespace Engine

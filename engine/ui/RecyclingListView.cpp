@@ -84,7 +84,8 @@ RecyclingListCell* RecyclingListView::GetCellView(const Template& cellTemplate) 
     auto* cell = object.GetComponent<RecyclingListCell>();
     if (!cell) {
         Destroy(object);
-        throw std::logic_error("the cell template '" + cellTemplate.key + "' has no RecyclingListCell on its root");
+        throw std::logic_error("the cell template '" + cellTemplate.key +
+                               "' has no RecyclingListCell on its root");
     }
     cell->cellIdentifier_ = cellTemplate.key;
     ++createdCells_;
@@ -112,7 +113,9 @@ float RecyclingListView::GetScrollPositionForDataIndex(int dataIndex) const {
     return offsets_[static_cast<size_t>(dataIndex)];
 }
 
-void RecyclingListView::ScrollTo(int dataIndex) { SetScrollPosition(GetScrollPositionForDataIndex(dataIndex)); }
+void RecyclingListView::ScrollTo(int dataIndex) {
+    SetScrollPosition(GetScrollPositionForDataIndex(dataIndex));
+}
 
 std::vector<RecyclingListCell*> RecyclingListView::activeCells() const {
     std::vector<RecyclingListCell*> out;
@@ -133,7 +136,9 @@ void RecyclingListView::Refresh() {
     int first = 0, last = -1;
     int n = numberOfCells();
     if (n > 0 && viewHeight > 0) {
-        while (first < n && offsets_[static_cast<size_t>(first)] + sizes_[static_cast<size_t>(first)] <= top) ++first;
+        while (first < n &&
+               offsets_[static_cast<size_t>(first)] + sizes_[static_cast<size_t>(first)] <= top)
+            ++first;
         last = first;
         while (last + 1 < n && offsets_[static_cast<size_t>(last + 1)] < bottom) ++last;
         last = std::min(n - 1, last + 1);
@@ -165,7 +170,8 @@ void RecyclingListView::Refresh() {
 void RecyclingListView::Place(RecyclingListCell& cell, int dataIndex) {
     RectTransform& rect = RectTransform::Of(cell.gameObject());
     RectTransform& parent = content();
-    if (cell.transform().parent() != &parent.transform()) cell.transform().SetParent(&parent.transform(), false);
+    if (cell.transform().parent() != &parent.transform())
+        cell.transform().SetParent(&parent.transform(), false);
     rect.SetAnchors({0, 1}, {1, 1});
     rect.SetPivot({0.5f, 1});
     rect.SetSizeDelta({0, sizes_[static_cast<size_t>(dataIndex)]});
@@ -185,4 +191,4 @@ void RecyclingListView::RecycleAll() {
     active_.clear();
 }
 
-}  // namespace Engine
+} // namespace Engine

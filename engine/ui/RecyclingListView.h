@@ -89,4 +89,4 @@ private:
     bool refreshing_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,11 +14,11 @@ struct NamedColor {
     const char* hex;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", "#00ffff"},   {"black", "#000000"},   {"blue", "#0000ff"},      {"brown", "#a52a2a"},
-    {"cyan", "#00ffff"},   {"darkblue", "#0000a0"}, {"fuchsia", "#ff00ff"},  {"green", "#008000"},
+    {"aqua", "#00ffff"},   {"black", "#000000"},     {"blue", "#0000ff"},    {"brown", "#a52a2a"},
+    {"cyan", "#00ffff"},   {"darkblue", "#0000a0"},  {"fuchsia", "#ff00ff"}, {"green", "#008000"},
     {"grey", "#808080"},   {"lightblue", "#add8e6"}, {"lime", "#00ff00"},    {"magenta", "#ff00ff"},
-    {"maroon", "#800000"}, {"navy", "#000080"},    {"olive", "#808000"},     {"orange", "#ffa500"},
-    {"purple", "#800080"}, {"red", "#ff0000"},     {"silver", "#c0c0c0"},    {"teal", "#008080"},
+    {"maroon", "#800000"}, {"navy", "#000080"},      {"olive", "#808000"},   {"orange", "#ffa500"},
+    {"purple", "#800080"}, {"red", "#ff0000"},       {"silver", "#c0c0c0"},  {"teal", "#008080"},
     {"white", "#ffffff"},  {"yellow", "#ffff00"},
 };
 
@@ -34,10 +34,11 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool RichText::ParseColor(std::string_view value, Color* color) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     if (!value.empty() && value[0] == '#') {
         std::string_view digits = value.substr(1);
@@ -54,7 +55,8 @@ bool RichText::ParseColor(std::string_view value, Color* color) {
     return false;
 }
 
-std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, bool baseBold, bool markup) {
+std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, bool baseBold,
+                                     bool markup) {
     std::vector<TextRun> runs;
     std::vector<Color> colorStack{baseColor};
     int boldDepth = baseBold ? 1 : 0;
@@ -107,4 +109,4 @@ std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, boo
     return runs;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -20,9 +20,10 @@ struct TextRun {
 class RichText {
 public:
     // The runs of text; with markup false the whole text is one run of the base style.
-    static std::vector<TextRun> Parse(std::string_view utf8, Color baseColor, bool baseBold, bool markup = true);
+    static std::vector<TextRun> Parse(std::string_view utf8, Color baseColor, bool baseBold,
+                                      bool markup = true);
     // A colour value of a tag: "#RRGGBB", "#RRGGBBAA" or a name; false when it is neither.
     static bool ParseColor(std::string_view value, Color* color);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -13,4 +13,4 @@ Rect SafeArea::rect() const {
     return {0, 0, screen.x, screen.y};
 }
 
-}  // namespace Engine
+} // namespace Engine

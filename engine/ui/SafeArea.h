@@ -22,4 +22,4 @@ private:
     Provider provider_;
 };
 
-}  // namespace Engine
+} // namespace Engine

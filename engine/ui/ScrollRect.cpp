@@ -82,4 +82,4 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
-}  // namespace Engine
+} // namespace Engine

@@ -7,8 +7,8 @@
 // onValueChanged gets the normalised position whenever the content moved. Main thread only.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace Engine {
@@ -54,4 +54,4 @@ private:
     float dragStartOffset_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -12,7 +12,9 @@ void Selectable::SetInteractable(bool value) {
     ApplyTransition();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::InteractableFor(transform()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::InteractableFor(transform());
+}
 
 Graphic* Selectable::targetGraphic() const {
     if (targetSet_) return targetGraphic_.Get();
@@ -70,11 +72,17 @@ void Selectable::ApplyTransition() {
     if (!g) return;
     Color tint;
     switch (currentState()) {
-        case State::Normal: tint = colors_.normalColor; break;
-        case State::Pressed: tint = colors_.pressedColor; break;
-        case State::Disabled: tint = colors_.disabledColor; break;
+        case State::Normal:
+            tint = colors_.normalColor;
+            break;
+        case State::Pressed:
+            tint = colors_.pressedColor;
+            break;
+        case State::Disabled:
+            tint = colors_.disabledColor;
+            break;
     }
     g->SetTintColor(tint * colors_.colorMultiplier);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -66,4 +66,4 @@ private:
     bool targetSet_ = false;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -84,4 +84,4 @@ void Slider::OnDrag(PointerEventData& data) {
     if (isActiveAndEnabled() && IsInteractable()) UpdateFromPointer(data.position);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -38,8 +38,12 @@ private:
     void Set(float value, bool notify);
     void UpdateVisuals();
     void UpdateFromPointer(Vec2 screenPoint);
-    bool vertical() const { return direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom; }
-    bool reversed() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+    bool vertical() const {
+        return direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
+    }
+    bool reversed() const {
+        return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    }
 
     float value_ = 0;
     Direction direction_ = Direction::LeftToRight;
@@ -47,4 +51,4 @@ private:
     Ref<RectTransform> handleRect_;
 };
 
-}  // namespace Engine
+} // namespace Engine

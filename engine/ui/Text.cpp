@@ -12,7 +12,7 @@ namespace {
 // Horizontal and vertical placement of an anchor: 0 left / bottom, 0.5 centre, 1 right / top.
 float AnchorX(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float AnchorY(TextAnchor a) { return 1.0f - static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
-}  // namespace
+} // namespace
 
 void Text::Changed() { SetVerticesDirty(); }
 
@@ -88,7 +88,8 @@ Text::Key Text::MakeKey(float wrapWidthPixels) const {
     key.wrapWidth = wrapWidthPixels;
     key.lineSpacing = lineSpacing_;
     key.align = AnchorX(alignment_);
-    key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
+    key.outline =
+        outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
     key.outlineColor = outlineColor_;
     // Alpha is applied by the mesh, so fading a text does not draw it again.
     key.color = color().WithAlpha(1.0f);
@@ -104,7 +105,8 @@ TextLayout Text::MakeLayout(const Key& key) const {
     settings.horizontalAlign = key.align;
     settings.outline = key.outline;
     settings.outlineColor = key.outlineColor;
-    return TextLayout(FontLibrary::Current(), RichText::Parse(key.text, key.color, key.bold, key.richText), settings);
+    return TextLayout(FontLibrary::Current(),
+                      RichText::Parse(key.text, key.color, key.bold, key.richText), settings);
 }
 
 float Text::preferredWidth() const {
@@ -144,11 +146,12 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
 std::shared_ptr<Texture> Text::mainTexture() const {
     if (!textureCurrent_) {
         TextLayout::Image image = layout_.Rasterize();
-        texture_ = image.width > 0 ? Texture::FromPixels(image.width, image.height, std::move(image.rgba), "Text")
+        texture_ = image.width > 0 ? Texture::FromPixels(image.width, image.height,
+                                                         std::move(image.rgba), "Text")
                                    : nullptr;
         textureCurrent_ = true;
     }
     return texture_;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -14,8 +14,9 @@ namespace {
 
 // Scripts written without spaces: a line may break between any two of their characters.
 bool BreaksAnywhere(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 struct Glyph {
@@ -59,14 +60,17 @@ void Composite(TextLayout::Image& image, SDL_Surface* rendered, int x, int y, Co
         for (int row = 0; row < surface->h; ++row) {
             int ty = y + row;
             if (ty < 0 || ty >= image.height) continue;
-            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                              static_cast<size_t>(row) * static_cast<size_t>(surface->pitch));
+            const auto* src = reinterpret_cast<const Uint32*>(
+                static_cast<const std::uint8_t*>(surface->pixels) +
+                static_cast<size_t>(row) * static_cast<size_t>(surface->pitch));
             for (int col = 0; col < surface->w; ++col) {
                 int tx = x + col;
                 if (tx < 0 || tx >= image.width) continue;
                 float coverage = static_cast<float>(src[col] >> 24) / 255.0f;
                 if (coverage <= 0) continue;
-                BlendOver(&image.rgba[(static_cast<size_t>(ty) * static_cast<size_t>(image.width) + static_cast<size_t>(tx)) * 4],
+                BlendOver(&image.rgba[(static_cast<size_t>(ty) * static_cast<size_t>(image.width) +
+                                       static_cast<size_t>(tx)) *
+                                      4],
                           color, coverage);
             }
         }
@@ -76,14 +80,15 @@ void Composite(TextLayout::Image& image, SDL_Surface* rendered, int x, int y, Co
     SDL_FreeSurface(rendered);
 }
 
-}  // namespace
+} // namespace
 
 struct TextLayout::Token {
     enum Kind { Word, Space, Newline } kind = Word;
     std::vector<Glyph> glyphs;
 };
 
-TextLayout::TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextLayoutSettings& settings)
+TextLayout::TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs,
+                       const TextLayoutSettings& settings)
     : outline_(std::max(0, settings.outline)), outlineColor_(settings.outlineColor) {
     std::vector<FontLibrary::Face> chain = fonts.Chain(settings.family, false);
     TTF_Font* primary = chain.empty() ? nullptr : fonts.Open(chain.front(), settings.pixelSize);
@@ -91,7 +96,8 @@ TextLayout::TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs, con
     Place(tokens, settings, primary);
 }
 
-std::vector<TextLayout::Token> TextLayout::Tokenize(FontLibrary& fonts, const std::vector<TextRun>& runs,
+std::vector<TextLayout::Token> TextLayout::Tokenize(FontLibrary& fonts,
+                                                    const std::vector<TextRun>& runs,
                                                     const TextLayoutSettings& s) {
     std::vector<Token> tokens;
     for (const TextRun& run : runs) {
@@ -120,12 +126,14 @@ std::vector<TextLayout::Token> TextLayout::Tokenize(FontLibrary& fonts, const st
                 if (c != ' ') ++missing_;
             }
             if (!font) continue;
-            TTF_Font* outlineFont = outline_ > 0 ? fonts.Open(chosen, s.pixelSize, outline_) : nullptr;
+            TTF_Font* outlineFont =
+                outline_ > 0 ? fonts.Open(chosen, s.pixelSize, outline_) : nullptr;
             Glyph glyph{c, font, outlineFont, run.color};
             Token::Kind kind = c == ' ' ? Token::Space : Token::Word;
             bool alone = BreaksAnywhere(c);
-            bool extend = !tokens.empty() && tokens.back().kind == kind && !alone &&
-                          !(kind == Token::Word && BreaksAnywhere(tokens.back().glyphs.back().codePoint));
+            bool extend =
+                !tokens.empty() && tokens.back().kind == kind && !alone &&
+                !(kind == Token::Word && BreaksAnywhere(tokens.back().glyphs.back().codePoint));
             if (extend)
                 tokens.back().glyphs.push_back(glyph);
             else
@@ -139,8 +147,8 @@ void TextLayout::Place(std::vector<Token>& tokens, const TextLayoutSettings& s, 
     const bool wrap = s.wrapWidth > 0;
     Line line;
     float x = 0;
-    float trailingSpace = 0;  // width of spaces at the end of the line, not counted in its width
-    bool wrapped = false;     // the line began by wrapping: leading spaces are dropped
+    float trailingSpace = 0; // width of spaces at the end of the line, not counted in its width
+    bool wrapped = false;    // the line began by wrapping: leading spaces are dropped
 
     auto finish = [&] {
         line.width = std::max(0.0f, x - trailingSpace);
@@ -157,7 +165,8 @@ void TextLayout::Place(std::vector<Token>& tokens, const TextLayoutSettings& s, 
             piece.font = glyphs[i].font;
             piece.outlineFont = glyphs[i].outlineFont;
             piece.color = glyphs[i].color;
-            while (i < glyphs.size() && glyphs[i].font == piece.font && glyphs[i].color == piece.color)
+            while (i < glyphs.size() && glyphs[i].font == piece.font &&
+                   glyphs[i].color == piece.color)
                 Utf8::Append(piece.utf8, glyphs[i++].codePoint);
             piece.x = x;
             piece.width = MeasureUtf8(piece.font, piece.utf8);
@@ -171,7 +180,8 @@ void TextLayout::Place(std::vector<Token>& tokens, const TextLayoutSettings& s, 
         while (i < glyphs.size()) {
             std::string utf8;
             TTF_Font* font = glyphs[i].font;
-            while (i < glyphs.size() && glyphs[i].font == font) Utf8::Append(utf8, glyphs[i++].codePoint);
+            while (i < glyphs.size() && glyphs[i].font == font)
+                Utf8::Append(utf8, glyphs[i++].codePoint);
             w += MeasureUtf8(font, utf8);
         }
         return w;
@@ -245,13 +255,16 @@ TextLayout::Image TextLayout::Rasterize() const {
                 TTF_Font* font = outlinePass ? piece.outlineFont : piece.font;
                 if (!font || piece.utf8.find_first_not_of(' ') == std::string::npos) continue;
                 int x = outline_ + static_cast<int>(line.offset + piece.x);
-                int y = outline_ + static_cast<int>(line.top + line.ascent) - TTF_FontAscent(piece.font);
+                int y = outline_ + static_cast<int>(line.top + line.ascent) -
+                        TTF_FontAscent(piece.font);
                 if (outlinePass) {
                     x -= outline_;
                     y -= outline_;
                 }
-                Color color = outlinePass ? outlineColor_.WithAlpha(outlineColor_.a * piece.color.a) : piece.color;
-                Composite(image, TTF_RenderUTF8_Blended(font, piece.utf8.c_str(), white), x, y, color);
+                Color color = outlinePass ? outlineColor_.WithAlpha(outlineColor_.a * piece.color.a)
+                                          : piece.color;
+                Composite(image, TTF_RenderUTF8_Blended(font, piece.utf8.c_str(), white), x, y,
+                          color);
             }
     };
     if (outline_ > 0) draw(true);
@@ -259,4 +272,4 @@ TextLayout::Image TextLayout::Rasterize() const {
     return image;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -41,13 +41,14 @@ public:
     struct Line {
         std::vector<Piece> pieces;
         float width = 0;
-        float top = 0;      // from the block's top
-        float ascent = 0;   // baseline below top
-        float offset = 0;   // alignment shift inside the block
+        float top = 0;    // from the block's top
+        float ascent = 0; // baseline below top
+        float offset = 0; // alignment shift inside the block
     };
 
     TextLayout() = default;
-    TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextLayoutSettings& settings);
+    TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs,
+               const TextLayoutSettings& settings);
 
     const std::vector<Line>& lines() const { return lines_; }
     // The block's size in pixels: the widest line, and the lines' heights.
@@ -67,7 +68,8 @@ public:
 
 private:
     struct Token;
-    std::vector<Token> Tokenize(FontLibrary& fonts, const std::vector<TextRun>& runs, const TextLayoutSettings& s);
+    std::vector<Token> Tokenize(FontLibrary& fonts, const std::vector<TextRun>& runs,
+                                const TextLayoutSettings& s);
     void Place(std::vector<Token>& tokens, const TextLayoutSettings& s, TTF_Font* primary);
 
     std::vector<Line> lines_;
@@ -78,4 +80,4 @@ private:
     int missing_ = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -18,4 +18,4 @@ Tween DOColor(Graphic& graphic, Color end, double duration);
 // A filled image's fill amount to `end` (0..1).
 Tween DOFillAmount(Image& image, float end, double duration);
 
-}  // namespace Engine
+} // namespace Engine

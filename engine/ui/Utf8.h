@@ -13,4 +13,4 @@ void Append(std::string& out, char32_t codePoint);
 inline size_t Utf16Units(char32_t c) { return c > 0xFFFF ? 2 : 1; }
 size_t Utf16Length(std::u32string_view codePoints);
 
-}  // namespace Engine::Utf8
+} // namespace Engine::Utf8

@@ -10,7 +10,8 @@ void VertexHelper::Clear() {
 }
 
 void VertexHelper::AddTriangle(int a, int b, int c) {
-    assert(a >= 0 && b >= 0 && c >= 0 && a < currentVertCount() && b < currentVertCount() && c < currentVertCount());
+    assert(a >= 0 && b >= 0 && c >= 0 && a < currentVertCount() && b < currentVertCount() &&
+           c < currentVertCount());
     indices_.push_back(a);
     indices_.push_back(b);
     indices_.push_back(c);
@@ -30,4 +31,4 @@ void VertexHelper::AddQuad(Vec2 min, Vec2 max, Color color, Vec2 uvMin, Vec2 uvM
                      UIVertex{{max.x, min.y}, color, {uvMax.x, uvMin.y}}});
 }
 
-}  // namespace Engine
+} // namespace Engine

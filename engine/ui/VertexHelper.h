@@ -21,7 +21,9 @@ public:
     int currentVertCount() const { return static_cast<int>(vertices_.size()); }
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
-    void AddVert(Vec2 position, Color color, Vec2 uv) { vertices_.push_back({position, color, uv}); }
+    void AddVert(Vec2 position, Color color, Vec2 uv) {
+        vertices_.push_back({position, color, uv});
+    }
     void AddVert(const UIVertex& vertex) { vertices_.push_back(vertex); }
     void AddTriangle(int a, int b, int c);
     // Four vertices in order bottom-left, top-left, top-right, bottom-right, as triangles (0,1,2) (2,3,0).
@@ -30,7 +32,9 @@ public:
     void AddQuad(Vec2 min, Vec2 max, Color color, Vec2 uvMin, Vec2 uvMax);
 
     UIVertex GetVertex(int index) const { return vertices_.at(static_cast<size_t>(index)); }
-    void SetVertex(int index, const UIVertex& vertex) { vertices_.at(static_cast<size_t>(index)) = vertex; }
+    void SetVertex(int index, const UIVertex& vertex) {
+        vertices_.at(static_cast<size_t>(index)) = vertex;
+    }
 
     const std::vector<UIVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -40,4 +44,4 @@ private:
     std::vector<int> indices_;
 };
 
-}  // namespace Engine
+} // namespace Engine

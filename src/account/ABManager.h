@@ -13,4 +13,4 @@ public:
     static bool NotificationEnableForRetention() { return true; }
 };
 
-}  // namespace Pelk
+} // namespace Pelk

@@ -17,4 +17,4 @@ private:
     bool wqms = true;
 };
 
-}  // namespace Pelk::Global
+} // namespace Pelk::Global

@@ -5,21 +5,27 @@ namespace Pelk::Ads {
 namespace {
 const char* Name(ADHelper::PassiveADPlacementType t) {
     switch (t) {
-        case ADHelper::PassiveADPlacementType::debug: return "debug";
-        case ADHelper::PassiveADPlacementType::GameOver: return "GameOver";
-        case ADHelper::PassiveADPlacementType::InnerGame: return "InnerGame";
+        case ADHelper::PassiveADPlacementType::debug:
+            return "debug";
+        case ADHelper::PassiveADPlacementType::GameOver:
+            return "GameOver";
+        case ADHelper::PassiveADPlacementType::InnerGame:
+            return "InnerGame";
     }
     return "";
 }
 const char* Name(ADHelper::ManualADPlacementType t) {
     switch (t) {
-        case ADHelper::ManualADPlacementType::Debug: return "Debug";
-        case ADHelper::ManualADPlacementType::Revive: return "Revive";
-        case ADHelper::ManualADPlacementType::Shake: return "Shake";
+        case ADHelper::ManualADPlacementType::Debug:
+            return "Debug";
+        case ADHelper::ManualADPlacementType::Revive:
+            return "Revive";
+        case ADHelper::ManualADPlacementType::Shake:
+            return "Shake";
     }
     return "";
 }
-}  // namespace
+} // namespace
 
 namespace {
 bool g_answer = false;
@@ -32,14 +38,14 @@ std::vector<std::string>& ADHelper::Requests() {
     return requests;
 }
 
-void ADHelper::TryShow(PassiveADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
-                       std::function<void()>) {
+void ADHelper::TryShow(PassiveADPlacementType type, std::function<void(bool)> closeHandler,
+                       std::function<void()>, std::function<void()>) {
     Requests().push_back(Name(type));
     if (closeHandler) closeHandler(g_answer);
 }
 
-void ADHelper::TryShow(ManualADPlacementType type, std::function<void(bool)> closeHandler, std::function<void()>,
-                       std::function<void()>) {
+void ADHelper::TryShow(ManualADPlacementType type, std::function<void(bool)> closeHandler,
+                       std::function<void()>, std::function<void()>) {
     Requests().push_back(Name(type));
     if (closeHandler) closeHandler(g_answer);
 }
@@ -50,4 +56,4 @@ void ADHelper::HideBanner(bool) {}
 
 void ADHelper::Save() {}
 
-}  // namespace Pelk::Ads
+} // namespace Pelk::Ads

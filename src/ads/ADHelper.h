@@ -15,10 +15,12 @@ public:
 
     // Gated interstitial request; the completion gets true when the ad was closed or skipped by the gate.
     static void TryShow(PassiveADPlacementType type, std::function<void(bool)> closeHandler = {},
-                        std::function<void()> displayCallback = {}, std::function<void()> manualNotReadyCallback = {});
+                        std::function<void()> displayCallback = {},
+                        std::function<void()> manualNotReadyCallback = {});
     // Rewarded request; the completion gets true when the reward was earned.
     static void TryShow(ManualADPlacementType type, std::function<void(bool)> closeHandler = {},
-                        std::function<void()> displayCallback = {}, std::function<void()> manualNotReadyCallback = {});
+                        std::function<void()> displayCallback = {},
+                        std::function<void()> manualNotReadyCallback = {});
     static bool TryShowBanner(bool isTemp);
     static void HideBanner(bool isTemp);
     // The save pass: writes the ad counters when they were loaded (none are kept yet).
@@ -31,4 +33,4 @@ public:
     static void AnswerRequestsWith(bool result);
 };
 
-}  // namespace Pelk::Ads
+} // namespace Pelk::Ads

@@ -11,9 +11,10 @@ namespace Pelk::Global {
 class AggregateException : public std::runtime_error {
 public:
     explicit AggregateException(std::vector<std::exception_ptr> innerExceptions)
-        : std::runtime_error("one or more errors occurred"), InnerExceptions(std::move(innerExceptions)) {}
+        : std::runtime_error("one or more errors occurred"),
+          InnerExceptions(std::move(innerExceptions)) {}
 
     std::vector<std::exception_ptr> InnerExceptions;
 };
 
-}  // namespace Pelk::Global
+} // namespace Pelk::Global

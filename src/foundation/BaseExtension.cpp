@@ -11,7 +11,8 @@
 namespace Pelk::Utility {
 
 std::string BaseExtension::TrimEndStr(const std::string& str, const std::string& trimStr) {
-    if (trimStr.size() < str.size() && str.compare(str.size() - trimStr.size(), trimStr.size(), trimStr) == 0)
+    if (trimStr.size() < str.size() &&
+        str.compare(str.size() - trimStr.size(), trimStr.size(), trimStr) == 0)
         return str.substr(0, str.size() - trimStr.size());
     return str;
 }
@@ -24,18 +25,21 @@ std::vector<long> VersionParts(const std::string& text) {
     std::size_t start = 0;
     while (true) {
         std::size_t dot = text.find('.', start);
-        std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+        std::string part =
+            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty() || part.size() > 9 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
             throw std::invalid_argument("not a dotted version number: \"" + text + "\"");
         parts.push_back(std::stol(part));
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    if (parts.size() < 2 || parts.size() > 4) throw std::invalid_argument("not a dotted version number: \"" + text + "\"");
+    if (parts.size() < 2 || parts.size() > 4)
+        throw std::invalid_argument("not a dotted version number: \"" + text + "\"");
     return parts;
 }
 
-}  // namespace
+} // namespace
 
 int BaseExtension::CompareVersions(const std::string& left, const std::string& right) {
     const std::vector<long> a = VersionParts(left);
@@ -63,51 +67,56 @@ int32_t ScaledToInt(float value, int32_t rate) {
     if (scaled <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(scaled);
 }
-}  // namespace
+} // namespace
 
 int32_t BaseExtension::ToUDPIntValue(float normalFloatValue) {
     return ScaledToInt(normalFloatValue, BaseUtilities::ConvertRate);
 }
 float BaseExtension::ToNormalValue(int32_t udpIntValue) {
-    return static_cast<float>(udpIntValue) * (1.0f / static_cast<float>(BaseUtilities::ConvertRate));
+    return static_cast<float>(udpIntValue) *
+           (1.0f / static_cast<float>(BaseUtilities::ConvertRate));
 }
 int32_t BaseExtension::ToPositionUDPIntValue(float normalFloatValue) {
     return ScaledToInt(normalFloatValue, BaseUtilities::PositionConvertRate);
 }
 float BaseExtension::ToPositionNormalValue(int32_t udpIntValue) {
-    return static_cast<float>(udpIntValue) * (1.0f / static_cast<float>(BaseUtilities::PositionConvertRate));
+    return static_cast<float>(udpIntValue) *
+           (1.0f / static_cast<float>(BaseUtilities::PositionConvertRate));
 }
 
 namespace {
-Engine::Vec3 With(Engine::Vec3 p, std::optional<float> x, std::optional<float> y, std::optional<float> z) {
+Engine::Vec3 With(Engine::Vec3 p, std::optional<float> x, std::optional<float> y,
+                  std::optional<float> z) {
     return {x.value_or(p.x), y.value_or(p.y), z.value_or(p.z)};
 }
-}  // namespace
+} // namespace
 
-void BaseExtension::ChangeTransformPosition(Engine::Transform& transform, std::optional<float> x, std::optional<float> y,
-                                            std::optional<float> z) {
+void BaseExtension::ChangeTransformPosition(Engine::Transform& transform, std::optional<float> x,
+                                            std::optional<float> y, std::optional<float> z) {
     transform.SetPosition(With(transform.position(), x, y, z));
 }
 
-void BaseExtension::ChangeTransformLocalPosition(Engine::Transform& transform, std::optional<float> x,
-                                                 std::optional<float> y, std::optional<float> z) {
+void BaseExtension::ChangeTransformLocalPosition(Engine::Transform& transform,
+                                                 std::optional<float> x, std::optional<float> y,
+                                                 std::optional<float> z) {
     transform.SetLocalPosition(With(transform.localPosition(), x, y, z));
 }
 
-void BaseExtension::ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX, float deltaY, float deltaZ) {
+void BaseExtension::ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX,
+                                                 float deltaY, float deltaZ) {
     transform.SetPosition(transform.position() + Engine::Vec3{deltaX, deltaY, deltaZ});
 }
 
-void BaseExtension::SetRectSize(Engine::RectTransform& rectTransform, float t, Engine::Vec2 startValue,
-                                Engine::Vec2 endValue) {
+void BaseExtension::SetRectSize(Engine::RectTransform& rectTransform, float t,
+                                Engine::Vec2 startValue, Engine::Vec2 endValue) {
     const float k = Engine::Mathf::Clamp01(t);
     rectTransform.SetSizeDelta(startValue + (endValue - startValue) * k);
 }
 
 std::mt19937& BaseExtension::random() {
-    static std::mt19937 generator(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937 generator(static_cast<std::mt19937::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
     return generator;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

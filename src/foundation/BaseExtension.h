@@ -25,7 +25,7 @@
 namespace Engine {
 class RectTransform;
 class Transform;
-}  // namespace Engine
+} // namespace Engine
 
 namespace Pelk::Utility {
 
@@ -33,21 +33,23 @@ class BaseExtension {
 public:
     // The description text that the enumeration declares on the member, else the member's name.
     // A value that is not a declared member is a caller error (std::invalid_argument).
-    template <DescribedEnum E>
-    static std::string ToDescription(E val) {
+    template <DescribedEnum E> static std::string ToDescription(E val) {
         for (const EnumMember<E>& member : EnumMembers(val)) {
             if (member.value != val) continue;
             return member.description ? member.description : member.name;
         }
-        throw std::invalid_argument("ToDescription: " + std::to_string(static_cast<long long>(val)) +
-                                    " is not a declared member of its enumeration");
+        throw std::invalid_argument(
+            "ToDescription: " + std::to_string(static_cast<long long>(val)) +
+            " is not a declared member of its enumeration");
     }
 
     // Text tests: a null text is an empty optional or a null pointer.
     static bool IsNullOrEmpty(const char* text) { return !text || !*text; }
     static bool IsNullOrEmpty(std::string_view text) { return text.empty(); }
     static bool IsNullOrEmpty(const std::string& text) { return text.empty(); }
-    static bool IsNullOrEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
+    static bool IsNullOrEmpty(const std::optional<std::string>& text) {
+        return !text || text->empty();
+    }
     template <class T> static bool IsNotNullOrEmpty(const T& text) { return !IsNullOrEmpty(text); }
     static bool IsNotNullOrEmpty(const char* text) { return !IsNullOrEmpty(text); }
 
@@ -62,9 +64,15 @@ public:
     template <class Sequence> static bool IsNullOrEmpty(const Sequence* sequence) {
         return !sequence || std::begin(*sequence) == std::end(*sequence);
     }
-    template <class Sequence> static bool IsNotNullOrEmpty(const Sequence* sequence) { return !IsNullOrEmpty(sequence); }
-    template <class T> static bool IsNullOrEmpty(const std::vector<T>& sequence) { return sequence.empty(); }
-    template <class T> static bool IsNotNullOrEmpty(const std::vector<T>& sequence) { return !sequence.empty(); }
+    template <class Sequence> static bool IsNotNullOrEmpty(const Sequence* sequence) {
+        return !IsNullOrEmpty(sequence);
+    }
+    template <class T> static bool IsNullOrEmpty(const std::vector<T>& sequence) {
+        return sequence.empty();
+    }
+    template <class T> static bool IsNotNullOrEmpty(const std::vector<T>& sequence) {
+        return !sequence.empty();
+    }
 
     // Removes the first element equal to obj, when there is one.
     template <class T, class U> static void TryRemove(std::vector<T>* list, const U& obj) {
@@ -72,7 +80,8 @@ public:
         auto found = std::find(list->begin(), list->end(), obj);
         if (found != list->end()) list->erase(found);
     }
-    template <class T, class U> static void TryAddIfNotContains(std::vector<T>* list, const U& obj) {
+    template <class T, class U>
+    static void TryAddIfNotContains(std::vector<T>* list, const U& obj) {
         if (!list) return;
         if (std::find(list->begin(), list->end(), obj) == list->end()) list->push_back(obj);
     }
@@ -82,7 +91,9 @@ public:
     // Removes every null element, keeping the order of the rest.
     template <class T> static void RemoveAllNull(std::vector<T>* list) {
         if (!list) return;
-        list->erase(std::remove_if(list->begin(), list->end(), [](const T& t) { return IsNull(t); }), list->end());
+        list->erase(
+            std::remove_if(list->begin(), list->end(), [](const T& t) { return IsNull(t); }),
+            list->end());
     }
 
     // Fisher-Yates in place, drawing from the shared generator `random`.
@@ -111,13 +122,19 @@ public:
     template <class K> static void AddValue(std::map<K, int32_t>* map, const K& key, int32_t n) {
         if (map) (*map)[key] += n;
     }
-    template <class K> static void AddValue(std::unordered_map<K, int32_t>* map, const K& key, int32_t n) {
+    template <class K>
+    static void AddValue(std::unordered_map<K, int32_t>* map, const K& key, int32_t n) {
         if (map) (*map)[key] += n;
     }
-    static void AddValue(std::map<std::string, int64_t>& map, const std::string& key, int64_t n) { map[key] += n; }
-    static void AddValue(std::map<std::string, double>& map, const std::string& key, double n) { map[key] += n; }
+    static void AddValue(std::map<std::string, int64_t>& map, const std::string& key, int64_t n) {
+        map[key] += n;
+    }
+    static void AddValue(std::map<std::string, double>& map, const std::string& key, double n) {
+        map[key] += n;
+    }
     // Appends item to the key's list, making a one-element list when absent.
-    template <class Map, class K, class V> static void AddValueForValueList(Map* map, const K& key, V&& item) {
+    template <class Map, class K, class V>
+    static void AddValueForValueList(Map* map, const K& key, V&& item) {
         if (map) (*map)[key].push_back(std::forward<V>(item));
     }
 
@@ -136,13 +153,16 @@ public:
     static float ToPositionNormalValue(int32_t udpIntValue);
 
     // Scene helpers. The given coordinates replace the world (or local) position's, the others stay.
-    static void ChangeTransformPosition(Engine::Transform& transform, std::optional<float> x = std::nullopt,
-                                        std::optional<float> y = std::nullopt, std::optional<float> z = std::nullopt);
-    static void ChangeTransformLocalPosition(Engine::Transform& transform, std::optional<float> x = std::nullopt,
+    static void ChangeTransformPosition(Engine::Transform& transform,
+                                        std::optional<float> x = std::nullopt,
+                                        std::optional<float> y = std::nullopt,
+                                        std::optional<float> z = std::nullopt);
+    static void ChangeTransformLocalPosition(Engine::Transform& transform,
+                                             std::optional<float> x = std::nullopt,
                                              std::optional<float> y = std::nullopt,
                                              std::optional<float> z = std::nullopt);
-    static void ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX = 0, float deltaY = 0,
-                                             float deltaZ = 0);
+    static void ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX = 0,
+                                             float deltaY = 0, float deltaZ = 0);
     // Size = startValue + t x (endValue - startValue) per axis, t clamped to 0..1.
     static void SetRectSize(Engine::RectTransform& rectTransform, float t, Engine::Vec2 startValue,
                             Engine::Vec2 endValue);
@@ -151,4 +171,4 @@ public:
     static std::mt19937& random();
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

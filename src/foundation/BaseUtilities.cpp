@@ -46,7 +46,7 @@ std::pair<int64_t, int> SplitMilliseconds(int64_t ms) {
     return {seconds, static_cast<int>(rest)};
 }
 
-}  // namespace
+} // namespace
 
 void BaseUtilities::SetSources(Sources sources) { installedSources() = std::move(sources); }
 
@@ -64,7 +64,9 @@ std::string BaseUtilities::GetResolution() {
     return std::to_string(Engine::Screen::width()) + "x" + std::to_string(Engine::Screen::height());
 }
 
-std::string BaseUtilities::GetSystemPreferedLanguages() { return sources().device->GetSystemLanguage(); }
+std::string BaseUtilities::GetSystemPreferedLanguages() {
+    return sources().device->GetSystemLanguage();
+}
 std::string BaseUtilities::GetModel() { return sources().device->DeviceModel(); }
 std::string BaseUtilities::GetOSN() { return sources().device->OperatingSystem(); }
 std::string BaseUtilities::GetOSV() { return std::to_string(sources().device->GetOSVersion()); }
@@ -96,7 +98,7 @@ std::string BaseUtilities::GetTimeZone() {
     if (localtime_r(&at, &local) && local.tm_isdst <= 0)
         offsetSeconds = local.tm_gmtoff;
     else
-        offsetSeconds = -timezone;  // the zone's standard offset, daylight saving not applied
+        offsetSeconds = -timezone; // the zone's standard offset, daylight saving not applied
     const long minutes = offsetSeconds / 60;
     const long hours = minutes / 60;
     const long rest = minutes % 60;
@@ -118,7 +120,8 @@ std::optional<std::pair<std::string, std::string>> BaseUtilities::JiaMuSi(int64_
     return std::make_pair(std::string("jms"), std::move(code));
 }
 
-std::string BaseUtilities::GetXCode(uint32_t s, const std::string& u, int32_t l, int64_t t, int64_t st) {
+std::string BaseUtilities::GetXCode(uint32_t s, const std::string& u, int32_t l, int64_t t,
+                                    int64_t st) {
     return sources().device->PrtStr(s, u, l, t, st);
 }
 
@@ -146,10 +149,18 @@ LocalDateTime BaseUtilities::UtcTimeStampToLocalDateTime(int64_t unixMillisecond
     std::tm local{};
     tzset();
     localtime_r(&at, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            ms};
 }
 
-LocalDateTime BaseUtilities::GetCurrentZoneDateTime(int64_t timestamp) { return UtcTimeStampToLocalDateTime(timestamp); }
+LocalDateTime BaseUtilities::GetCurrentZoneDateTime(int64_t timestamp) {
+    return UtcTimeStampToLocalDateTime(timestamp);
+}
 
 int64_t BaseUtilities::DateTimeTimestamp(const LocalDateTime& datetime) {
     std::tm local{};
@@ -159,7 +170,7 @@ int64_t BaseUtilities::DateTimeTimestamp(const LocalDateTime& datetime) {
     local.tm_hour = datetime.hour;
     local.tm_min = datetime.minute;
     local.tm_sec = datetime.second;
-    local.tm_isdst = -1;  // let the zone's rules say which offset was in force then
+    local.tm_isdst = -1; // let the zone's rules say which offset was in force then
     tzset();
     const std::time_t at = std::mktime(&local);
     return static_cast<int64_t>(at) * 1000 + datetime.millisecond;
@@ -172,7 +183,7 @@ std::string FirstLanguage() {
     std::string languages = BaseUtilities::GetSystemPreferedLanguages();
     return languages.substr(0, languages.find(','));
 }
-}  // namespace
+} // namespace
 
 std::string BaseUtilities::GetLangBeforeUnderline() {
     std::string first = FirstLanguage();
@@ -198,7 +209,8 @@ void BaseUtilities::VibrateHeavy(int32_t milliseconds) {
     if (PlayerSwitches::IsVibrationOpen()) Haptics::Vibrate(milliseconds);
 }
 
-Engine::Task<void> BaseUtilities::UpdateProgressWhenDone(Engine::Task<void> task, std::function<void()> completeAction) {
+Engine::Task<void> BaseUtilities::UpdateProgressWhenDone(Engine::Task<void> task,
+                                                         std::function<void()> completeAction) {
     co_await task;
     if (completeAction) completeAction();
 }
@@ -209,8 +221,9 @@ std::string BaseUtilities::PercentEncode(const std::string& text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string encoded;
     for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
         if (unreserved) {
             encoded.push_back(static_cast<char>(c));
         } else {
@@ -228,27 +241,31 @@ std::string BaseUtilities::StorePageAddress() {
 
 void BaseUtilities::GoToCurrentAppStore() {
     const Sources& s = sources();
-    if (s.sendOpenUrlEvent) s.sendOpenUrlEvent("local://open_url?url=" + PercentEncode(StorePageAddress()));
+    if (s.sendOpenUrlEvent)
+        s.sendOpenUrlEvent("local://open_url?url=" + PercentEncode(StorePageAddress()));
 }
 
-void BaseUtilities::SendEmail(const std::string& toEmail, const std::string& subject, const std::string& cc,
-                              const std::string& bcc, const std::string& body) {
+void BaseUtilities::SendEmail(const std::string& toEmail, const std::string& subject,
+                              const std::string& cc, const std::string& bcc,
+                              const std::string& body) {
     const Sources& s = sources();
     if (s.openUrl) s.openUrl(MailToAddress(toEmail, subject, cc, bcc, body));
 }
 
-std::string BaseUtilities::MailToAddress(const std::string& toEmail, const std::string& subject, const std::string& cc,
-                                         const std::string& bcc, const std::string& body) {
-    return "mailto:" + PercentEncode(toEmail) + "?subject=" + PercentEncode(subject) + "&cc=" + PercentEncode(cc) +
-           "&bcc=" + PercentEncode(bcc) + "&body=" + PercentEncode(body);
+std::string BaseUtilities::MailToAddress(const std::string& toEmail, const std::string& subject,
+                                         const std::string& cc, const std::string& bcc,
+                                         const std::string& body) {
+    return "mailto:" + PercentEncode(toEmail) + "?subject=" + PercentEncode(subject) +
+           "&cc=" + PercentEncode(cc) + "&bcc=" + PercentEncode(bcc) +
+           "&body=" + PercentEncode(body);
 }
 
 std::string BaseUtilities::UUID() {
     std::uniform_int_distribution<uint32_t> byte(0, 255);
     uint8_t bytes[16];
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(byte(generator()));
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     for (int i = 0; i < 16; ++i) {
@@ -269,7 +286,8 @@ int32_t BaseUtilities::RoundToInt(float value) {
     return static_cast<int32_t>(rounded);
 }
 
-Engine::Color BaseUtilities::ColorOverlay(Engine::Color childColor, Engine::Color parentColor, float childPercentage) {
+Engine::Color BaseUtilities::ColorOverlay(Engine::Color childColor, Engine::Color parentColor,
+                                          float childPercentage) {
     const float p = childPercentage;
     return {childColor.r * p + parentColor.r * (1 - p), childColor.g * p + parentColor.g * (1 - p),
             childColor.b * p + parentColor.b * (1 - p), 1};
@@ -277,7 +295,8 @@ Engine::Color BaseUtilities::ColorOverlay(Engine::Color childColor, Engine::Colo
 
 bool BaseUtilities::IsPhoneType() {
     const int height = Engine::Screen::height();
-    return height > 0 && static_cast<float>(Engine::Screen::width()) / static_cast<float>(height) > 1.5f;
+    return height > 0 &&
+           static_cast<float>(Engine::Screen::width()) / static_cast<float>(height) > 1.5f;
 }
 
 void BaseUtilities::IncreaseConvertRate() {
@@ -290,4 +309,4 @@ void BaseUtilities::IncreasePositionConvertRate() {
     if (PositionConvertRate > 10000000) PositionConvertRate = 100;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

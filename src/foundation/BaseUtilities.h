@@ -130,22 +130,25 @@ public:
     static void VibrateHeavy(int32_t milliseconds);
 
     // Waits for task, then calls completeAction; a failed task fails the result and skips the action.
-    static Engine::Task<void> UpdateProgressWhenDone(Engine::Task<void> task, std::function<void()> completeAction);
+    static Engine::Task<void> UpdateProgressWhenDone(Engine::Task<void> task,
+                                                     std::function<void()> completeAction);
 
     // Hands the deep link to the app's store page to the deep-link service.
     static void GoToCurrentAppStore();
     static std::string StorePageAddress();
     // Opens a mail draft; each argument is percent-encoded into its place of the mailto address.
-    static void SendEmail(const std::string& toEmail, const std::string& subject, const std::string& cc,
-                          const std::string& bcc, const std::string& body);
-    static std::string MailToAddress(const std::string& toEmail, const std::string& subject, const std::string& cc,
-                                     const std::string& bcc, const std::string& body);
+    static void SendEmail(const std::string& toEmail, const std::string& subject,
+                          const std::string& cc, const std::string& bcc, const std::string& body);
+    static std::string MailToAddress(const std::string& toEmail, const std::string& subject,
+                                     const std::string& cc, const std::string& bcc,
+                                     const std::string& body);
     // A new random UUID, 36 lower-case characters with hyphens.
     static std::string UUID();
     static std::string UUIDForNewGameID();
     // Nearest integer, halves away from zero (saturating at the 32-bit range).
     static int32_t RoundToInt(float value);
-    static Engine::Color ColorOverlay(Engine::Color childColor, Engine::Color parentColor, float childPercentage);
+    static Engine::Color ColorOverlay(Engine::Color childColor, Engine::Color parentColor,
+                                      float childPercentage);
     static bool IsPhoneType();
     static void IncreaseConvertRate();
     static void IncreasePositionConvertRate();
@@ -159,4 +162,4 @@ private:
 
 POMVEX_JSON_FIELDS(BaseUtilities::SaveModel, (spotLightIndexIDDict, "spotLightIndexIDDict"))
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -10,8 +10,7 @@
 
 namespace Pelk::Utility {
 
-template <class T>
-class BlockingQueue {
+template <class T> class BlockingQueue {
 public:
     // A null element (a null pointer, empty optional) is ignored.
     void Enqueue(T data) {
@@ -61,4 +60,4 @@ private:
     int64_t count = 0;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -23,10 +23,14 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    static std::vector<uint8_t> Decryptor(std::string_view fileName, const std::vector<uint8_t>& cryptedDataBytes);
-    static std::string DecryptorToString(std::string_view fileName, const std::vector<uint8_t>& cryptedDataBytes);
-    static Engine::Task<std::vector<uint8_t>> DecryptorAsync(std::string fileName, std::vector<uint8_t> cryptedDataBytes);
-    static Engine::Task<std::string> DecryptorToStringAsync(std::string fileName, std::vector<uint8_t> cryptedDataBytes);
+    static std::vector<uint8_t> Decryptor(std::string_view fileName,
+                                          const std::vector<uint8_t>& cryptedDataBytes);
+    static std::string DecryptorToString(std::string_view fileName,
+                                         const std::vector<uint8_t>& cryptedDataBytes);
+    static Engine::Task<std::vector<uint8_t>> DecryptorAsync(std::string fileName,
+                                                             std::vector<uint8_t> cryptedDataBytes);
+    static Engine::Task<std::string> DecryptorToStringAsync(std::string fileName,
+                                                            std::vector<uint8_t> cryptedDataBytes);
     static std::string GetMD5Hash(std::string_view input);
 
     // The mask byte of a file name.
@@ -35,10 +39,12 @@ public:
 private:
     enum class CipherMode { ECB };
     enum class PaddingMode { PKCS7 };
-    static std::vector<uint8_t> DecryptedAES256Data(const std::vector<uint8_t>& data, const std::string& key,
-                                                    CipherMode cipherMode, PaddingMode paddingMode);
-    static std::string DecryptedAES256DataToString(const std::vector<uint8_t>& data, const std::string& key,
-                                                   CipherMode cipherMode, PaddingMode paddingMode);
+    static std::vector<uint8_t> DecryptedAES256Data(const std::vector<uint8_t>& data,
+                                                    const std::string& key, CipherMode cipherMode,
+                                                    PaddingMode paddingMode);
+    static std::string DecryptedAES256DataToString(const std::vector<uint8_t>& data,
+                                                   const std::string& key, CipherMode cipherMode,
+                                                   PaddingMode paddingMode);
 };
 
-}  // namespace Pelk::Game
+} // namespace Pelk::Game

@@ -32,9 +32,10 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-}  // namespace
+} // namespace
 
-DesktopDeviceInfoProvider::DesktopDeviceInfoProvider(std::string versionCode, Environment environment)
+DesktopDeviceInfoProvider::DesktopDeviceInfoProvider(std::string versionCode,
+                                                     Environment environment)
     : versionCode_(std::move(versionCode)), environment_(std::move(environment)) {}
 
 std::optional<std::string> DesktopDeviceInfoProvider::Env(const char* name) const {
@@ -68,7 +69,8 @@ std::string DesktopDeviceInfoProvider::GetSystemLanguage() {
             tags.push_back(*tag);
         }
     };
-    if (std::optional<std::string> languages = Env("LANGUAGE"); languages && locale && LanguageTag(*locale))
+    if (std::optional<std::string> languages = Env("LANGUAGE");
+        languages && locale && LanguageTag(*locale))
         for (const std::string& language : Split(*languages, ':')) add(language);
     if (locale) add(*locale);
     if (tags.empty()) return "en-US";
@@ -83,7 +85,8 @@ std::string DesktopDeviceInfoProvider::GetCPUInfo() {
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
         const std::string key = Trim(line.substr(0, colon));
-        if (key == "model name" || key == "Hardware" || key == "Model") return Trim(line.substr(colon + 1));
+        if (key == "model name" || key == "Hardware" || key == "Model")
+            return Trim(line.substr(colon + 1));
     }
     return {};
 }
@@ -103,4 +106,4 @@ std::string DesktopDeviceInfoProvider::OperatingSystem() {
     return std::string(names.sysname) + " " + names.release + " " + names.machine;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -26,7 +26,9 @@ public:
     std::string GetNetworkOperatorName() override { return {}; }
     std::string GetClipboardText() override { return {}; }
     std::string GetCPUInfo() override;
-    std::string PrtStr(uint32_t, const std::string&, int32_t, int64_t, int64_t) override { return {}; }
+    std::string PrtStr(uint32_t, const std::string&, int32_t, int64_t, int64_t) override {
+        return {};
+    }
     std::string DeviceModel() override;
     std::string OperatingSystem() override;
 
@@ -40,4 +42,4 @@ private:
     Environment environment_;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -26,4 +26,4 @@ void DesktopLifecycle::Quit() {
     Engine::Application::NotifyQuit();
 }
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

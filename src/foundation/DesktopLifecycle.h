@@ -27,4 +27,4 @@ private:
     static inline Engine::Event<bool>::Id subscription = 0;
 };
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

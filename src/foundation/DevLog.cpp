@@ -41,15 +41,18 @@ std::string WithTemplateArguments(std::string name, std::string_view signature) 
     std::size_t start = 0;
     while (start < clause.size()) {
         std::size_t end = clause.find("; ", start);
-        std::string_view assignment = clause.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view assignment =
+            clause.substr(start, end == std::string_view::npos ? end : end - start);
         const std::size_t equals = assignment.find(" = ");
         if (equals != std::string_view::npos) {
             const std::string parameter(assignment.substr(0, equals));
             const std::string argument(assignment.substr(equals + 3));
             // Replace the parameter where it stands as a whole word inside an argument list.
-            for (std::size_t at = name.find(parameter); at != std::string::npos; at = name.find(parameter, at + 1)) {
+            for (std::size_t at = name.find(parameter); at != std::string::npos;
+                 at = name.find(parameter, at + 1)) {
                 const char before = at > 0 ? name[at - 1] : ' ';
-                const char after = at + parameter.size() < name.size() ? name[at + parameter.size()] : ' ';
+                const char after =
+                    at + parameter.size() < name.size() ? name[at + parameter.size()] : ' ';
                 if ((before == '<' || before == ' ') && (after == '>' || after == ',')) {
                     name.replace(at, parameter.size(), argument);
                     at += argument.size() - 1;
@@ -62,7 +65,7 @@ std::string WithTemplateArguments(std::string name, std::string_view signature) 
     return name;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> DevLog::CallerPrefix(const std::source_location& caller) {
     std::string function = QualifiedFunctionName(caller.function_name());

@@ -13,14 +13,17 @@
 
 class DevLog {
 public:
-    static void Log(std::string_view log, std::source_location caller = std::source_location::current()) {
+    static void Log(std::string_view log,
+                    std::source_location caller = std::source_location::current()) {
         Write(std::cout, CallerPrefix(caller), log);
     }
-    static void LogError(std::string_view log, std::source_location caller = std::source_location::current()) {
+    static void LogError(std::string_view log,
+                         std::source_location caller = std::source_location::current()) {
         Write(std::cerr, CallerPrefix(caller), log);
     }
     template <class Model>
-    static void LogModel(const Model* model, std::source_location caller = std::source_location::current()) {
+    static void LogModel(const Model* model,
+                         std::source_location caller = std::source_location::current()) {
         Write(std::cout, CallerPrefix(caller), ModelText(model));
     }
     template <class Model>
@@ -40,8 +43,7 @@ public:
     // function outside any scope.
     static std::optional<std::string> CallerPrefix(const std::source_location& caller);
 
-    template <class Model>
-    static std::string ModelText(const Model* model) {
+    template <class Model> static std::string ModelText(const Model* model) {
         if (!model) return "null";
         try {
             return "\n" + Engine::DumpJson(Engine::WriteJson(*model), 2);
@@ -51,7 +53,8 @@ public:
     }
 
 private:
-    static void Write(std::ostream& out, const std::optional<std::string>& prefix, std::string_view text) {
+    static void Write(std::ostream& out, const std::optional<std::string>& prefix,
+                      std::string_view text) {
         if (prefix) out << *prefix << text << '\n';
     }
 };

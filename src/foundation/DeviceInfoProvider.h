@@ -24,10 +24,11 @@ public:
     // The CPU description.
     virtual std::string GetCPUInfo() = 0;
     // The code of the integrity token from the maker's native function; empty when it gives nothing.
-    virtual std::string PrtStr(uint32_t s, const std::string& u, int32_t l, int64_t t, int64_t st) = 0;
+    virtual std::string PrtStr(uint32_t s, const std::string& u, int32_t l, int64_t t,
+                               int64_t st) = 0;
     // The engine's system information: the device model and the operating-system description.
     virtual std::string DeviceModel() = 0;
     virtual std::string OperatingSystem() = 0;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

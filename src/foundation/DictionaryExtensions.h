@@ -5,12 +5,11 @@ namespace Pelk::Utility {
 class DictionaryExtensions {
 public:
     // Removes the key when the map is set and holds it.
-    template <class Map, class Key>
-    static void RemoveIfContains(Map* map, const Key& key) {
+    template <class Map, class Key> static void RemoveIfContains(Map* map, const Key& key) {
         if (!map) return;
         auto found = map->find(key);
         if (found != map->end()) map->erase(found);
     }
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -16,16 +16,15 @@
 
 namespace Pelk::Utility {
 
-template <class E>
-struct EnumMember {
+template <class E> struct EnumMember {
     E value;
     const char* name;
-    const char* description = nullptr;  // none: the member travels as its name
+    const char* description = nullptr; // none: the member travels as its name
 };
 
 template <class E>
 concept DescribedEnum = std::is_enum_v<E> && requires(E e) {
-    { EnumMembers(e) };
+    {EnumMembers(e)};
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -22,13 +22,12 @@ Hooks& hooks() {
     return instance;
 }
 
-template <class F>
-F Read(F Hooks::*member) {
+template <class F> F Read(F Hooks::*member) {
     std::lock_guard<std::mutex> guard(hooks().lock);
     return hooks().*member;
 }
 
-}  // namespace
+} // namespace
 
 void ExceptionHelper::SetCrashReporter(CrashReporter reporter) {
     std::lock_guard<std::mutex> guard(hooks().lock);
@@ -52,8 +51,7 @@ void ExceptionHelper::Handle(std::exception_ptr e, UploadMode /*uploadMode*/) {
                 if (wrapped.WrapsNoResponseOrCancel()) return;
                 judged = inner;
             }
-        } catch (...) {
-        }
+        } catch (...) {}
         if (!JudgeNeedSendCrashReport(judged)) return;
         // The report names the error as it was caught, not the inner one that was judged.
         if (CrashReporter reporter = Read(&Hooks::reporter)) reporter(e);
@@ -64,7 +62,8 @@ void ExceptionHelper::Handle(std::exception_ptr e, UploadMode /*uploadMode*/) {
 
 bool ExceptionHelper::JudgeNeedSendCrashReport(std::exception_ptr e) {
     if (!e) return true;
-    if (ErrorTest isFailedWebRequest = Read(&Hooks::isFailedWebRequest); isFailedWebRequest && isFailedWebRequest(e))
+    if (ErrorTest isFailedWebRequest = Read(&Hooks::isFailedWebRequest);
+        isFailedWebRequest && isFailedWebRequest(e))
         return false;
     try {
         std::rethrow_exception(e);
@@ -80,4 +79,4 @@ bool ExceptionHelper::JudgeNeedSendCrashReport(std::exception_ptr e) {
     }
 }
 
-}  // namespace Pelk::Global
+} // namespace Pelk::Global

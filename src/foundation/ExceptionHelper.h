@@ -29,4 +29,4 @@ public:
     static void SetFailedWebRequestTest(ErrorTest test);
 };
 
-}  // namespace Pelk::Global
+} // namespace Pelk::Global

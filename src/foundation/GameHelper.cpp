@@ -26,7 +26,8 @@ void GameHelper::UseSettings(const Engine::Settings& settings) {
     std::string marker = settings.GetString("prefs_marker");
     const std::size_t length = marker.size();
     if (length == 0 || length == 16 || length == 24 || length == 32)
-        throw std::invalid_argument("the setting prefs_marker must be a non-empty text whose length is not 16, 24 or 32");
+        throw std::invalid_argument(
+            "the setting prefs_marker must be a non-empty text whose length is not 16, 24 or 32");
     storeKey = settings.GetString("prefs_aes_key");
     storeMarker = std::move(marker);
 }
@@ -36,7 +37,8 @@ const std::string& GameHelper::CurrentJmKey() { return storeKey; }
 // ---- cipher ----
 
 std::string GameHelper::Encrypt(const std::string& text, const std::string& sKey) {
-    Engine::CryptoResult<Engine::Bytes> cipher = Engine::Aes::EncryptEcb(Engine::AsBytes(text), Engine::AsBytes(sKey));
+    Engine::CryptoResult<Engine::Bytes> cipher =
+        Engine::Aes::EncryptEcb(Engine::AsBytes(text), Engine::AsBytes(sKey));
     if (!cipher) throw CipherException(cipher.Error());
     return Engine::Base64::Encode(cipher.Value());
 }
@@ -44,7 +46,8 @@ std::string GameHelper::Encrypt(const std::string& text, const std::string& sKey
 std::string GameHelper::Decrypt(const std::string& text, const std::string& sKey) {
     Engine::CryptoResult<Engine::Bytes> bytes = Engine::Base64::Decode(text);
     if (!bytes) throw CipherException(bytes.Error());
-    Engine::CryptoResult<Engine::Bytes> plain = Engine::Aes::DecryptEcb(bytes.Value(), Engine::AsBytes(sKey));
+    Engine::CryptoResult<Engine::Bytes> plain =
+        Engine::Aes::DecryptEcb(bytes.Value(), Engine::AsBytes(sKey));
     if (!plain) throw CipherException(plain.Error());
     return Engine::ToText(plain.Value());
 }
@@ -69,7 +72,9 @@ std::optional<std::string> GameHelper::ReadResourcesJsonText(const std::string& 
 
 // The store's key; an error that says what is missing when the start-up did not pass the settings.
 static const std::string& RequireStoreKey(const std::string& key) {
-    if (key.empty()) throw GameHelper::CipherException("the preference store's key is not set (GameHelper::UseSettings)");
+    if (key.empty())
+        throw GameHelper::CipherException(
+            "the preference store's key is not set (GameHelper::UseSettings)");
     return key;
 }
 
@@ -100,7 +105,8 @@ void GameHelper::SetPlayerPrefForString(const std::string& key, const std::strin
     WriteEncryptedOrPlain(key, strData, [&] { PlayerPrefs::SetString(key, strData); });
 }
 
-std::string GameHelper::GetPlayerPrefForString(const std::string& key, const std::string& defaultValue) {
+std::string GameHelper::GetPlayerPrefForString(const std::string& key,
+                                               const std::string& defaultValue) {
     std::string value = defaultValue;
     try {
         const std::string companion = PlayerPrefs::GetString(CompanionKey(key));
@@ -114,7 +120,8 @@ std::string GameHelper::GetPlayerPrefForString(const std::string& key, const std
 }
 
 void GameHelper::SetPlayerPrefForInt(const std::string& key, int32_t dataValue) {
-    WriteEncryptedOrPlain(key, std::to_string(dataValue), [&] { PlayerPrefs::SetInt(key, dataValue); });
+    WriteEncryptedOrPlain(key, std::to_string(dataValue),
+                          [&] { PlayerPrefs::SetInt(key, dataValue); });
 }
 
 namespace {
@@ -123,10 +130,11 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
-}  // namespace
+} // namespace
 
 int32_t GameHelper::GetPlayerPrefForInt(const std::string& key, int32_t defaultValue) {
     try {
@@ -134,9 +142,9 @@ int32_t GameHelper::GetPlayerPrefForInt(const std::string& key, int32_t defaultV
         const std::string value = PlayerPrefs::GetString(key);
         if (!companion.empty() && !value.empty()) {
             try {
-                if (std::optional<int32_t> parsed = ParseInt32(Decrypt(value, KeyFor(companion)))) return *parsed;
-            } catch (const CipherException&) {
-            }
+                if (std::optional<int32_t> parsed = ParseInt32(Decrypt(value, KeyFor(companion))))
+                    return *parsed;
+            } catch (const CipherException&) {}
         }
         return PlayerPrefs::GetInt(key, defaultValue);
     } catch (const std::exception&) {
@@ -160,7 +168,8 @@ void GameHelper::DeletePlayerPrefKey(const std::string& key) {
 std::string GameHelper::TodayDateText() {
     const Pelk::Utility::LocalDateTime today =
         BaseUtilities::UtcTimeStampToLocalDateTime(BaseUtilities::GetClientMillisecondTimestamp());
-    return std::to_string(today.year) + "/" + std::to_string(today.month) + "/" + std::to_string(today.day);
+    return std::to_string(today.year) + "/" + std::to_string(today.month) + "/" +
+           std::to_string(today.day);
 }
 
 int32_t GameHelper::TodayTotalCountForKey(const std::string& countKey) {
@@ -191,7 +200,8 @@ void GameHelper::RefreshTotalLoginDayCount() {
     const std::string today = TodayDateText();
     if (PlayerPrefs::GetString(Keys::LATEST_LOGIN_DAY_KEY) == today) return;
     PlayerPrefs::WriteBatch([&] {
-        PlayerPrefs::SetInt(Keys::TOTAL_LOGIN_DAY_COUNT, PlayerPrefs::GetInt(Keys::TOTAL_LOGIN_DAY_COUNT, 0) + 1);
+        PlayerPrefs::SetInt(Keys::TOTAL_LOGIN_DAY_COUNT,
+                            PlayerPrefs::GetInt(Keys::TOTAL_LOGIN_DAY_COUNT, 0) + 1);
         PlayerPrefs::SetString(Keys::LATEST_LOGIN_DAY_KEY, today);
     });
 }
@@ -211,16 +221,21 @@ std::string GameHelper::GetRemainTimeText(int64_t endTime, const std::string& ti
     const int64_t days = remain / day;
     const int64_t hours = remain % day / hour;
     const int64_t minutes = remain % hour / minute;
-    if (days > 0) return LocalizedTextSource::Text(days < 2 ? "day_singular" : "day_plural", {std::to_string(days)});
-    if (hours > 0) return LocalizedTextSource::Text(hours < 2 ? "hour_singular" : "hour_plural", {std::to_string(hours)});
-    return LocalizedTextSource::Text(minutes < 2 ? "minute_singular" : "minute_plural", {std::to_string(minutes)});
+    if (days > 0)
+        return LocalizedTextSource::Text(days < 2 ? "day_singular" : "day_plural",
+                                         {std::to_string(days)});
+    if (hours > 0)
+        return LocalizedTextSource::Text(hours < 2 ? "hour_singular" : "hour_plural",
+                                         {std::to_string(hours)});
+    return LocalizedTextSource::Text(minutes < 2 ? "minute_singular" : "minute_plural",
+                                     {std::to_string(minutes)});
 }
 
 std::string GameHelper::CompressJsonString(const std::string& json) {
     std::string compact;
     compact.reserve(json.size());
     bool inside = false;
-    bool escaped = false;  // the previous character inside a string was an unescaped backslash
+    bool escaped = false; // the previous character inside a string was an unescaped backslash
     for (char c : json) {
         if (inside) {
             compact.push_back(c);
@@ -271,4 +286,4 @@ void GameHelper::StopContinuityVibration() {
     vibrationDisposableDict.clear();
 }
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

@@ -9,10 +9,10 @@
 // "prefs_marker"); the key is never written to the store and never logged. A value and its companion
 // are always written in one store transaction.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <functional>
 #include <string>
 
 #include "engine/rx/Disposable.h"
@@ -50,7 +50,8 @@ public:
 
     // ---- wrapped store: get and set never throw ----
     static void SetPlayerPrefForString(const std::string& key, const std::string& strData);
-    static std::string GetPlayerPrefForString(const std::string& key, const std::string& defaultValue = {});
+    static std::string GetPlayerPrefForString(const std::string& key,
+                                              const std::string& defaultValue = {});
     static void SetPlayerPrefForInt(const std::string& key, int32_t dataValue);
     static int32_t GetPlayerPrefForInt(const std::string& key, int32_t defaultValue = 0);
     // Removes the value and its companion.
@@ -98,4 +99,4 @@ private:
     static inline std::map<std::string, Engine::Disposable> vibrationDisposableDict;
 };
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

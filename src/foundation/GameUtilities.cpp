@@ -11,12 +11,15 @@
 namespace Pelk::Utility {
 
 const std::vector<GameUtilities::TabBarType> GameUtilities::TabBarTypes = {
-    TabBarType::Shop, TabBarType::Battle, TabBarType::Endless, TabBarType::Stage, TabBarType::Collection};
+    TabBarType::Shop, TabBarType::Battle, TabBarType::Endless, TabBarType::Stage,
+    TabBarType::Collection};
 
-std::optional<GameUtilities::TabBarType> GameUtilities::TabBarTypeForString(const std::string& str) {
+std::optional<GameUtilities::TabBarType> GameUtilities::TabBarTypeForString(
+    const std::string& str) {
     auto members = EnumMembers(TabBarType{});
-    std::sort(members.begin(), members.end(),
-              [](const auto& a, const auto& b) { return static_cast<int>(a.value) < static_cast<int>(b.value); });
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+        return static_cast<int>(a.value) < static_cast<int>(b.value);
+    });
     for (const auto& member : members)
         if (BaseExtension::ToDescription(member.value) == str) return member.value;
     return std::nullopt;
@@ -31,16 +34,19 @@ constexpr int64_t kDay = 24 * kHour;
 
 std::string Clock(int64_t millSecond) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(millSecond / kHour),
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld",
+                  static_cast<long long>(millSecond / kHour),
                   static_cast<long long>(millSecond % kHour / kMinute),
                   static_cast<long long>(millSecond % kMinute / kSecond));
     return text;
 }
 
 // 32-bit arithmetic that wraps on overflow, as the derived numbers are defined to.
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+int32_t Wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
 
-}  // namespace
+} // namespace
 
 std::string GameUtilities::FormatTimeStr(int64_t millSecond) {
     return std::to_string(millSecond / kDay) + "D" + Clock(millSecond % kDay);
@@ -51,7 +57,8 @@ std::string GameUtilities::Format2TimeStr(int64_t millSecond) {
     return std::to_string(millSecond / kDay) + LocalizedTextSource::Text("day_key");
 }
 
-int32_t GameUtilities::GenRandomNum(const std::string& str, int32_t value, std::optional<int32_t> maxValue) {
+int32_t GameUtilities::GenRandomNum(const std::string& str, int32_t value,
+                                    std::optional<int32_t> maxValue) {
     int32_t sum = 0;
     const int32_t factor = Wrap(int64_t{value} + 1);
     const int32_t offset = Wrap(int64_t{value} + 2);
@@ -76,17 +83,19 @@ float ToReferenceUnits(float pixels) {
     const int height = Engine::Screen::height();
     return height > 0 ? pixels * GameUtilities::ReferenceHeight / static_cast<float>(height) : 0.0f;
 }
-}  // namespace
+} // namespace
 
 void GameUtilities::SetBannerSource(BannerSource source) { bannerSource() = std::move(source); }
 
 float GameUtilities::TopSafeAreaHeight() {
-    return ToReferenceUnits(static_cast<float>(Engine::Screen::height()) - Engine::Screen::safeArea().yMax());
+    return ToReferenceUnits(static_cast<float>(Engine::Screen::height()) -
+                            Engine::Screen::safeArea().yMax());
 }
 
 float GameUtilities::BannerHeight(std::optional<bool> isBannerShowing) {
     const BannerSource& source = bannerSource();
-    const bool showing = isBannerShowing.value_or(source.isBannerShowing && source.isBannerShowing());
+    const bool showing =
+        isBannerShowing.value_or(source.isBannerShowing && source.isBannerShowing());
     const float below = ToReferenceUnits(Engine::Screen::safeArea().yMin());
     if (!showing) return below;
     const float height = static_cast<float>(Engine::Screen::height());
@@ -96,4 +105,4 @@ float GameUtilities::BannerHeight(std::optional<bool> isBannerShowing) {
     return below + dp * ReferenceHeight / (height / density);
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -16,7 +16,15 @@ namespace Pelk::Utility {
 
 class GameUtilities {
 public:
-    enum class TabBarType : int { Shop = 0, Battle = 1, Endless = 2, Stage = 3, Collection = 4, Total = 5, All = 10 };
+    enum class TabBarType : int {
+        Shop = 0,
+        Battle = 1,
+        Endless = 2,
+        Stage = 3,
+        Collection = 4,
+        Total = 5,
+        All = 10
+    };
     friend constexpr auto EnumMembers(TabBarType) {
         using M = EnumMember<TabBarType>;
         return std::array{M{TabBarType::Shop, "Shop", "shop"},
@@ -35,9 +43,9 @@ public:
     // What the banner height depends on: the ad facade's banner and the ad SDK's screen values. The ad
     // subsystem installs these; until then no banner shows and the density is unknown (0).
     struct BannerSource {
-        std::function<bool()> isBannerShowing{};  // ADHelper::IsBannerShowing
-        std::function<float()> screenDensity{};   // the ad SDK's screen density
-        std::function<bool()> isTablet{};         // the ad SDK's device kind
+        std::function<bool()> isBannerShowing{}; // ADHelper::IsBannerShowing
+        std::function<float()> screenDensity{};  // the ad SDK's screen density
+        std::function<bool()> isTablet{};        // the ad SDK's device kind
     };
     static void SetBannerSource(BannerSource source);
 
@@ -58,11 +66,11 @@ public:
 
     // A number from 1 to maxValue (1 without maxValue) derived from the text's UTF-16 code units, in
     // wrapping 32-bit arithmetic. A value whose divisor value + 3 is 0 gives 1.
-    static int32_t GenRandomNum(const std::string& str, int32_t value, std::optional<int32_t> maxValue = std::nullopt);
+    static int32_t GenRandomNum(const std::string& str, int32_t value,
+                                std::optional<int32_t> maxValue = std::nullopt);
 
     // The middle element (of an even count the later of the two middle ones); none for an empty list.
-    template <class T>
-    static std::optional<T> SelectBeginningForTabSth(std::span<const T> list) {
+    template <class T> static std::optional<T> SelectBeginningForTabSth(std::span<const T> list) {
         if (list.empty()) return std::nullopt;
         return list[list.size() / 2];
     }
@@ -78,17 +86,17 @@ public:
         for (const RewardModel& reward : *rewardModels) DealReward(reward);
     }
     // Rewards change nothing on the client: the server keeps the wealth.
-    template <class RewardModel>
-    static void DealReward(const RewardModel& /*rewardModel*/) {}
+    template <class RewardModel> static void DealReward(const RewardModel& /*rewardModel*/) {}
     template <class PurchaseType>
     static void ChangePurchaseTypeQuantity(PurchaseType /*purchaseType*/, int /*quantity*/) {}
     // Appends the reward, then each reward reached through ConvertRefer until none is left.
     template <class RewardModel>
-    static void GetRewardConvertDetail(const RewardModel& rewardModel, std::vector<RewardModel>& rewardModels) {
+    static void GetRewardConvertDetail(const RewardModel& rewardModel,
+                                       std::vector<RewardModel>& rewardModels) {
         for (const RewardModel* reward = &rewardModel; reward;
              reward = reward->ConvertRefer ? &*reward->ConvertRefer : nullptr)
             rewardModels.push_back(*reward);
     }
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

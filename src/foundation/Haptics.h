@@ -29,4 +29,4 @@ private:
     static inline float lastVibrateTimeMilliseconds = -1;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -12,4 +12,4 @@ public:
     virtual void Vibrate(int32_t milliseconds, int32_t amplitude) = 0;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

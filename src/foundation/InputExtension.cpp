@@ -25,4 +25,4 @@ bool InputExtension::IsMouseRaycastUI(const std::string& filter) {
     return IsRaycastUI(Engine::Input::mousePosition(), filter);
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -16,4 +16,4 @@ public:
     static bool IsRaycastUI(Engine::Vec2 screenPosition, const std::string& filter = {});
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

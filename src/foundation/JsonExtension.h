@@ -21,21 +21,18 @@ public:
 
 class JsonExtension {
 public:
-    template <class T>
-    static std::string Serialize(const T& obj) {
+    template <class T> static std::string Serialize(const T& obj) {
         return Engine::WriteJsonText(obj);
     }
     // Null for a null object.
-    template <class T>
-    static std::optional<std::string> Serialize(const T* obj) {
+    template <class T> static std::optional<std::string> Serialize(const T* obj) {
         if (!obj) return std::nullopt;
         return Serialize(*obj);
     }
 
     // Null for a null or empty text and for the JSON literal null; throws JsonReadException when the
     // text is not JSON or a member does not fit its type.
-    template <class T>
-    static std::optional<T> Deserialize(std::optional<std::string_view> json) {
+    template <class T> static std::optional<T> Deserialize(std::optional<std::string_view> json) {
         if (!json || json->empty()) return std::nullopt;
         Engine::JsonParseResult parsed = Engine::ParseJson(*json);
         if (!parsed) throw JsonReadException(parsed.error);
@@ -47,4 +44,4 @@ public:
     }
 };
 
-}  // namespace Game::Save
+} // namespace Game::Save

@@ -11,10 +11,11 @@ namespace Pelk::Utility {
 class LocalizedTextSource {
 public:
     // The text of key in the current language with its placeholders filled from args in order.
-    using Lookup = std::function<std::string(const std::string& key, const std::vector<std::string>& args)>;
+    using Lookup =
+        std::function<std::string(const std::string& key, const std::vector<std::string>& args)>;
 
     static void Install(Lookup lookup);
     static std::string Text(const std::string& key, const std::vector<std::string>& args = {});
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -14,4 +14,4 @@ public:
     static void TrackWithTime(std::string_view /*message*/) {}
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -19,4 +19,4 @@ public:
     static std::string GetMD5HashFromFile(const std::filesystem::path& filePath);
 };
 
-}  // namespace Pelk::Module::Common::Utility
+} // namespace Pelk::Module::Common::Utility

@@ -13,8 +13,7 @@
 namespace Brask::Tools {
 
 // T declares: static constexpr const char* kTypeName = "WebCacher";
-template <class T>
-class MonoSingleton : public Engine::MonoBehaviour {
+template <class T> class MonoSingleton : public Engine::MonoBehaviour {
 public:
     static T* Instance() {
         if (T* live = s_pInstance.Get()) return live;
@@ -36,8 +35,7 @@ protected:
     static inline bool s_bEnableAutoCreate = true;
 };
 
-template <class T>
-class NormalSingleton {
+template <class T> class NormalSingleton {
 public:
     static T& Instance() { return s_pInstance; }
     virtual ~NormalSingleton() = default;
@@ -47,4 +45,4 @@ private:
     static inline T s_pInstance{};
 };
 
-}  // namespace Brask::Tools
+} // namespace Brask::Tools

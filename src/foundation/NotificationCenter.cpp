@@ -9,18 +9,21 @@ NotificationCenter& NotificationCenter::DefaultCenter() {
     return *defaultCenter;
 }
 
-void NotificationCenter::AddObserver(const void* observer, Name name, NotificationHandler0 handler) {
+void NotificationCenter::AddObserver(const void* observer, Name name,
+                                     NotificationHandler0 handler) {
     Add(observer, name, Handler(std::move(handler)));
 }
 
-void NotificationCenter::AddObserver(const void* observer, Name name, NotificationHandlerN handler) {
+void NotificationCenter::AddObserver(const void* observer, Name name,
+                                     NotificationHandlerN handler) {
     Add(observer, name, Handler(std::move(handler)));
 }
 
 void NotificationCenter::Add(const void* observer, Name name, Handler handler) {
     if (!observer) return;
     ObserverTable& table = notifications[name];
-    bool present = std::any_of(table.begin(), table.end(), [&](auto& e) { return e.first == observer; });
+    bool present =
+        std::any_of(table.begin(), table.end(), [&](auto& e) { return e.first == observer; });
     if (!present) table.push_back({observer, std::move(handler)});
 }
 
@@ -28,7 +31,9 @@ void NotificationCenter::RemoveObserver(const void* observer, Name name) {
     auto it = notifications.find(name);
     if (it == notifications.end()) return;
     auto& table = it->second;
-    table.erase(std::remove_if(table.begin(), table.end(), [&](auto& e) { return e.first == observer; }), table.end());
+    table.erase(
+        std::remove_if(table.begin(), table.end(), [&](auto& e) { return e.first == observer; }),
+        table.end());
     if (table.empty()) notifications.erase(it);
 }
 
@@ -47,4 +52,4 @@ void NotificationCenter::PostNotification(Name name, const std::vector<std::any>
     }
 }
 
-}  // namespace Game::Manager
+} // namespace Game::Manager

@@ -48,4 +48,4 @@ private:
     std::map<Name, ObserverTable> notifications;
 };
 
-}  // namespace Game::Manager
+} // namespace Game::Manager

@@ -15,7 +15,8 @@ namespace Pelk::Utility {
 class ObjectExtensions {
 public:
     // The key's value, or null when absent.
-    static const Engine::Json* TryGet(const std::map<std::string, Engine::Json>& map, const char* key) {
+    static const Engine::Json* TryGet(const std::map<std::string, Engine::Json>& map,
+                                      const char* key) {
         if (!key) {
             Report("TEST 1");
             return nullptr;
@@ -35,8 +36,9 @@ public:
 
 private:
     static void Report(const char* message) {
-        Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::invalid_argument(message)));
+        Pelk::Global::ExceptionHelper::Handle(
+            std::make_exception_ptr(std::invalid_argument(message)));
     }
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -7,7 +7,7 @@ PlayerSwitches::Source& installed() {
     static PlayerSwitches::Source source;
     return source;
 }
-}  // namespace
+} // namespace
 
 void PlayerSwitches::Install(Source source) { installed() = std::move(source); }
 
@@ -21,4 +21,4 @@ bool PlayerSwitches::IsVibrationOpen() {
     return source.isVibrationOpen ? source.isVibrationOpen() : true;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

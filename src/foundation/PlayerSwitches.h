@@ -19,4 +19,4 @@ public:
     static bool IsVibrationOpen();
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

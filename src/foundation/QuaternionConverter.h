@@ -12,8 +12,12 @@ struct Quaternion {
 
 class QuaternionConverter : public VectorConverter<Quaternion, 4> {
 protected:
-    std::array<float, 4> Components(const Quaternion& q) const override { return {q.x, q.y, q.z, q.w}; }
-    Quaternion Make(const std::array<float, 4>& c) const override { return {c[0], c[1], c[2], c[3]}; }
+    std::array<float, 4> Components(const Quaternion& q) const override {
+        return {q.x, q.y, q.z, q.w};
+    }
+    Quaternion Make(const std::array<float, 4>& c) const override {
+        return {c[0], c[1], c[2], c[3]};
+    }
 };
 
-}  // namespace Module::Json
+} // namespace Module::Json

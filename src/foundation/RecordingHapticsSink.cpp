@@ -8,4 +8,4 @@ void RecordingHapticsSink::Vibrate(int32_t milliseconds, int32_t amplitude) {
     vibrations_.push_back({Engine::Time::time(), milliseconds, amplitude});
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

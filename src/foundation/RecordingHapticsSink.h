@@ -25,4 +25,4 @@ private:
     std::vector<Vibration> vibrations_;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

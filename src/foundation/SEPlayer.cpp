@@ -33,7 +33,8 @@ void SEPlayer::PlayOneShot(SoundEffectType soundEffectType) {
     if (soundEffectType == SoundEffectType::None || !PlayerSwitches::IsSoundEffectOpen()) return;
     const std::string name = BaseExtension::ToDescription(soundEffectType);
     if (isMute) return;
-    if (auto clip = LiveClip(name); clip && oneShotAudioSource) oneShotAudioSource->PlayOneShot(clip, 1.0f);
+    if (auto clip = LiveClip(name); clip && oneShotAudioSource)
+        oneShotAudioSource->PlayOneShot(clip, 1.0f);
 }
 
 void SEPlayer::PlayOneShot(const std::shared_ptr<Engine::AudioClip>& audioClip) {
@@ -43,7 +44,8 @@ void SEPlayer::PlayOneShot(const std::shared_ptr<Engine::AudioClip>& audioClip) 
 
 void SEPlayer::PlayOneShotByName(const std::string& effectName, float volume) {
     if (effectName.empty() || isMute) return;
-    if (auto clip = LiveClip(effectName); clip && oneShotAudioSource) oneShotAudioSource->PlayOneShot(clip, volume);
+    if (auto clip = LiveClip(effectName); clip && oneShotAudioSource)
+        oneShotAudioSource->PlayOneShot(clip, volume);
 }
 
 // ---- continuous sounds ----
@@ -51,7 +53,9 @@ void SEPlayer::PlayOneShotByName(const std::string& effectName, float volume) {
 void SEPlayer::PlayContinuousSound(SoundEffectType effectType, bool loop) {
     PlayContinuousSound(BaseExtension::ToDescription(effectType), 1.0f, loop);
 }
-bool SEPlayer::IsPlaying(SoundEffectType effectType) const { return IsPlaying(BaseExtension::ToDescription(effectType)); }
+bool SEPlayer::IsPlaying(SoundEffectType effectType) const {
+    return IsPlaying(BaseExtension::ToDescription(effectType));
+}
 void SEPlayer::StopContinuousSound(SoundEffectType effectType) {
     StopContinuousSound(BaseExtension::ToDescription(effectType));
 }
@@ -68,7 +72,8 @@ void SEPlayer::PlayContinuousSound(const std::string& name, float volume, bool l
     if (!clip) return;
 
     SourcePtr source;
-    if (auto active = activeContinuousAudioSources.find(name); active != activeContinuousAudioSources.end()) {
+    if (auto active = activeContinuousAudioSources.find(name);
+        active != activeContinuousAudioSources.end()) {
         source = active->second;
         // The fade stops where it stands; the sound starts again at the new volume.
         if (source->HaveTween) KillFade(*source);
@@ -135,20 +140,21 @@ void SEPlayer::FadeOutContinuousSound(const std::string& name, float duration) {
     KillFade(*source);
     source->HaveTween = true;
     std::weak_ptr<ContinuousAudioSource> owner = source;
-    source->fade =
-        Engine::Tween::To<Engine::AudioSource, float>(
-            *audio, [](Engine::AudioSource& a) { return a.volume(); },
-            [](Engine::AudioSource& a, float v) { a.SetVolume(v); }, 0.0f, duration)
-            .SetLink(gameObject())
-            .OnComplete([this, name, owner] {
-                // Only the source this fade belongs to is stopped, and only while it still plays that name.
-                SourcePtr faded = owner.lock();
-                auto current = activeContinuousAudioSources.find(name);
-                if (!faded || current == activeContinuousAudioSources.end() || current->second != faded) return;
-                faded->HaveTween = false;
-                faded->fade = {};
-                StopContinuousSound(name);
-            });
+    source->fade = Engine::Tween::To<Engine::AudioSource, float>(
+                       *audio, [](Engine::AudioSource& a) { return a.volume(); },
+                       [](Engine::AudioSource& a, float v) { a.SetVolume(v); }, 0.0f, duration)
+                       .SetLink(gameObject())
+                       .OnComplete([this, name, owner] {
+                           // Only the source this fade belongs to is stopped, and only while it still plays that name.
+                           SourcePtr faded = owner.lock();
+                           auto current = activeContinuousAudioSources.find(name);
+                           if (!faded || current == activeContinuousAudioSources.end() ||
+                               current->second != faded)
+                               return;
+                           faded->HaveTween = false;
+                           faded->fade = {};
+                           StopContinuousSound(name);
+                       });
 }
 
 void SEPlayer::StopAll() {
@@ -176,9 +182,11 @@ void SEPlayer::LoadAudioClip() { LoadAudioClipWithLable("Sound", seDict); }
 void SEPlayer::LoadAudioClipWithLable(const std::string& lable, ClipMap& dict) {
     if (lable.empty()) return;
     try {
-        Engine::Addressables::LoadAssets<Engine::AudioClip>(lable, [&dict](const std::shared_ptr<Engine::AudioClip>& clip) {
-            if (clip) dict[clip->name()] = clip;  // a later clip of the same name replaces the earlier
-        });
+        Engine::Addressables::LoadAssets<Engine::AudioClip>(
+            lable, [&dict](const std::shared_ptr<Engine::AudioClip>& clip) {
+                if (clip)
+                    dict[clip->name()] = clip; // a later clip of the same name replaces the earlier
+            });
     } catch (const Engine::InvalidKeyException&) {
         // A label without clips leaves the map as it was.
     }
@@ -190,4 +198,4 @@ std::shared_ptr<Engine::AudioClip> SEPlayer::GetAudioClip(const std::string& nam
     return nullptr;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -25,7 +25,13 @@ public:
     static constexpr const char* kTypeFullName = "Pelk.Utility.SEPlayer";
 
     // Each member's description text is the name of its clip.
-    enum class SoundEffectType : int { None = 0, CommonClick = 1, ClickError = 2, FruitDrop = 3, FruitMerge = 4 };
+    enum class SoundEffectType : int {
+        None = 0,
+        CommonClick = 1,
+        ClickError = 2,
+        FruitDrop = 3,
+        FruitMerge = 4
+    };
     friend constexpr auto EnumMembers(SoundEffectType) {
         using M = EnumMember<SoundEffectType>;
         return std::array{M{SoundEffectType::None, "None", "None"},
@@ -37,9 +43,9 @@ public:
 
     // A pooled source for continuous sounds.
     struct ContinuousAudioSource {
-        float EndTime = -1;  // game time at which the sound ends; -1 while it loops
+        float EndTime = -1; // game time at which the sound ends; -1 while it loops
         Engine::Ref<Engine::AudioSource> AudioSource;
-        bool HaveTween = false;  // a fade-out runs on it
+        bool HaveTween = false; // a fade-out runs on it
         Engine::Tween fade;
     };
 
@@ -92,4 +98,4 @@ private:
     Engine::Ref<Engine::AudioSource> oneShotAudioSource;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -12,7 +12,7 @@ std::array<std::function<void()>, SaveHelper::Order.size()>& steps() {
     static std::array<std::function<void()>, SaveHelper::Order.size()> table;
     return table;
 }
-}  // namespace
+} // namespace
 
 void SaveHelper::Save() {
     for (Step step : Order) {
@@ -32,4 +32,4 @@ std::function<void()> SaveHelper::SetStep(Step step, std::function<void()> save)
     return previous;
 }
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

@@ -29,9 +29,9 @@ public:
         PrivilegeManager = 5,
         GameDataManager = 6,
     };
-    static constexpr std::array<Step, 7> Order = {Step::SettingManager,   Step::ADHelper,   Step::AssetBundleHelper,
-                                                  Step::UserManager,      Step::GameCenter, Step::PrivilegeManager,
-                                                  Step::GameDataManager};
+    static constexpr std::array<Step, 7> Order = {
+        Step::SettingManager, Step::ADHelper,         Step::AssetBundleHelper, Step::UserManager,
+        Step::GameCenter,     Step::PrivilegeManager, Step::GameDataManager};
 
     // The save pass.
     static void Save();
@@ -44,4 +44,4 @@ public:
     };
 };
 
-}  // namespace Game::Helper
+} // namespace Game::Helper

@@ -13,8 +13,7 @@
 
 namespace Game::Save {
 
-template <class T>
-class SaveKey {
+template <class T> class SaveKey {
 public:
     SaveKey(std::string key) : key(std::move(key)) {}
 
@@ -30,7 +29,8 @@ public:
         try {
             std::optional<std::string> text;
             if (Engine::PlayerPrefs::HasKey(key)) text = Engine::PlayerPrefs::GetString(key);
-            if (std::optional<T> model = JsonExtension::Deserialize<T>(text)) return std::move(*model);
+            if (std::optional<T> model = JsonExtension::Deserialize<T>(text))
+                return std::move(*model);
         } catch (const std::exception&) {
             // Any unreadable document falls back to the default as a whole.
         }
@@ -53,4 +53,4 @@ public:
     std::string key;
 };
 
-}  // namespace Game::Save
+} // namespace Game::Save

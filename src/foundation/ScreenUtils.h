@@ -15,4 +15,4 @@ public:
     static float GetCanvasOutsideBottom(const Engine::CanvasScaler* canvasScaler = nullptr);
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

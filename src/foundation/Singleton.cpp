@@ -13,7 +13,7 @@ std::vector<std::function<void()>>& Resets() {
     static std::vector<std::function<void()>> resets;
     return resets;
 }
-}  // namespace
+} // namespace
 
 void SingletonRegistry::Add(std::function<void()> reset) {
     std::lock_guard<std::mutex> lock(RegistryLock());
@@ -30,4 +30,4 @@ void SingletonRegistry::ResetAll() {
     for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

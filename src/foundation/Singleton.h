@@ -16,8 +16,7 @@ public:
     static void ResetAll();
 };
 
-template <class T>
-class Singleton {
+template <class T> class Singleton {
 public:
     static T& Instance() {
         T* existing = _instance.load(std::memory_order_acquire);
@@ -65,4 +64,4 @@ private:
     static inline std::mutex objlock;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -15,8 +15,7 @@
 
 namespace Pelk::Utility {
 
-template <class T>
-class SingletonMono : public Engine::MonoBehaviour {
+template <class T> class SingletonMono : public Engine::MonoBehaviour {
 public:
     static T* Instance() {
         std::lock_guard<std::recursive_mutex> lock(_lock);
@@ -26,7 +25,8 @@ public:
         _instance = world->FindObjectOfType<T>();
         if (world->FindObjectsOfType<T>().size() > 1) return _instance.Get();
         if (!_instance && world->isPlaying()) {
-            Engine::GameObject& go = Engine::GameObject::Create(std::string("(singleton) ") + T::kTypeFullName);
+            Engine::GameObject& go =
+                Engine::GameObject::Create(std::string("(singleton) ") + T::kTypeFullName);
             T& made = go.AddComponent<T>();
             _instance = &made;
             if (isGolbal) Engine::DontDestroyOnLoad(go);
@@ -46,4 +46,4 @@ private:
     static inline const bool isGolbal = true;
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -47,7 +47,7 @@ char32_t DecodeOne(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<char32_t> TextEncoding::CodePoints(std::string_view utf8) {
     std::vector<char32_t> points;
@@ -71,8 +71,9 @@ std::u16string TextEncoding::Utf16CodeUnits(std::string_view utf8) {
 
 std::vector<uint8_t> TextEncoding::AsciiBytes(std::string_view utf8) {
     std::vector<uint8_t> bytes;
-    for (char32_t cp : CodePoints(utf8)) bytes.push_back(cp < 0x80 ? static_cast<uint8_t>(cp) : uint8_t{'?'});
+    for (char32_t cp : CodePoints(utf8))
+        bytes.push_back(cp < 0x80 ? static_cast<uint8_t>(cp) : uint8_t{'?'});
     return bytes;
 }
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -18,4 +18,4 @@ public:
     static std::vector<uint8_t> AsciiBytes(std::string_view utf8);
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -2,7 +2,8 @@
 
 #include "engine/core/GameObject.h"
 
-Engine::Transform* TransformExtensions::FindDeep(const Engine::Transform* parent, std::string_view name) {
+Engine::Transform* TransformExtensions::FindDeep(const Engine::Transform* parent,
+                                                 std::string_view name) {
     if (!parent) return nullptr;
     for (Engine::Transform* child : parent->children()) {
         if (child->gameObject().IsDestroyed()) continue;

@@ -30,11 +30,11 @@ auto UseField(const Engine::Ref<Target>& target, const Getter& fieldGetter)
     if (!live || !fieldGetter) return std::nullopt;
     return fieldGetter(*live);
 }
-template <class Target>
-void UseFunction(const Engine::Ref<Target>& target, const std::function<void(Target&)>& fieldAction) {
+template <class Target> void UseFunction(const Engine::Ref<Target>& target,
+                                         const std::function<void(Target&)>& fieldAction) {
     if (Target* live = target.Get(); live && fieldAction) fieldAction(*live);
 }
-}  // namespace detail
+} // namespace detail
 
 class TransformExtensions {
 public:
@@ -52,13 +52,14 @@ public:
 class ComponentExtensions {
 public:
     template <class C, class R>
-    static std::optional<R> UseField(const Engine::Ref<C>& component, const std::function<R(C&)>& fieldGetter) {
+    static std::optional<R> UseField(const Engine::Ref<C>& component,
+                                     const std::function<R(C&)>& fieldGetter) {
         return detail::UseField(component, fieldGetter);
     }
-    template <class C>
-    static void UseFunction(const Engine::Ref<C>& component, const std::function<void(C&)>& fieldAction) {
+    template <class C> static void UseFunction(const Engine::Ref<C>& component,
+                                               const std::function<void(C&)>& fieldAction) {
         detail::UseFunction(component, fieldAction);
     }
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

@@ -15,8 +15,10 @@ public:
     // Moves transform over duration seconds to target's world position + targetLocalEndPosition; the
     // offset to the target is read and written on each step. Bound to transform; once target is gone
     // the tween leaves transform where it is.
-    static Engine::Tween TweenMoveInTargetLocalSpace(Engine::Transform& transform, Engine::Transform& target,
-                                                     Engine::Vec3 targetLocalEndPosition, double duration);
+    static Engine::Tween TweenMoveInTargetLocalSpace(Engine::Transform& transform,
+                                                     Engine::Transform& target,
+                                                     Engine::Vec3 targetLocalEndPosition,
+                                                     double duration);
 };
 
-}  // namespace Pelk::Utility
+} // namespace Pelk::Utility

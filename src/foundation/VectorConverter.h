@@ -10,8 +10,7 @@
 
 namespace Module::Json {
 
-template <class V, int N>
-class VectorConverter {
+template <class V, int N> class VectorConverter {
 public:
     virtual ~VectorConverter() = default;
 
@@ -24,11 +23,15 @@ public:
         if (reader.is_null()) return GetDefaultValue();
         std::array<float, 4> components = DefaultComponents();
         const Engine::Json& array = reader;
-        if (!array.is_array()) throw Engine::Json::type_error::create(302, "a vector is written as an array", &reader);
-        for (int i = 0; i < N && i < static_cast<int>(array.size()); ++i) components[i] = array[i].get<float>();
+        if (!array.is_array())
+            throw Engine::Json::type_error::create(302, "a vector is written as an array", &reader);
+        for (int i = 0; i < N && i < static_cast<int>(array.size()); ++i)
+            components[i] = array[i].get<float>();
         return Make(components);
     }
-    virtual bool CanConvert(const std::type_info& objectType) const { return objectType == typeid(V); }
+    virtual bool CanConvert(const std::type_info& objectType) const {
+        return objectType == typeid(V);
+    }
     virtual bool CanRead() const { return true; }
     virtual bool CanWrite() const { return true; }
     virtual V GetDefaultValue() const { return Make(DefaultComponents()); }
@@ -42,7 +45,9 @@ protected:
     virtual V Make(const std::array<float, 4>& components) const = 0;
 
 private:
-    std::array<float, 4> DefaultComponents() const { return {GetDefaultX(), GetDefaultY(), GetDefaultZ(), GetDefaultW()}; }
+    std::array<float, 4> DefaultComponents() const {
+        return {GetDefaultX(), GetDefaultY(), GetDefaultZ(), GetDefaultW()};
+    }
 };
 
-}  // namespace Module::Json
+} // namespace Module::Json

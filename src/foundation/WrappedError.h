@@ -16,4 +16,4 @@ public:
     virtual bool WrapsNoResponseOrCancel() const = 0;
 };
 
-}  // namespace Pelk::Global
+} // namespace Pelk::Global

@@ -15,10 +15,12 @@ namespace Game {
 
 Engine::Template BoardBuilder::FruitBaseTemplate() {
     return Engine::Template{"FruitBase", [](Engine::Transform* parent) -> Engine::GameObject& {
-                                Engine::GameObject& root = Engine::GameObject::Create("Fruit", parent);
+                                Engine::GameObject& root =
+                                    Engine::GameObject::Create("Fruit", parent);
                                 auto& body = root.AddComponent<Engine::Rigidbody2D>();
                                 body.SetUseAutoMass(false);
-                                Engine::GameObject& point = Engine::GameObject::Create("FruitParent", &root.transform());
+                                Engine::GameObject& point =
+                                    Engine::GameObject::Create("FruitParent", &root.transform());
                                 auto& fruit = root.AddComponent<Fruit>();
                                 fruit.rigidbody2D = &body;
                                 fruit.fruitParent = &point.transform();
@@ -32,20 +34,24 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
     Engine::World::Current().Construct([&] {
         Engine::GameObject& board = Engine::GameObject::Create("Board", parent);
 
-        Engine::GameObject& cameraObject = Engine::GameObject::Create("Main Camera", &board.transform());
+        Engine::GameObject& cameraObject =
+            Engine::GameObject::Create("Main Camera", &board.transform());
         cameraObject.transform().SetPosition({0, 0, -10});
         auto& camera = cameraObject.AddComponent<Engine::Camera>();
         camera.SetOrthographicSize(layout.cameraOrthographicSize);
         auto& animator = cameraObject.AddComponent<Engine::Animator>();
         animator.SetUpdateMode(Engine::AnimatorUpdateMode::UnscaledTime);
-        animator.AddState(Engine::MakeShakeState("ShakeAnim", layout.shakeLength, layout.shakeAmplitude));
+        animator.AddState(
+            Engine::MakeShakeState("ShakeAnim", layout.shakeLength, layout.shakeAmplitude));
 
-        Engine::GameObject& background = Engine::GameObject::Create("Background", &board.transform());
+        Engine::GameObject& background =
+            Engine::GameObject::Create("Background", &board.transform());
         Engine::GameObject& cup = Engine::GameObject::Create("Cup", &board.transform());
         Engine::GameObject& fruits = Engine::GameObject::Create("Fruits", &board.transform());
 
         if (layout.dangerLineSprite) {
-            Engine::GameObject& danger = Engine::GameObject::Create("DangerLine", &board.transform());
+            Engine::GameObject& danger =
+                Engine::GameObject::Create("DangerLine", &board.transform());
             danger.transform().SetPosition({0, GameWorldPresenter::kDangerLineY, 0});
             auto& r = danger.AddComponent<Engine::SpriteRenderer>();
             r.SetSprite(layout.dangerLineSprite);
@@ -55,13 +61,15 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
         Engine::GameObject& pitcher = Engine::GameObject::Create("Pitcher", &board.transform());
         pitcher.transform().SetPosition({0, layout.pitcherY, 0});
         if (layout.dropperSprite) {
-            Engine::GameObject& dropper = Engine::GameObject::Create("Dropper", &pitcher.transform());
+            Engine::GameObject& dropper =
+                Engine::GameObject::Create("Dropper", &pitcher.transform());
             dropper.transform().SetLocalPosition({0, layout.dropperOffsetY, 0});
             auto& r = dropper.AddComponent<Engine::SpriteRenderer>();
             r.SetSprite(layout.dropperSprite);
             r.SetSortingOrder(20);
         }
-        Engine::GameObject& throwPos = Engine::GameObject::Create("ThrowFruitPos", &pitcher.transform());
+        Engine::GameObject& throwPos =
+            Engine::GameObject::Create("ThrowFruitPos", &pitcher.transform());
         throwPos.transform().SetLocalPosition({0, layout.throwOffsetY, 0});
         Engine::GameObject& line = Engine::GameObject::Create("GuideLine", &pitcher.transform());
         line.transform().SetLocalPosition({0, layout.throwOffsetY, 0});
@@ -69,7 +77,8 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
         lineRenderer.SetSprite(layout.guideLineSprite);
         lineRenderer.SetSortingOrder(1);
 
-        Engine::GameObject& host = Engine::GameObject::Create("GameWorldPresenter", &board.transform());
+        Engine::GameObject& host =
+            Engine::GameObject::Create("GameWorldPresenter", &board.transform());
         auto& voice = host.AddComponent<Engine::AudioSource>();
         presenter = &host.AddComponent<GameWorldPresenter>();
         presenter->mainCamera = &camera;
@@ -86,4 +95,4 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
     return *presenter;
 }
 
-}  // namespace Game
+} // namespace Game

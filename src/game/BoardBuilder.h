@@ -14,11 +14,11 @@ namespace Game {
 
 struct BoardLayout {
     float cameraOrthographicSize = 5.0f;
-    float pitcherY = 2.5f;          // the dropper's height
-    float throwOffsetY = -0.15f;    // the piece point under the dropper
-    float dropperOffsetY = 0.32f;   // the dropper's picture above the dropper point
+    float pitcherY = 2.5f;        // the dropper's height
+    float throwOffsetY = -0.15f;  // the piece point under the dropper
+    float dropperOffsetY = 0.32f; // the dropper's picture above the dropper point
     float gravityY = -30.0f;
-    float shakeLength = 1.5f;       // the camera shake that plays with a shake of the container
+    float shakeLength = 1.5f; // the camera shake that plays with a shake of the container
     float shakeAmplitude = 0.14f;
     std::shared_ptr<Engine::Sprite> dropperSprite;
     std::shared_ptr<Engine::Sprite> guideLineSprite;
@@ -33,4 +33,4 @@ public:
     static GameWorldPresenter& Build(Engine::Transform* parent, const BoardLayout& layout);
 };
 
-}  // namespace Game
+} // namespace Game

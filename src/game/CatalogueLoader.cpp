@@ -46,17 +46,18 @@ const Json& Member(const Json& j, const char* name, const std::string& where) {
     return *it;
 }
 
-template <class T>
-std::shared_ptr<T> OptionalAsset(const Json& j) {
+template <class T> std::shared_ptr<T> OptionalAsset(const Json& j) {
     if (!j.is_string() || j.get<std::string>().empty()) return nullptr;
     return Engine::Addressables::LoadAsset<T>(j.get<std::string>());
 }
 
 FruitLevel LevelFromName(const std::string& name) {
     // "Level1" .. "Level11"
-    if (name.rfind("Level", 0) != 0) throw std::runtime_error("catalogue: unknown level \"" + name + "\"");
+    if (name.rfind("Level", 0) != 0)
+        throw std::runtime_error("catalogue: unknown level \"" + name + "\"");
     int n = std::stoi(name.substr(5));
-    if (n < 1 || n > kFruitLevelCount) throw std::runtime_error("catalogue: unknown level \"" + name + "\"");
+    if (n < 1 || n > kFruitLevelCount)
+        throw std::runtime_error("catalogue: unknown level \"" + name + "\"");
     return FromIndex(n - 1);
 }
 
@@ -75,7 +76,8 @@ Engine::GameObject& BuildObject(const Json& d, Engine::Transform* parent) {
         Engine::Vec2 size = ReadVec2(it->value("size", Json::array()));
         if (sprite && size.x > 0 && size.y > 0) {
             Engine::Vec2 natural = sprite->size();
-            if (natural.x > 0 && natural.y > 0 && (std::fabs(natural.x - size.x) > 1e-3f || std::fabs(natural.y - size.y) > 1e-3f)) {
+            if (natural.x > 0 && natural.y > 0 &&
+                (std::fabs(natural.x - size.x) > 1e-3f || std::fabs(natural.y - size.y) > 1e-3f)) {
                 Engine::Destroy(&renderer);
                 Engine::GameObject& art = Engine::GameObject::Create(name + "Art", &go.transform());
                 art.transform().SetLocalScale({size.x / natural.x, size.y / natural.y, 1});
@@ -105,7 +107,7 @@ Engine::GameObject& BuildObject(const Json& d, Engine::Transform* parent) {
     return go;
 }
 
-}  // namespace
+} // namespace
 
 Engine::Template CatalogueLoader::ObjectTemplate(const std::string& key, const Json& description) {
     return Engine::Template{key, [description](Engine::Transform* parent) -> Engine::GameObject& {
@@ -118,7 +120,8 @@ std::shared_ptr<SOCenter> CatalogueLoader::ParseCatalogue(const Json& doc) {
     catalogue->PrefabSO_ = std::make_shared<PrefabSO>();
 
     catalogue->GameConfigSo = std::make_shared<GameConfigSO>();
-    const Json& configs = Member(Member(doc, "GameConfigSo", "the catalogue"), "FruitConfigs", "GameConfigSo");
+    const Json& configs =
+        Member(Member(doc, "GameConfigSo", "the catalogue"), "FruitConfigs", "GameConfigSo");
     for (auto& [name, value] : configs.items()) {
         SingleFruitConfig c;
         c.mergeScore = value.value("mergeScore", 0);
@@ -128,7 +131,8 @@ std::shared_ptr<SOCenter> CatalogueLoader::ParseCatalogue(const Json& doc) {
     }
 
     catalogue->SkinConfigSo = std::make_shared<SkinConfigSO>();
-    for (auto& s : Member(Member(doc, "SkinConfigSo", "the catalogue"), "allSkins", "SkinConfigSo")) {
+    for (auto& s :
+         Member(Member(doc, "SkinConfigSo", "the catalogue"), "allSkins", "SkinConfigSo")) {
         SingleSkinMetaModel meta;
         meta.skinId = Member(s, "skinId", "a skin").get<std::string>();
         meta.desKey = s.value("desKey", std::string());
@@ -138,19 +142,24 @@ std::shared_ptr<SOCenter> CatalogueLoader::ParseCatalogue(const Json& doc) {
         auto asset = std::make_shared<SkinAssetSO>();
         if (auto it = a.find("backgroundPrefab"); it != a.end())
             asset->backgroundPrefab = ObjectTemplate(meta.skinId + "/Background", *it);
-        if (auto it = a.find("cupPrefab"); it != a.end()) asset->cupPrefab = ObjectTemplate(meta.skinId + "/Cup", *it);
+        if (auto it = a.find("cupPrefab"); it != a.end())
+            asset->cupPrefab = ObjectTemplate(meta.skinId + "/Cup", *it);
         for (auto& [levelName, look] : Member(a, "Fruits", "skin " + meta.skinId).items()) {
             SingleFruitAssetModel model;
             model.sprite = OptionalAsset<Engine::Sprite>(look.value("sprite", Json()));
-            model.prefab = ObjectTemplate(meta.skinId + "/" + levelName, Member(look, "prefab", levelName));
-            model.mergeAudioClip = OptionalAsset<Engine::AudioClip>(look.value("mergeAudioClip", Json()));
+            model.prefab =
+                ObjectTemplate(meta.skinId + "/" + levelName, Member(look, "prefab", levelName));
+            model.mergeAudioClip =
+                OptionalAsset<Engine::AudioClip>(look.value("mergeAudioClip", Json()));
             asset->Fruits[LevelFromName(levelName)] = std::move(model);
         }
-        asset->wheelOfEvolutionSprite = OptionalAsset<Engine::Sprite>(a.value("wheelOfEvolutionSprite", Json()));
+        asset->wheelOfEvolutionSprite =
+            OptionalAsset<Engine::Sprite>(a.value("wheelOfEvolutionSprite", Json()));
         asset->bgm = OptionalAsset<Engine::AudioClip>(a.value("bgm", Json()));
         if (auto it = a.find("colorScheme"); it != a.end() && it->is_object())
             for (auto& [k, v] : it->items())
-                if (v.is_string()) asset->colorScheme[k] = Engine::Color::FromHex(v.get<std::string>().c_str());
+                if (v.is_string())
+                    asset->colorScheme[k] = Engine::Color::FromHex(v.get<std::string>().c_str());
         meta.skinAsset = asset;
         catalogue->SkinConfigSo->allSkins.push_back(std::move(meta));
     }
@@ -164,18 +173,22 @@ std::shared_ptr<BoardLayout> CatalogueLoader::ParseBoardLayout(const Json& doc) 
         auto it = doc.find(name);
         return it != doc.end() ? *it : empty;
     };
-    layout->cameraOrthographicSize = ReadFloat(section("mainCamera"), "orthographicSize", layout->cameraOrthographicSize);
+    layout->cameraOrthographicSize =
+        ReadFloat(section("mainCamera"), "orthographicSize", layout->cameraOrthographicSize);
     if (auto p = section("pitcherTrans").find("position"); p != section("pitcherTrans").end())
         layout->pitcherY = ReadVec2(*p, {0, layout->pitcherY}).y;
-    if (auto p = section("throwFruitPos").find("localPosition"); p != section("throwFruitPos").end())
+    if (auto p = section("throwFruitPos").find("localPosition");
+        p != section("throwFruitPos").end())
         layout->throwOffsetY = ReadVec2(*p, {0, layout->throwOffsetY}).y;
     const Json& physics = section("physics");
-    if (auto g = physics.find("gravity"); g != physics.end()) layout->gravityY = ReadVec2(*g, {0, layout->gravityY}).y;
+    if (auto g = physics.find("gravity"); g != physics.end())
+        layout->gravityY = ReadVec2(*g, {0, layout->gravityY}).y;
     auto spriteOf = [&](const Json& s) -> std::shared_ptr<Engine::Sprite> {
         auto r = s.find("spriteRenderer");
         return r == s.end() ? nullptr : OptionalAsset<Engine::Sprite>(r->value("sprite", Json()));
     };
-    if (auto d = section("pitcherTrans").find("dropperSprite"); d != section("pitcherTrans").end()) {
+    if (auto d = section("pitcherTrans").find("dropperSprite");
+        d != section("pitcherTrans").end()) {
         layout->dropperSprite = spriteOf(*d);
         layout->dropperOffsetY = ReadVec2(d->value("localPosition", Json::array())).y;
     }
@@ -193,4 +206,4 @@ void CatalogueLoader::Register() {
     });
 }
 
-}  // namespace Game
+} // namespace Game

@@ -25,4 +25,4 @@ public:
     static Engine::Template ObjectTemplate(const std::string& key, const Engine::Json& description);
 };
 
-}  // namespace Game
+} // namespace Game

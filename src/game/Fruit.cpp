@@ -16,7 +16,8 @@ namespace Game {
 void Fruit::Create(Game::FruitLevel fruitLevel) {
     // A level the skin has no look for gets no body (the half width stays 0), as an out-of-range
     // level does; looking it up by key keeps a sparse skin from failing in the middle of a merge.
-    const SingleFruitAssetModel* look = SkinLoader::CurSkinAssetSo ? SkinLoader::CurSkinAssetSo->FindFruit(fruitLevel) : nullptr;
+    const SingleFruitAssetModel* look =
+        SkinLoader::CurSkinAssetSo ? SkinLoader::CurSkinAssetSo->FindFruit(fruitLevel) : nullptr;
     int index = ToIndex(fruitLevel);
     if (index >= 0 && look && look->prefab.build) {
         FruitLevel = fruitLevel;
@@ -58,7 +59,9 @@ void Fruit::AddForce(Engine::Vec3 force, Engine::ForceMode2D mode) {
 
 void Fruit::PlayAppearAnim() {
     transform().SetLocalScale({0, 0, 0});
-    Engine::DOScale(transform(), Engine::Vec3{1, 1, 1}, 0.2f).SetEase(Engine::Ease::Linear).SetLink(gameObject());
+    Engine::DOScale(transform(), Engine::Vec3{1, 1, 1}, 0.2f)
+        .SetEase(Engine::Ease::Linear)
+        .SetLink(gameObject());
 }
 
 void Fruit::OnCollisionEnter2D(Engine::Collider2D& other) {
@@ -72,4 +75,4 @@ void Fruit::OnCollisionEnter2D(Engine::Collider2D& other) {
     hub->GameWorldPresenter->FruitManager.MergeFruit(this, otherFruit);
 }
 
-}  // namespace Game
+} // namespace Game

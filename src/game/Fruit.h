@@ -13,9 +13,9 @@ namespace Game {
 
 class Fruit : public Engine::MonoBehaviour {
 public:
-    Engine::Ref<Engine::Transform> fruitParent;   // where the skin's body for the level is made
+    Engine::Ref<Engine::Transform> fruitParent; // where the skin's body for the level is made
     Engine::Ref<Engine::Rigidbody2D> rigidbody2D;
-    Engine::Ref<Engine::Collider2D> collider2D;   // the first collider of the made body
+    Engine::Ref<Engine::Collider2D> collider2D; // the first collider of the made body
     bool hasBeMerged = false;
     Game::FruitLevel FruitLevel = Game::FruitLevel::Level1;
     float HalfWidth = 0;
@@ -32,4 +32,4 @@ public:
     static float MeasureHalfWidth(Engine::Collider2D* collider);
 };
 
-}  // namespace Game
+} // namespace Game

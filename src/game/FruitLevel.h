@@ -21,4 +21,4 @@ constexpr int kFruitLevelCount = 11;
 constexpr int ToIndex(FruitLevel level) { return static_cast<int>(level); }
 constexpr FruitLevel FromIndex(int index) { return static_cast<FruitLevel>(index); }
 
-}  // namespace Game
+} // namespace Game

@@ -22,7 +22,8 @@ namespace Game {
 FruitLevel FruitManager::RandomStartLevel() { return FromIndex(Engine::Random::Range(0, 5)); }
 
 Fruit& FruitManager::GenFruit(FruitLevel fruitLevel) {
-    Engine::GameObject& go = Engine::Instantiate(presenter_.fruitBasePrefab, presenter_.fruitParent.Get());
+    Engine::GameObject& go =
+        Engine::Instantiate(presenter_.fruitBasePrefab, presenter_.fruitParent.Get());
     Fruit* fruit = go.GetComponent<Fruit>();
     fruit->Create(fruitLevel);
     return *fruit;
@@ -50,7 +51,8 @@ void FruitManager::ThrowFruit() {
         std::fprintf(stderr, "有问题\n");
         return;
     }
-    if (auto* se = Pelk::Utility::SEPlayer::Instance()) se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitDrop);
+    if (auto* se = Pelk::Utility::SEPlayer::Instance())
+        se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitDrop);
     Fruit& cur = *CurFruit;
     cur.transform().SetLocalScale({1, 1, 1});
     cur.SetPhysicalEnable(true);
@@ -75,7 +77,8 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
     const int index = ToIndex(level);
     if (index >= 0 && index < kFruitLevelCount) mergesByLevel_[static_cast<size_t>(index)] += 1;
 
-    if (auto* se = Pelk::Utility::SEPlayer::Instance()) se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitMerge);
+    if (auto* se = Pelk::Utility::SEPlayer::Instance())
+        se->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::FruitMerge);
 
     if (auto config = SOCenter::Instance().GameConfigSo->GetFruitConfig(level))
         presenter_.ScoreManager.AddScore(config->mergeScore);
@@ -100,7 +103,8 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
     else
         Pelk::Utility::BaseUtilities::VibrateLight(20);
 
-    if (auto* particles = ParticlePlayer::Instance()) particles->PlayOneShot(ParticlePlayer::ParticleType::MergeEffect, mid);
+    if (auto* particles = ParticlePlayer::Instance())
+        particles->PlayOneShot(ParticlePlayer::ParticleType::MergeEffect, mid);
 
     RemoveFromBoard(fruit1);
     RemoveFromBoard(fruit2);
@@ -118,7 +122,8 @@ int FruitManager::mergeCount() const {
 }
 
 void FruitManager::RemoveFromBoard(Fruit* fruit) {
-    auto it = std::find_if(AllFruits.begin(), AllFruits.end(), [fruit](const Engine::Ref<Fruit>& f) { return f.Raw() == fruit; });
+    auto it = std::find_if(AllFruits.begin(), AllFruits.end(),
+                           [fruit](const Engine::Ref<Fruit>& f) { return f.Raw() == fruit; });
     if (it != AllFruits.end()) AllFruits.erase(it);
 }
 
@@ -144,7 +149,8 @@ void FruitManager::OnRevive() {
     tmpFruitDict.clear();
     for (auto& f : AllFruits) {
         if (!f) continue;
-        auto slot = std::find_if(tmpFruitDict.begin(), tmpFruitDict.end(), [&](auto& e) { return e.first == f->FruitLevel; });
+        auto slot = std::find_if(tmpFruitDict.begin(), tmpFruitDict.end(),
+                                 [&](auto& e) { return e.first == f->FruitLevel; });
         if (slot == tmpFruitDict.end()) {
             tmpFruitDict.push_back({f->FruitLevel, {}});
             slot = tmpFruitDict.end() - 1;
@@ -171,4 +177,4 @@ void FruitManager::ShakeAllActiveFruit() {
         if (f) f->AddForce({x, y, 0}, Engine::ForceMode2D::Impulse);
 }
 
-}  // namespace Game
+} // namespace Game

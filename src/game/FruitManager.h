@@ -44,9 +44,9 @@ private:
     static FruitLevel RandomStartLevel();
 
     GameWorldPresenter& presenter_;
-    std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool;  // cleared with the board; nothing fills it
+    std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool; // cleared with the board; nothing fills it
     std::vector<std::pair<FruitLevel, std::vector<Engine::Ref<Fruit>>>> tmpFruitDict;
     std::array<int, kFruitLevelCount> mergesByLevel_{};
 };
 
-}  // namespace Game
+} // namespace Game

@@ -8,9 +8,9 @@
 namespace Game {
 
 struct SingleFruitConfig {
-    int mergeScore = 0;      // points added when two pieces of this level merge
-    float mergeScale = 1;    // carried in the data; nothing reads it
-    float rotationZ = 0;     // carried in the data; nothing reads it
+    int mergeScore = 0;   // points added when two pieces of this level merge
+    float mergeScale = 1; // carried in the data; nothing reads it
+    float rotationZ = 0;  // carried in the data; nothing reads it
 };
 
 class GameConfigSO {
@@ -25,4 +25,4 @@ public:
     }
 };
 
-}  // namespace Game
+} // namespace Game

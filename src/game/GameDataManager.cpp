@@ -6,9 +6,9 @@ namespace Game {
 
 namespace {
 // The game record is the last document of the save pass.
-const Game::Helper::SaveHelper::Registration registration{Game::Helper::SaveHelper::Step::GameDataManager,
-                                                          [] { GameDataManager::Save(); }};
-}  // namespace
+const Game::Helper::SaveHelper::Registration registration{
+    Game::Helper::SaveHelper::Step::GameDataManager, [] { GameDataManager::Save(); }};
+} // namespace
 
 GameDataManager::SaveModel& GameDataManager::Model() {
     if (!tempModel) tempModel = SAVE_KEY.Load(SaveModel{});
@@ -31,4 +31,4 @@ void GameDataManager::UpdateGameCount() { Model().GameCount += 1; }
 
 void GameDataManager::Save() { SAVE_KEY.Save(Model()); }
 
-}  // namespace Game
+} // namespace Game

@@ -17,7 +17,7 @@ public:
         int mergeMaxFruitLevel = 1;
         int maxScore = 0;
         int GameCount = 0;
-        std::optional<std::string> curSkinId;  // never set; written as null
+        std::optional<std::string> curSkinId; // never set; written as null
     };
 
     static inline const Game::Save::SaveKey<SaveModel> SAVE_KEY{"ZB.WQ.GameDataManager"};
@@ -39,7 +39,7 @@ private:
     static inline std::optional<SaveModel> tempModel;
 };
 
-POMVEX_JSON_FIELDS(GameDataManager::SaveModel, (mergeMaxFruitLevel, "merge_max_fruit_level"), (maxScore, "max_score"),
-                   (GameCount, "game_count"), (curSkinId, "cur_skin_id"))
+POMVEX_JSON_FIELDS(GameDataManager::SaveModel, (mergeMaxFruitLevel, "merge_max_fruit_level"),
+                   (maxScore, "max_score"), (GameCount, "game_count"), (curSkinId, "cur_skin_id"))
 
-}  // namespace Game
+} // namespace Game

@@ -26,7 +26,8 @@ void GameOverDialog::Awake() {
 
 void GameOverDialog::ReturnHome() {
     // A repeated request for the home state is ignored by the hub.
-    if (MainSceneCenter* hub = MainSceneCenter::Instance()) hub->ChangedGameState(GameState::WaitingStart);
+    if (MainSceneCenter* hub = MainSceneCenter::Instance())
+        hub->ChangedGameState(GameState::WaitingStart);
 }
 
 void GameOverDialog::OnShow() {
@@ -46,7 +47,8 @@ void GameOverDialog::RefreshView() {
     MainSceneCenter* hub = MainSceneCenter::Instance();
     GameWorldPresenter* board = hub ? hub->GameWorldPresenter.Get() : nullptr;
     if (curScoreTmp) curScoreTmp->SetText(std::to_string(board ? board->ScoreManager.Score : 0));
-    if (maxScoreTmp) maxScoreTmp->SetText(std::to_string(Game::GameDataManager::Instance().MaxScore()));
+    if (maxScoreTmp)
+        maxScoreTmp->SetText(std::to_string(Game::GameDataManager::Instance().MaxScore()));
 }
 
 void GameOverDialog::ShowAppearAnim() {
@@ -56,11 +58,15 @@ void GameOverDialog::ShowAppearAnim() {
         restartHintTmp->SetColor({0, 0, 0, 0});
     }
     showAnimSeq.Kill();
-    showAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
-    if (hintTmp) showAnimSeq.Insert(0, Engine::DOScale(hintTmp->transform(), 1.0f, 0.5).SetEase(Engine::Ease::OutBack));
+    showAnimSeq =
+        Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
+    if (hintTmp)
+        showAnimSeq.Insert(
+            0, Engine::DOScale(hintTmp->transform(), 1.0f, 0.5).SetEase(Engine::Ease::OutBack));
     Engine::Ref<Engine::Text> restartHint = restartHintTmp;
     showAnimSeq.InsertCallback(0.3, [restartHint] {
         if (restartHint) restartHint->transform().SetLocalScale({1, 1, 1});
     });
-    if (restartHintTmp) showAnimSeq.Insert(0.3, Engine::DOColor(*restartHintTmp, {1, 1, 1, 1}, 0.3));
+    if (restartHintTmp)
+        showAnimSeq.Insert(0.3, Engine::DOColor(*restartHintTmp, {1, 1, 1, 1}, 0.3));
 }

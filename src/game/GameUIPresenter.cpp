@@ -36,9 +36,10 @@ void GameUIPresenter::Awake() {
         scoreSubscription = board->ScoreManager.OnScoreChanged.Subscribe([self] {
             if (self) self->OnScoreChanged();
         });
-        nextFruitSubscription = board->FruitManager.OnNextFruitChanged.Subscribe([self](Game::FruitLevel level) {
-            if (self) self->OnNextFruitChanged(level);
-        });
+        nextFruitSubscription =
+            board->FruitManager.OnNextFruitChanged.Subscribe([self](Game::FruitLevel level) {
+                if (self) self->OnNextFruitChanged(level);
+            });
     }
 }
 
@@ -54,7 +55,8 @@ void GameUIPresenter::OnDestroy() {
 void GameUIPresenter::RefreshView() {
     OnScoreChanged();
     if (GameWorldPresenter* board = Board())
-        if (Game::Fruit* next = board->FruitManager.NextFruit.Get()) OnNextFruitChanged(next->FruitLevel);
+        if (Game::Fruit* next = board->FruitManager.NextFruit.Get())
+            OnNextFruitChanged(next->FruitLevel);
     if (wheelOfEvolutionPresenter) wheelOfEvolutionPresenter->OnSkinChanged();
     ShowAppearAnim();
 }
@@ -73,7 +75,8 @@ void GameUIPresenter::OnNextFruitChanged(Game::FruitLevel fruitLevel) {
             nextFruitImg->SetPreserveAspect(true);
         }
     // An image without a picture would draw a white square.
-    nextFruitImg->SetColor(nextFruitImg->sprite() ? Engine::Color{1, 1, 1, 1} : Engine::Color{0, 0, 0, 0});
+    nextFruitImg->SetColor(nextFruitImg->sprite() ? Engine::Color{1, 1, 1, 1}
+                                                  : Engine::Color{0, 0, 0, 0});
 }
 
 void GameUIPresenter::SetControlsActive(bool active) {
@@ -104,8 +107,10 @@ void GameUIPresenter::ShowAppearAnim() {
     if (scoreTmp) scoreTmp->transform().SetLocalScale(zero);
 
     appearAnimSeq.Kill();
-    appearAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
-    if (nextFruitImg) appearAnimSeq.Insert(0, Engine::DOScale(nextFruitImg->transform(), 1.0f, 0.4));
+    appearAnimSeq =
+        Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
+    if (nextFruitImg)
+        appearAnimSeq.Insert(0, Engine::DOScale(nextFruitImg->transform(), 1.0f, 0.4));
     if (shakeBtn) appearAnimSeq.Insert(0.4, Engine::DOScale(shakeBtn->transform(), 1.0f, 0.4));
     if (scoreTmp) appearAnimSeq.Insert(0.2, Engine::DOScale(scoreTmp->transform(), 1.0f, 0.3));
 }

@@ -29,10 +29,10 @@ float GameTime() { return static_cast<float>(Engine::Time::time()); }
 // The guide line's colour as a tween.
 Engine::Tween LineColorTo(Engine::SpriteRenderer& line, Color end, double duration) {
     return Engine::Tween::To<Engine::SpriteRenderer, Color>(
-        line, [](Engine::SpriteRenderer& r) { return r.color(); }, [](Engine::SpriteRenderer& r, Color c) { r.SetColor(c); },
-        end, duration);
+        line, [](Engine::SpriteRenderer& r) { return r.color(); },
+        [](Engine::SpriteRenderer& r, Color c) { r.SetColor(c); }, end, duration);
 }
-}  // namespace
+} // namespace
 
 void GameWorldPresenter::Awake() {
     // Unsubscribed when the presenter goes, so that a later skin change cannot reach a dead board.
@@ -53,7 +53,8 @@ void GameWorldPresenter::OnSkinChanged() {
     clearChildren(backgroundParent.Get());
     clearChildren(cupParent.Get());
     if (auto& skin = Game::SkinLoader::CurSkinAssetSo) {
-        if (skin->backgroundPrefab.build) Engine::Instantiate(skin->backgroundPrefab, backgroundParent.Get());
+        if (skin->backgroundPrefab.build)
+            Engine::Instantiate(skin->backgroundPrefab, backgroundParent.Get());
         if (skin->cupPrefab.build) Engine::Instantiate(skin->cupPrefab, cupParent.Get());
     }
     FruitManager.PrepareGame();
@@ -94,7 +95,8 @@ void GameWorldPresenter::Update() {
         isTouchWaitingToThrow = true;
         if (mainCamera) {
             float x = mainCamera->ScreenToWorldPoint(Engine::Input::mousePosition()).x;
-            if (FruitManager.CurFruit) PlaceDropper(ClampDropperX(x, FruitManager.CurFruit->HalfWidth));
+            if (FruitManager.CurFruit)
+                PlaceDropper(ClampDropperX(x, FruitManager.CurFruit->HalfWidth));
         }
     }
     if (Engine::Input::GetMouseButtonUp(0)) {
@@ -123,7 +125,8 @@ void GameWorldPresenter::ThrowFruit() {
     if (Game::Fruit* cur = FruitManager.CurFruit.Get()) {
         cur->gameObject().SetActive(true);
         cur->transform().SetLocalScale({0, 0, 0});
-        throwFruitAnimSeq.Insert(0.7f, Engine::DOScale(cur->transform(), Vec3{1, 1, 1}, 0.175f).SetEase(Engine::Ease::OutBack));
+        throwFruitAnimSeq.Insert(0.7f, Engine::DOScale(cur->transform(), Vec3{1, 1, 1}, 0.175f)
+                                           .SetEase(Engine::Ease::OutBack));
     }
 }
 
@@ -134,7 +137,9 @@ void GameWorldPresenter::CheckGameOver() {
         return;
     }
     bool above = std::any_of(FruitManager.AllFruits.begin(), FruitManager.AllFruits.end(),
-                             [](const Engine::Ref<Game::Fruit>& f) { return f && f->transform().position().y > kDangerLineY; });
+                             [](const Engine::Ref<Game::Fruit>& f) {
+                                 return f && f->transform().position().y > kDangerLineY;
+                             });
     if (above) {
         if (gameEndTimer < 0) gameEndTimer = GameTime() + Game::GameConstant::GAME_OVER_TIMER;
     } else {
@@ -155,8 +160,10 @@ void GameWorldPresenter::GameDead() {
 void GameWorldPresenter::SetCurFruitAndLineVisible(bool visible) {
     float v = visible ? 1.0f : 0.0f;
     fruitAndLineAnimSeq.Kill();
-    fruitAndLineAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
-    if (lineSpriteRenderer) fruitAndLineAnimSeq.Append(LineColorTo(*lineSpriteRenderer, Color{v, v, v, v}, 0.3f));
+    fruitAndLineAnimSeq =
+        Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
+    if (lineSpriteRenderer)
+        fruitAndLineAnimSeq.Append(LineColorTo(*lineSpriteRenderer, Color{v, v, v, v}, 0.3f));
     if (Game::Fruit* cur = FruitManager.CurFruit.Get())
         fruitAndLineAnimSeq.Join(Engine::DOScale(cur->transform(), Vec3{v, v, v}, 0.3f));
 }
@@ -188,7 +195,8 @@ void GameWorldPresenter::ShakeFruit() {
     }
     // The piece that is current now; it may be dropped and merged away before the restore step.
     Engine::Ref<Game::Fruit> shaken = FruitManager.CurFruit;
-    shakeAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
+    shakeAnimSeq =
+        Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
     shakeAnimSeq.InsertCallback(0, [this, shaken] {
         FruitManager.ShakeAllActiveFruit();
         if (lineSpriteRenderer) lineSpriteRenderer->SetColor({0, 0, 0, 0});
@@ -196,9 +204,11 @@ void GameWorldPresenter::ShakeFruit() {
         if (animator) animator->Play("ShakeAnim");
     });
     shakeAnimSeq.InsertCallback(1, [this] { FruitManager.ShakeAllActiveFruit(); });
-    if (lineSpriteRenderer) shakeAnimSeq.Insert(2.7f, LineColorTo(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.5f));
-    if (shaken) shakeAnimSeq.Insert(2.7f, Engine::DOScale(shaken->transform(), Vec3{1, 1, 1}, 0.5f));
-    shakeAnimSeq.InsertCallback(3.2f, [] {});  // the timeline always lasts 3.2 s
+    if (lineSpriteRenderer)
+        shakeAnimSeq.Insert(2.7f, LineColorTo(*lineSpriteRenderer, Color{1, 1, 1, 1}, 0.5f));
+    if (shaken)
+        shakeAnimSeq.Insert(2.7f, Engine::DOScale(shaken->transform(), Vec3{1, 1, 1}, 0.5f));
+    shakeAnimSeq.InsertCallback(3.2f, [] {}); // the timeline always lasts 3.2 s
     shakeAnimSeq.OnComplete([this] {
         if (mainCamera) mainCamera->SetOrthographicSize(5);
         isShaking = false;
@@ -214,7 +224,8 @@ void GameWorldPresenter::PlayMergeAudioClip(std::shared_ptr<Engine::AudioClip> c
     audioTimer = Engine::Observable::Timer(0.5)
                      .Subscribe([source] {
                          // The voice obeys the sound-effect switch at the moment it would play.
-                         if (source && Game::Manager::SettingManager::IsSoundEffectOpen()) source->Play();
+                         if (source && Game::Manager::SettingManager::IsSoundEffectOpen())
+                             source->Play();
                      })
                      .AddTo(gameObject());
 }
@@ -233,9 +244,12 @@ void GameWorldPresenter::SendLog(int logType) {
             case 2:
                 if (logType == 2 && !IsPlaying) break;
                 Tracker::Send(Cat::MAINGAME, Ev::PLAYROOM, "gameover", std::nullopt,
-                              {{"duration", GameTime() - gameStartTime}, {"revive_count", reviveCount}, {"type", logType}});
+                              {{"duration", GameTime() - gameStartTime},
+                               {"revive_count", reviveCount},
+                               {"type", logType}});
                 break;
-            default: break;
+            default:
+                break;
         }
     } catch (...) {
         // The play log never lets an error escape.

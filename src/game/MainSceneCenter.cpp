@@ -23,6 +23,7 @@ void MainSceneCenter::ChangedGameState(::GameState gameState) {
             if (GameUIPresenter) GameUIPresenter->gameObject().SetActive(false);
             if (MainUIPresenter) MainUIPresenter->gameObject().SetActive(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -17,7 +17,8 @@ using Game::Helper::GameHelper;
 void MainUIPresenter::Awake() {
     if (settingBtn) {
         // The settings dialog comes with its own issue; until then the button gives its feedback only.
-        ButtonExtension::ClickWithLog(*settingBtn, [] { GameHelper::PlayClickSoundAndVibration(); });
+        ButtonExtension::ClickWithLog(*settingBtn,
+                                      [] { GameHelper::PlayClickSoundAndVibration(); });
     }
     if (tapToStartGameButton) {
         Engine::Ref<MainUIPresenter> self(this);

@@ -11,12 +11,12 @@
 class MainUIPresenter : public Engine::MonoBehaviour {
 public:
     // Set when the scene is built.
-    Engine::Ref<Engine::CanvasGroup> canvasGroup;  // its alpha shows or hides the home screen
+    Engine::Ref<Engine::CanvasGroup> canvasGroup; // its alpha shows or hides the home screen
     Engine::Ref<Engine::GameObject> startGameMask;
     Engine::Ref<Engine::Button> tapToStartGameButton;
     Engine::Ref<Engine::Button> settingBtn;
     Engine::Ref<Engine::Button> skinBtn;
-    Engine::Ref<Engine::Button> startGameBtn;  // nothing uses it
+    Engine::Ref<Engine::Button> startGameBtn; // nothing uses it
 
     // Alpha 1 or 0; the dialogs that cover the home screen hide it with this.
     void SetVisible(bool visible);

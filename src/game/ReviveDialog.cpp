@@ -24,9 +24,10 @@ void SetButtonReacts(const Engine::Ref<Engine::Button>& button, bool reacts) {
     if (button) button->SetEnabled(reacts);
 }
 
-}  // namespace
+} // namespace
 
-ReviveDialog& ReviveDialog::Init(std::function<void()> onContinueGame, std::function<void()> onGiveUp) {
+ReviveDialog& ReviveDialog::Init(std::function<void()> onContinueGame,
+                                 std::function<void()> onGiveUp) {
     OnContinueGame = std::move(onContinueGame);
     OnGiveUpGame = std::move(onGiveUp);
     return *this;
@@ -58,7 +59,8 @@ void ReviveDialog::OnGiveUpClicked() {
     } catch (...) {
         // Without a game-over template the way home is the hub's home state; the fault is reported.
         Pelk::Global::ExceptionHelper::Handle(std::current_exception());
-        if (MainSceneCenter* hub = MainSceneCenter::Instance()) hub->ChangedGameState(GameState::WaitingStart);
+        if (MainSceneCenter* hub = MainSceneCenter::Instance())
+            hub->ChangedGameState(GameState::WaitingStart);
     }
 }
 
@@ -77,7 +79,9 @@ void ReviveDialog::RefreshView() {
     if (curScoreTmp) curScoreTmp->SetText(std::to_string(score));
     if (maxScoreTmp) maxScoreTmp->SetText(std::to_string(maxScore));
     // The best score follows every score change, so equal means this game set or tied the record.
-    if (hintTmp) hintTmp->SetText(I18N::Text(maxScore == score ? "socre_breakthrough_hint" : "socre_not_breakthrough_hint"));
+    if (hintTmp)
+        hintTmp->SetText(I18N::Text(maxScore == score ? "socre_breakthrough_hint"
+                                                      : "socre_not_breakthrough_hint"));
 }
 
 void ReviveDialog::ShowAppearAnim() {
@@ -94,11 +98,15 @@ void ReviveDialog::ShowAppearAnim() {
     }
 
     showAnimSeq.Kill();
-    showAnimSeq = Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
+    showAnimSeq =
+        Engine::Sequence::Create().SetUpdate(Engine::TimeKind::Unscaled).SetLink(gameObject());
     if (maskImg) showAnimSeq.Insert(0, Engine::DOColor(*maskImg, {0, 0, 0, 0.45f}, 0.3));
-    if (reviveBtnContainer) showAnimSeq.Insert(0.3, Engine::DOScale(*reviveBtnContainer, 1.0f, 0.3));
+    if (reviveBtnContainer)
+        showAnimSeq.Insert(0.3, Engine::DOScale(*reviveBtnContainer, 1.0f, 0.3));
     if (maxScoreTmp) showAnimSeq.Insert(0.3, Engine::DOScale(maxScoreTmp->transform(), 1.0f, 0.3));
-    if (hintTmp) showAnimSeq.Insert(0.3, Engine::DOScale(hintTmp->transform(), 1.0f, 0.4).SetEase(Engine::Ease::OutBack));
+    if (hintTmp)
+        showAnimSeq.Insert(
+            0.3, Engine::DOScale(hintTmp->transform(), 1.0f, 0.4).SetEase(Engine::Ease::OutBack));
     Engine::Ref<Engine::Button> revive = reviveBtn, giveUp = giveUpBtn;
     showAnimSeq.InsertCallback(0.7, [revive] { SetButtonReacts(revive, true); });
     Engine::Ref<Engine::Text> giveUpHint = giveUpHintTmp;

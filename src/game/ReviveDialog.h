@@ -18,7 +18,7 @@ public:
     static constexpr const char* kTypeName = "ReviveDialog";
 
     // Set by the template.
-    Engine::Ref<Engine::Image> maskImg;  // full-screen backdrop, animated to 45 % black
+    Engine::Ref<Engine::Image> maskImg; // full-screen backdrop, animated to 45 % black
     Engine::Ref<Engine::Button> reviveBtn;
     Engine::Ref<Engine::Button> giveUpBtn;
     Engine::Ref<Engine::Text> curScoreTmp;

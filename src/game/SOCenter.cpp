@@ -9,4 +9,4 @@ SOCenter& SOCenter::Instance() {
     return *instance;
 }
 
-}  // namespace Game
+} // namespace Game

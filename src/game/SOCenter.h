@@ -8,7 +8,7 @@
 
 namespace Game {
 
-class PrefabSO {};  // an empty data asset; nothing reads it
+class PrefabSO {}; // an empty data asset; nothing reads it
 
 class SOCenter {
 public:
@@ -28,4 +28,4 @@ private:
     static inline std::shared_ptr<SOCenter> instance;
 };
 
-}  // namespace Game
+} // namespace Game

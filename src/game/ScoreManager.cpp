@@ -15,4 +15,4 @@ void ScoreManager::OnStartNewGame() {
     OnScoreChanged.Raise();
 }
 
-}  // namespace Game
+} // namespace Game

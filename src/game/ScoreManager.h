@@ -15,4 +15,4 @@ public:
     void OnGameDead() {}
 };
 
-}  // namespace Game
+} // namespace Game

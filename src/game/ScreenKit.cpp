@@ -21,9 +21,11 @@ namespace {
 
 // How far the face of a press button rides above its base, in canvas units; it drops flat while
 // pressed. The raised pictures have a lip under their face; the flat one only gives a little.
-float FaceLift(const std::string& spriteKey) { return spriteKey == ScreenKit::Sprites::FlatButton ? 3.0f : 8.0f; }
+float FaceLift(const std::string& spriteKey) {
+    return spriteKey == ScreenKit::Sprites::FlatButton ? 3.0f : 8.0f;
+}
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Engine::Sprite> ScreenKit::Sprite(const std::string& key) {
     if (key.empty() || !Engine::Addressables::HasKey(key)) return nullptr;
@@ -38,13 +40,16 @@ std::shared_ptr<Engine::Sprite> ScreenKit::Sprite(const std::string& key) {
 
 std::string ScreenKit::FontFamily() {
     using Lang = LocalizationManager::Lang;
-    Lang lang = LocalizationManager::IsNotNull() ? LocalizationManager::Instance()->CurrentLang() : Lang::EN;
+    Lang lang = LocalizationManager::IsNotNull() ? LocalizationManager::Instance()->CurrentLang()
+                                                 : Lang::EN;
     switch (lang) {
         case Lang::JA:
         case Lang::KO:
         case Lang::ZH:
-        case Lang::ZH_HANT: return Engine::FontLibrary::kCjkFamily;
-        default: return Engine::FontLibrary::kDefaultFamily;
+        case Lang::ZH_HANT:
+            return Engine::FontLibrary::kCjkFamily;
+        default:
+            return Engine::FontLibrary::kDefaultFamily;
     }
 }
 
@@ -64,15 +69,16 @@ void ScreenKit::PlaceRect(Engine::RectTransform& rect, const Place& place) {
     rect.SetAnchoredPosition(place.position);
 }
 
-Engine::RectTransform& ScreenKit::Element(const std::string& name, Engine::Transform& parent, const Place& place) {
+Engine::RectTransform& ScreenKit::Element(const std::string& name, Engine::Transform& parent,
+                                          const Place& place) {
     Engine::GameObject& object = Engine::GameObject::Create(name, &parent);
     Engine::RectTransform& rect = Engine::RectTransform::Of(object);
     PlaceRect(rect, place);
     return rect;
 }
 
-Engine::Image& ScreenKit::AddImage(const std::string& name, Engine::Transform& parent, const Place& place,
-                                   const std::string& spriteKey, Color color) {
+Engine::Image& ScreenKit::AddImage(const std::string& name, Engine::Transform& parent,
+                                   const Place& place, const std::string& spriteKey, Color color) {
     Engine::Image& image = Element(name, parent, place).gameObject().AddComponent<Engine::Image>();
     if (auto sprite = Sprite(spriteKey)) {
         image.SetSprite(sprite);
@@ -82,8 +88,9 @@ Engine::Image& ScreenKit::AddImage(const std::string& name, Engine::Transform& p
     return image;
 }
 
-Engine::Text& ScreenKit::AddText(const std::string& name, Engine::Transform& parent, const Place& place, float fontSize,
-                                 Color color, bool bold, Engine::TextAnchor alignment, bool wrap) {
+Engine::Text& ScreenKit::AddText(const std::string& name, Engine::Transform& parent,
+                                 const Place& place, float fontSize, Color color, bool bold,
+                                 Engine::TextAnchor alignment, bool wrap) {
     Engine::Text& text = Element(name, parent, place).gameObject().AddComponent<Engine::Text>();
     text.SetFont(FontFamily());
     text.SetFontSize(fontSize);
@@ -124,27 +131,30 @@ float LongestWordWidth(Engine::Text& text) {
     return widest;
 }
 
-}  // namespace
+} // namespace
 
 void ScreenKit::FitFontSize(Engine::Text& text, float smallest) {
     const Engine::Rect box = text.rectTransform().rect();
     for (float size = text.fontSize(); size > smallest; size *= 0.94f) {
-        const bool fits = text.wrap() ? text.preferredHeight() <= box.height && LongestWordWidth(text) <= box.width
+        const bool fits = text.wrap() ? text.preferredHeight() <= box.height &&
+                                            LongestWordWidth(text) <= box.width
                                       : text.preferredWidth() <= box.width;
         if (fits) return;
         text.SetFontSize(std::max(smallest, size * 0.94f));
     }
 }
 
-Engine::Text& ScreenKit::AddNumberText(const std::string& name, Engine::Transform& parent, const Place& place, float fontSize,
-                                       Color color, Engine::TextAnchor alignment) {
+Engine::Text& ScreenKit::AddNumberText(const std::string& name, Engine::Transform& parent,
+                                       const Place& place, float fontSize, Color color,
+                                       Engine::TextAnchor alignment) {
     Engine::Text& text = AddText(name, parent, place, fontSize, color, true, alignment);
     text.SetFont(Engine::FontLibrary::kDefaultFamily);
     return text;
 }
 
-Engine::Text& ScreenKit::AddLocalizedText(const std::string& name, Engine::Transform& parent, const Place& place,
-                                          const std::string& key, float fontSize, Color color, bool bold,
+Engine::Text& ScreenKit::AddLocalizedText(const std::string& name, Engine::Transform& parent,
+                                          const Place& place, const std::string& key,
+                                          float fontSize, Color color, bool bold,
                                           Engine::TextAnchor alignment, bool wrap) {
     Engine::Text& text = AddText(name, parent, place, fontSize, color, bold, alignment, wrap);
     text.gameObject().AddComponent<LocalizedText>().languageKey = key;
@@ -156,8 +166,8 @@ Engine::Text& ScreenKit::AddLocalizedText(const std::string& name, Engine::Trans
     return text;
 }
 
-ScreenKit::PressButton ScreenKit::AddPressButton(const std::string& name, Engine::Transform& parent, const Place& place,
-                                                 const std::string& spriteKey) {
+ScreenKit::PressButton ScreenKit::AddPressButton(const std::string& name, Engine::Transform& parent,
+                                                 const Place& place, const std::string& spriteKey) {
     PressButton made;
     made.background = &AddImage(name, parent, place, spriteKey);
     auto& button = made.background->gameObject().AddComponent<MovableButton>();
@@ -171,7 +181,8 @@ ScreenKit::PressButton ScreenKit::AddPressButton(const std::string& name, Engine
     return made;
 }
 
-Engine::Button& ScreenKit::AddTapArea(const std::string& name, Engine::Transform& parent, const Place& place) {
+Engine::Button& ScreenKit::AddTapArea(const std::string& name, Engine::Transform& parent,
+                                      const Place& place) {
     Engine::Image& hit = AddImage(name, parent, place, "", Color{1, 1, 1, 0});
     auto& button = hit.gameObject().AddComponent<Engine::Button>();
     button.SetTransition(Engine::Selectable::Transition::None);

@@ -41,16 +41,32 @@ public:
         Engine::Vec2 size{100, 100};
 
         // Centred in the parent, offset by position.
-        static Place Center(Engine::Vec2 position, Engine::Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+        static Place Center(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
+        }
         // Hanging from the parent's top edge (position.y negative goes down).
-        static Place Top(Engine::Vec2 position, Engine::Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, position, size}; }
-        static Place TopLeft(Engine::Vec2 position, Engine::Vec2 size) { return {{0, 1}, {0, 1}, {0, 1}, position, size}; }
-        static Place TopRight(Engine::Vec2 position, Engine::Vec2 size) { return {{1, 1}, {1, 1}, {1, 1}, position, size}; }
-        static Place Left(Engine::Vec2 position, Engine::Vec2 size) { return {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, position, size}; }
-        static Place Right(Engine::Vec2 position, Engine::Vec2 size) { return {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, position, size}; }
+        static Place Top(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, position, size};
+        }
+        static Place TopLeft(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{0, 1}, {0, 1}, {0, 1}, position, size};
+        }
+        static Place TopRight(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{1, 1}, {1, 1}, {1, 1}, position, size};
+        }
+        static Place Left(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, position, size};
+        }
+        static Place Right(Engine::Vec2 position, Engine::Vec2 size) {
+            return {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, position, size};
+        }
         // The parent's whole rectangle, inset by the margins (left, bottom, right, top).
         static Place Fill(float left = 0, float bottom = 0, float right = 0, float top = 0) {
-            Place p{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, (bottom - top) / 2}, {-(left + right), -(bottom + top)}};
+            Place p{{0, 0},
+                    {1, 1},
+                    {0.5f, 0.5f},
+                    {(left - right) / 2, (bottom - top) / 2},
+                    {-(left + right), -(bottom + top)}};
             return p;
         }
     };
@@ -64,26 +80,31 @@ public:
     // A root canvas scaled from the reference resolution, drawn at sortingOrder.
     static Engine::Canvas& MakeCanvas(Engine::GameObject& object, int sortingOrder);
     // A new interface object under parent at place.
-    static Engine::RectTransform& Element(const std::string& name, Engine::Transform& parent, const Place& place);
+    static Engine::RectTransform& Element(const std::string& name, Engine::Transform& parent,
+                                          const Place& place);
     static void PlaceRect(Engine::RectTransform& rect, const Place& place);
 
     // An image; sliced when the sprite has a border. A missing sprite key leaves plain colour.
-    static Engine::Image& AddImage(const std::string& name, Engine::Transform& parent, const Place& place,
-                                   const std::string& spriteKey, Engine::Color color = Engine::Color::White());
+    static Engine::Image& AddImage(const std::string& name, Engine::Transform& parent,
+                                   const Place& place, const std::string& spriteKey,
+                                   Engine::Color color = Engine::Color::White());
     // A text in the current language's font, on one line unless wrap; raycasts pass through it.
-    static Engine::Text& AddText(const std::string& name, Engine::Transform& parent, const Place& place,
-                                 float fontSize, Engine::Color color = Engine::Color::Black(), bool bold = false,
-                                 Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter, bool wrap = false);
+    static Engine::Text& AddText(const std::string& name, Engine::Transform& parent,
+                                 const Place& place, float fontSize,
+                                 Engine::Color color = Engine::Color::Black(), bool bold = false,
+                                 Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter,
+                                 bool wrap = false);
     // A bold number: digits keep one face in every language.
-    static Engine::Text& AddNumberText(const std::string& name, Engine::Transform& parent, const Place& place,
-                                       float fontSize, Engine::Color color = Engine::Color::Black(),
-                                       Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
+    static Engine::Text& AddNumberText(
+        const std::string& name, Engine::Transform& parent, const Place& place, float fontSize,
+        Engine::Color color = Engine::Color::Black(),
+        Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
     // The same, showing the string table's text under key, its size fitted to the rectangle.
-    static Engine::Text& AddLocalizedText(const std::string& name, Engine::Transform& parent, const Place& place,
-                                          const std::string& key, float fontSize,
-                                          Engine::Color color = Engine::Color::Black(), bool bold = false,
-                                          Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter,
-                                          bool wrap = false);
+    static Engine::Text& AddLocalizedText(
+        const std::string& name, Engine::Transform& parent, const Place& place,
+        const std::string& key, float fontSize, Engine::Color color = Engine::Color::Black(),
+        bool bold = false, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter,
+        bool wrap = false);
 
     // Shrinks the font until the text fits its rectangle (the width of a single line; the height of
     // a wrapping text, whose longest word must also fit the width); never below smallest.
@@ -93,10 +114,11 @@ public:
     struct PressButton {
         Engine::Button* button = nullptr;
         Engine::Image* background = nullptr;
-        Engine::Transform* face = nullptr;  // parent for the icon and label
+        Engine::Transform* face = nullptr; // parent for the icon and label
     };
-    static PressButton AddPressButton(const std::string& name, Engine::Transform& parent, const Place& place,
-                                      const std::string& spriteKey);
+    static PressButton AddPressButton(const std::string& name, Engine::Transform& parent,
+                                      const Place& place, const std::string& spriteKey);
     // An invisible button over place (a tap area around a text, or the whole screen).
-    static Engine::Button& AddTapArea(const std::string& name, Engine::Transform& parent, const Place& place);
+    static Engine::Button& AddTapArea(const std::string& name, Engine::Transform& parent,
+                                      const Place& place);
 };

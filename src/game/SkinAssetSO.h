@@ -13,9 +13,9 @@
 namespace Game {
 
 struct SingleFruitAssetModel {
-    std::shared_ptr<Engine::Sprite> sprite;               // the next-piece preview
-    Engine::Template prefab;                              // the visible body with its 2D collider
-    std::shared_ptr<Engine::AudioClip> mergeAudioClip;    // may be absent
+    std::shared_ptr<Engine::Sprite> sprite;            // the next-piece preview
+    Engine::Template prefab;                           // the visible body with its 2D collider
+    std::shared_ptr<Engine::AudioClip> mergeAudioClip; // may be absent
 };
 
 class SkinAssetSO {
@@ -24,7 +24,7 @@ public:
     Engine::Template cupPrefab;
     std::map<FruitLevel, SingleFruitAssetModel> Fruits;
     std::shared_ptr<Engine::Sprite> wheelOfEvolutionSprite;
-    std::shared_ptr<Engine::AudioClip> bgm;  // may be absent
+    std::shared_ptr<Engine::AudioClip> bgm; // may be absent
     // The interface colours of the skin by name ("backgroundColor", "panelColor", "accentColor", "textColor", ...).
     std::map<std::string, Engine::Color> colorScheme;
 
@@ -35,4 +35,4 @@ public:
     }
 };
 
-}  // namespace Game
+} // namespace Game

@@ -7,15 +7,22 @@ void SkinColorPresenter::Awake() {
     Apply();
 }
 
-void SkinColorPresenter::OnDestroy() { Game::SkinLoader::OnSkinChanged.Unsubscribe(skinSubscription); }
+void SkinColorPresenter::OnDestroy() {
+    Game::SkinLoader::OnSkinChanged.Unsubscribe(skinSubscription);
+}
 
 Engine::Color SkinColorPresenter::ColorOf(const Game::SkinColorScheme& scheme, Role role) {
     switch (role) {
-        case Role::Background: return scheme.backgroundColor;
-        case Role::Panel: return scheme.panelColor;
-        case Role::Accent: return scheme.accentColor;
-        case Role::Text: return scheme.textColor;
-        case Role::ButtonText: return scheme.buttonTextColor;
+        case Role::Background:
+            return scheme.backgroundColor;
+        case Role::Panel:
+            return scheme.panelColor;
+        case Role::Accent:
+            return scheme.accentColor;
+        case Role::Text:
+            return scheme.textColor;
+        case Role::ButtonText:
+            return scheme.buttonTextColor;
     }
     return scheme.panelColor;
 }

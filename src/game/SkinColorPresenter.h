@@ -22,7 +22,9 @@ public:
     // Set when the screen is built.
     std::vector<Target> targets;
 
-    void Add(Engine::Graphic& graphic, Role role, float alpha = 1) { targets.push_back({&graphic, role, alpha}); }
+    void Add(Engine::Graphic& graphic, Role role, float alpha = 1) {
+        targets.push_back({&graphic, role, alpha});
+    }
     void Apply();
 
     static Engine::Color ColorOf(const Game::SkinColorScheme& scheme, Role role);

@@ -22,4 +22,4 @@ SkinColorScheme SkinColorScheme::For(const std::shared_ptr<SkinAssetSO>& skinAss
 
 SkinColorScheme SkinColorScheme::Current() { return For(SkinLoader::CurSkinAssetSo); }
 
-}  // namespace Game
+} // namespace Game

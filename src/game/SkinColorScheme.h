@@ -23,4 +23,4 @@ struct SkinColorScheme {
     static SkinColorScheme Current();
 };
 
-}  // namespace Game
+} // namespace Game

@@ -11,10 +11,10 @@ namespace Game {
 
 struct SingleSkinMetaModel {
     std::string skinId;
-    std::string desKey;                           // localization key of the description
-    std::shared_ptr<Engine::Sprite> icon;         // picture in the skin list
+    std::string desKey;                   // localization key of the description
+    std::shared_ptr<Engine::Sprite> icon; // picture in the skin list
     std::shared_ptr<SkinAssetSO> skinAsset;
-    bool isWqNotEnable = false;                   // hidden while the edition switch is on
+    bool isWqNotEnable = false; // hidden while the edition switch is on
 };
 
 class SkinConfigSO {
@@ -29,4 +29,4 @@ public:
     }
 };
 
-}  // namespace Game
+} // namespace Game

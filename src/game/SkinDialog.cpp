@@ -38,13 +38,17 @@ void SkinDialog::RefreshView() {
     if (scroller) scroller->ReloadData(0);
 }
 
-int SkinDialog::GetNumberOfCells(Engine::RecyclingListView&) { return static_cast<int>(data.size()); }
+int SkinDialog::GetNumberOfCells(Engine::RecyclingListView&) {
+    return static_cast<int>(data.size());
+}
 
 float SkinDialog::GetCellViewSize(Engine::RecyclingListView&, int) { return kRowHeight; }
 
-Engine::RecyclingListCell* SkinDialog::GetCellView(Engine::RecyclingListView& list, int dataIndex, int) {
+Engine::RecyclingListCell* SkinDialog::GetCellView(Engine::RecyclingListView& list, int dataIndex,
+                                                   int) {
     Engine::RecyclingListCell* cell = list.GetCellView(skinGroup);
-    if (auto* row = dynamic_cast<SkinGroup*>(cell); row && dataIndex >= 0 && dataIndex < static_cast<int>(data.size()))
+    if (auto* row = dynamic_cast<SkinGroup*>(cell);
+        row && dataIndex >= 0 && dataIndex < static_cast<int>(data.size()))
         row->RefreshView(data[dataIndex]);
     return cell;
 }

@@ -19,7 +19,7 @@ public:
 
     // Set by the template.
     Engine::Ref<Engine::RecyclingListView> scroller;
-    Engine::Template skinGroup;  // the row template; its root carries a SkinGroup
+    Engine::Template skinGroup; // the row template; its root carries a SkinGroup
     // The rows shown, each of at most two skins.
     std::vector<std::vector<Game::SingleSkinMetaModel>> data;
 
@@ -31,7 +31,8 @@ public:
 
     int GetNumberOfCells(Engine::RecyclingListView& list) override;
     float GetCellViewSize(Engine::RecyclingListView& list, int dataIndex) override;
-    Engine::RecyclingListCell* GetCellView(Engine::RecyclingListView& list, int dataIndex, int cellIndex) override;
+    Engine::RecyclingListCell* GetCellView(Engine::RecyclingListView& list, int dataIndex,
+                                           int cellIndex) override;
 
 protected:
     void Awake() override;

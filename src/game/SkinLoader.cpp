@@ -12,7 +12,8 @@ void SkinLoader::Init() {
     std::string id = record.GetCurSkinId();
     if (id.empty()) return;
     const SingleSkinMetaModel* meta = SOCenter::Instance().SkinConfigSo->GetSkinMetaModel(id);
-    if (!meta || !meta->skinAsset) throw std::runtime_error("the catalogue has no skin \"" + id + "\"");
+    if (!meta || !meta->skinAsset)
+        throw std::runtime_error("the catalogue has no skin \"" + id + "\"");
     CurSkinAssetSo = meta->skinAsset;
 }
 
@@ -22,4 +23,4 @@ void SkinLoader::ChangeSkin(const std::string& skinId, std::shared_ptr<SkinAsset
     if (!OnSkinChanged.Empty()) OnSkinChanged.Raise();
 }
 
-}  // namespace Game
+} // namespace Game

@@ -19,4 +19,4 @@ public:
     static void ChangeSkin(const std::string& skinId, std::shared_ptr<SkinAssetSO> skinAssetSo);
 };
 
-}  // namespace Game
+} // namespace Game

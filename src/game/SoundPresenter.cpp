@@ -17,11 +17,11 @@ bool IsMusicOpen() { return Game::Manager::SettingManager::IsMusicOpen(); }
 
 Engine::Tween VolumeTo(Engine::AudioSource& source, float volume, double duration) {
     return Engine::Tween::To<Engine::AudioSource, float>(
-        source, [](Engine::AudioSource& s) { return s.volume(); }, [](Engine::AudioSource& s, float v) { s.SetVolume(v); },
-        volume, duration);
+        source, [](Engine::AudioSource& s) { return s.volume(); },
+        [](Engine::AudioSource& s, float v) { s.SetVolume(v); }, volume, duration);
 }
 
-}  // namespace
+} // namespace
 
 void SoundPresenter::Awake() {
     skinSubscription = Game::SkinLoader::OnSkinChanged.Subscribe([this] { OnSkinChanged(); });
@@ -108,4 +108,4 @@ void SoundPresenter::ChangeToEmptyBgm() {
     ChangeBGM();
 }
 
-}  // namespace Game::Sound
+} // namespace Game::Sound

@@ -22,9 +22,9 @@ public:
     static constexpr double kFadeSeconds = 0.3;
 
     Engine::Ref<Engine::AudioSource> audioSource;
-    std::shared_ptr<Engine::AudioClip> currentBGM;  // the clip that should play
-    std::shared_ptr<Engine::AudioClip> commonBgm;   // none when the asset service has no "Bgm"
-    std::shared_ptr<Engine::AudioClip> emptyBgm;    // one silent sample
+    std::shared_ptr<Engine::AudioClip> currentBGM; // the clip that should play
+    std::shared_ptr<Engine::AudioClip> commonBgm;  // none when the asset service has no "Bgm"
+    std::shared_ptr<Engine::AudioClip> emptyBgm;   // one silent sample
 
     // Start-up: the looping music source, the silent clip, the common track (a blocking load),
     // then the clip for the current skin. Starts no playback.
@@ -55,4 +55,4 @@ private:
     Engine::Event<>::Id skinSubscription = 0;
 };
 
-}  // namespace Game::Sound
+} // namespace Game::Sound

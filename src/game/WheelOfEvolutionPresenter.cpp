@@ -6,7 +6,9 @@ void WheelOfEvolutionPresenter::Awake() {
     skinSubscription = Game::SkinLoader::OnSkinChanged.Subscribe([this] { OnSkinChanged(); });
 }
 
-void WheelOfEvolutionPresenter::OnDestroy() { Game::SkinLoader::OnSkinChanged.Unsubscribe(skinSubscription); }
+void WheelOfEvolutionPresenter::OnDestroy() {
+    Game::SkinLoader::OnSkinChanged.Unsubscribe(skinSubscription);
+}
 
 void WheelOfEvolutionPresenter::OnSkinChanged() {
     const auto& skin = Game::SkinLoader::CurSkinAssetSo;

@@ -34,7 +34,8 @@ std::filesystem::path Folder() {
 
 std::string Demangle(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && readable ? readable.get() : name;
 }
 
@@ -57,9 +58,11 @@ Engine::Json Describe(std::exception_ptr error) {
     return report;
 }
 
-}  // namespace
+} // namespace
 
-void CrashReportHelper::Install() { Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash); }
+void CrashReportHelper::Install() {
+    Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash);
+}
 
 void CrashReportHelper::SetReportFolder(const std::filesystem::path& folder) {
     std::lock_guard<std::mutex> guard(fileLock());

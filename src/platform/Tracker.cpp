@@ -5,28 +5,34 @@ std::vector<Tracker::Record>& Records() {
     static std::vector<Tracker::Record> records;
     return records;
 }
-}  // namespace
+} // namespace
 
 std::string Tracker::ToDescription(Category category) {
     switch (category) {
-        case Category::SPLASH: return "splash";
-        case Category::MAINGAME: return "main_game";
-        case Category::AD: return "ad";
-        case Category::USER_BEHAVIOR: return "user_behavior";
+        case Category::SPLASH:
+            return "splash";
+        case Category::MAINGAME:
+            return "main_game";
+        case Category::AD:
+            return "ad";
+        case Category::USER_BEHAVIOR:
+            return "user_behavior";
     }
     return "";
 }
 
 std::string Tracker::ToDescription(Event eventName) {
     switch (eventName) {
-        case Event::LOAD: return "load";
-        case Event::PLAYROOM: return "playroom";
+        case Event::LOAD:
+            return "load";
+        case Event::PLAYROOM:
+            return "playroom";
     }
     return "";
 }
 
-void Tracker::Send(Category category, Event eventName, const std::string& label, std::optional<double>,
-                   const Extras& extra) {
+void Tracker::Send(Category category, Event eventName, const std::string& label,
+                   std::optional<double>, const Extras& extra) {
     std::string c = ToDescription(category), e = ToDescription(eventName);
     if (c.empty() || e.empty() || label.empty()) return;
     auto& records = Records();
@@ -37,4 +43,3 @@ void Tracker::Send(Category category, Event eventName, const std::string& label,
 const std::vector<Tracker::Record>& Tracker::Recent() { return Records(); }
 
 void Tracker::ClearRecent() { Records().clear(); }
-

@@ -15,7 +15,7 @@ public:
     using Extras = std::map<std::string, ExtraValue>;
 
     struct Record {
-        std::string name;  // category and event joined by "_"
+        std::string name; // category and event joined by "_"
         std::string label;
         Extras extras;
     };
@@ -29,4 +29,3 @@ public:
     static const std::vector<Record>& Recent();
     static void ClearRecent();
 };
-

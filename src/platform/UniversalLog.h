@@ -17,7 +17,16 @@ public:
     static constexpr const char* DIALOG = "dialog";
     static constexpr const char* BUTTON = "button";
 
-    enum class Event : std::int32_t { APP = 0, Dialog = 1, Feedback = 2, IAPInit = 3, Purchase = 4, Restore = 5, Stage = 6, Daily = 7 };
+    enum class Event : std::int32_t {
+        APP = 0,
+        Dialog = 1,
+        Feedback = 2,
+        IAPInit = 3,
+        Purchase = 4,
+        Restore = 5,
+        Stage = 6,
+        Daily = 7
+    };
     enum class Label : std::int32_t {
         Enter = 0,
         Quit = 1,
@@ -40,9 +49,11 @@ public:
         Over = 18,
     };
 
-    static void SendLog(Event /*event*/, Label /*label*/, const std::optional<Extra>& /*extra*/ = std::nullopt) {}
+    static void SendLog(Event /*event*/, Label /*label*/,
+                        const std::optional<Extra>& /*extra*/ = std::nullopt) {}
     // Sets "dialog" = dialogName in the extras, then logs the event Dialog with the label.
-    static void SendLogDialog(Label label, const std::string& dialogName, std::optional<Extra> extra = std::nullopt) {
+    static void SendLogDialog(Label label, const std::string& dialogName,
+                              std::optional<Extra> extra = std::nullopt) {
         Extra fields = extra ? std::move(*extra) : Extra{};
         fields[DIALOG] = dialogName;
         SendLog(Event::Dialog, label, fields);

@@ -6,4 +6,3 @@ public:
     // Whether the primary pointer is over an interface element.
     static bool IsPointerOverUIObject();
 };
-

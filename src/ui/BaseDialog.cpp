@@ -10,10 +10,11 @@
 namespace {
 
 void RemoveAll(std::string& text, std::string_view part) {
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
 }
 
-}  // namespace
+} // namespace
 
 void BaseDialog::Awake() {
     hasBeDestroyed = false;
@@ -28,8 +29,10 @@ void BaseDialog::Awake() {
         Game::Helper::GameHelper::PlayClickSoundAndVibration();
         if (BaseDialog* dialog = self.Get()) dialog->Dismiss();
     };
-    if (Engine::Button* button = closeButton.Get()) ButtonExtension::ClickWithLog(*button, pressToDismiss);
-    if (Engine::Button* button = bgMaskCloseButton.Get()) ButtonExtension::ClickWithLog(*button, pressToDismiss);
+    if (Engine::Button* button = closeButton.Get())
+        ButtonExtension::ClickWithLog(*button, pressToDismiss);
+    if (Engine::Button* button = bgMaskCloseButton.Get())
+        ButtonExtension::ClickWithLog(*button, pressToDismiss);
 
     // An object made from a template is named "<template>(Clone)"; the dialog goes by its class name.
     std::string objectName = gameObject().name();
@@ -50,9 +53,13 @@ void BaseDialog::InternalOnDismiss() {
     SendDismissLog();
 }
 
-void BaseDialog::SendDisplayLog() { UniversalLog::SendLogDialog(UniversalLog::Label::Display, name()); }
+void BaseDialog::SendDisplayLog() {
+    UniversalLog::SendLogDialog(UniversalLog::Label::Display, name());
+}
 
-void BaseDialog::SendDismissLog() { UniversalLog::SendLogDialog(UniversalLog::Label::Dismiss, name()); }
+void BaseDialog::SendDismissLog() {
+    UniversalLog::SendLogDialog(UniversalLog::Label::Dismiss, name());
+}
 
 // ---- building blocks --------------------------------------------------------------------------------
 
@@ -79,7 +86,8 @@ void BaseDialog::SetPanelActive(bool active) {
 }
 
 void BaseDialog::SetPanelScale(float scale) {
-    if (Engine::RectTransform* panel = bgImageRect.Get()) panel->transform().SetLocalScale({scale, scale, scale});
+    if (Engine::RectTransform* panel = bgImageRect.Get())
+        panel->transform().SetLocalScale({scale, scale, scale});
 }
 
 void BaseDialog::SetMaskActive(bool active) {
@@ -128,8 +136,10 @@ void BaseDialog::ShowWithScale() {
     SetMaskActive(true);
     show = Engine::Sequence::Create();
     if (Engine::RectTransform* panel = bgImageRect.Get()) {
-        show.Append(Engine::DOScale(panel->transform(), 1.01f, timeScale * 0.1).SetEase(Engine::Ease::Linear));
-        show.Append(Engine::DOScale(panel->transform(), 1.0f, timeScale * 0.05).SetEase(Engine::Ease::Linear));
+        show.Append(Engine::DOScale(panel->transform(), 1.01f, timeScale * 0.1)
+                        .SetEase(Engine::Ease::Linear));
+        show.Append(Engine::DOScale(panel->transform(), 1.0f, timeScale * 0.05)
+                        .SetEase(Engine::Ease::Linear));
     }
     show.Insert(0, FadeTo(1, timeScale * 0.05).SetEase(Engine::Ease::Linear));
     show.SetUpdate(true).SetLink(gameObject());

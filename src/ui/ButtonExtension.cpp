@@ -14,7 +14,8 @@ namespace {
 std::vector<std::string> Split(const std::string& text, std::string_view separator) {
     std::vector<std::string> parts;
     size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, from)) {
         parts.push_back(text.substr(from, at - from));
         from = at + separator.size();
     }
@@ -22,25 +23,30 @@ std::vector<std::string> Split(const std::string& text, std::string_view separat
     return parts;
 }
 
-}  // namespace
+} // namespace
 
-void ButtonExtension::ClickWithLog(Engine::Button& button, std::function<void()> action, ExtraGetter extraGetter) {
+void ButtonExtension::ClickWithLog(Engine::Button& button, std::function<void()> action,
+                                   ExtraGetter extraGetter) {
     Engine::Ref<Engine::Button> ref(button);
-    button.onClick.Subscribe([ref, action = std::move(action), extraGetter = std::move(extraGetter)] {
-        if (Engine::Button* pressed = ref.Get()) LogClick(*pressed, extraGetter);
-        if (action) action();
-    });
+    button.onClick.Subscribe(
+        [ref, action = std::move(action), extraGetter = std::move(extraGetter)] {
+            if (Engine::Button* pressed = ref.Get()) LogClick(*pressed, extraGetter);
+            if (action) action();
+        });
 }
 
 std::string ButtonExtension::OwnerName(const Engine::Button& button) {
     if (auto* dialog = button.GetComponentInParent<BaseDialog>(true)) return dialog->name();
-    if (auto* scaler = button.GetComponentInParent<Engine::CanvasScaler>(true)) return scaler->name();
+    if (auto* scaler = button.GetComponentInParent<Engine::CanvasScaler>(true))
+        return scaler->name();
     return "";
 }
 
-std::optional<UniversalLog::Extra> ButtonExtension::LogClick(Engine::Button& button, const ExtraGetter& extraGetter) {
+std::optional<UniversalLog::Extra> ButtonExtension::LogClick(Engine::Button& button,
+                                                             const ExtraGetter& extraGetter) {
     Engine::GameObject& object = button.gameObject();
-    if (object.name().find(SPLIT) == std::string::npos) object.SetName(OwnerName(button) + SPLIT + object.name());
+    if (object.name().find(SPLIT) == std::string::npos)
+        object.SetName(OwnerName(button) + SPLIT + object.name());
 
     const std::vector<std::string> parts = Split(object.name(), SPLIT);
     if (parts.size() != 2) return std::nullopt;

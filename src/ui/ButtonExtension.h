@@ -18,11 +18,13 @@ public:
     // Extra log fields, asked for at each press; none (or a getter that gives none) adds nothing.
     using ExtraGetter = std::function<std::optional<UniversalLog::Extra>()>;
 
-    static void ClickWithLog(Engine::Button& button, std::function<void()> action, ExtraGetter extraGetter = {});
+    static void ClickWithLog(Engine::Button& button, std::function<void()> action,
+                             ExtraGetter extraGetter = {});
 
     // The log step of one press: names the button when its name holds no "___" yet, then logs the
     // press. Returns the extras it logged, or none when nothing was logged.
-    static std::optional<UniversalLog::Extra> LogClick(Engine::Button& button, const ExtraGetter& extraGetter);
+    static std::optional<UniversalLog::Extra> LogClick(Engine::Button& button,
+                                                       const ExtraGetter& extraGetter);
 
 private:
     // The name of the dialog or screen that a button belongs to, as its log names it.

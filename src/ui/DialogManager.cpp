@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/core/World.h"
 #include "engine/assets/Addressables.h"
+#include "engine/core/World.h"
 
 BaseDialog* DialogManager::Find(const std::string& key) {
     for (auto& [name, dialog] : loadedDialogs)
@@ -47,7 +47,8 @@ Engine::Transform& DialogManager::DialogParent() {
 Engine::GameObject& DialogManager::InstantiateDialog(const std::string& key) {
     // The asset service does its work at once, so the task has finished when it returns; Result()
     // hands over the instance or rethrows the service's error (no template under the key).
-    Engine::Ref<Engine::GameObject> instance = Engine::Addressables::InstantiateAsync(key, &DialogParent()).Result();
+    Engine::Ref<Engine::GameObject> instance =
+        Engine::Addressables::InstantiateAsync(key, &DialogParent()).Result();
     return *instance;
 }
 

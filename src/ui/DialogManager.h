@@ -21,8 +21,7 @@ public:
     // The dialog of class T, made from its template when there is none, or when the last one was
     // released or marked destroyed. Throws std::runtime_error when the template is missing or has no
     // T component (a wrong template is released again, so retries leave nothing behind).
-    template <class T>
-    static T* GetDialog() {
+    template <class T> static T* GetDialog() {
         static_assert(std::is_base_of_v<BaseDialog, T>, "T must be a dialog");
         const std::string key = T::kTypeName;
         if (BaseDialog* loaded = Find(key); loaded && !loaded->HasBeDestroyed())
@@ -35,16 +34,12 @@ public:
     }
 
     // The map holds a live dialog of class T whose show flag is set.
-    template <class T>
-    static bool IsDialogShowing() {
+    template <class T> static bool IsDialogShowing() {
         BaseDialog* loaded = Find(T::kTypeName);
         return loaded && loaded->IsShowing();
     }
     // The map holds a live dialog of class T.
-    template <class T>
-    static bool IsDialogLoaded() {
-        return Find(T::kTypeName) != nullptr;
-    }
+    template <class T> static bool IsDialogLoaded() { return Find(T::kTypeName) != nullptr; }
     static bool IsAnyDialogShowing();
     // Dismiss on every showing dialog, in the order they were first made.
     static void DismissAllDialog();

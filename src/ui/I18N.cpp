@@ -7,7 +7,7 @@ namespace {
 // Outside a running engine there is no manager and so no table: every key reads as missing.
 LocalizationManager* Manager() { return LocalizationManager::Instance(); }
 
-}  // namespace
+} // namespace
 
 std::string I18N::Text(std::string_view key) {
     LocalizationManager* manager = Manager();
@@ -28,10 +28,12 @@ std::optional<std::string> I18N::OptionalText(std::string_view key) {
 std::string I18N::TextWithArgs(std::string_view key, const std::vector<std::string>& args) {
     LocalizationManager* manager = Manager();
     return manager ? manager->GetLocalizedValueWithArgs(key, args)
-                   : LocalizationManager::GetLocalizedStringValueWithArgs(LocalizationManager::MISSING_TEXT_STRING, args);
+                   : LocalizationManager::GetLocalizedStringValueWithArgs(
+                         LocalizationManager::MISSING_TEXT_STRING, args);
 }
 
 std::string I18N::TextForTemp(Lang lang, std::string_view key) {
     LocalizationManager* manager = Manager();
-    return manager ? manager->GetTempLocalizedValue(lang, key) : LocalizationManager::MISSING_TEXT_STRING;
+    return manager ? manager->GetTempLocalizedValue(lang, key)
+                   : LocalizationManager::MISSING_TEXT_STRING;
 }

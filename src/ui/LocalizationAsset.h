@@ -12,4 +12,4 @@ struct LocalizationAsset {
     std::vector<std::pair<std::string, std::string>> fontMaterialDict;
 };
 
-}  // namespace Pelk::Global::Localization
+} // namespace Pelk::Global::Localization

@@ -26,23 +26,26 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-    return std::any_of(prefixes.begin(), prefixes.end(), [text](std::string_view p) { return text.starts_with(p); });
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [text](std::string_view p) { return text.starts_with(p); });
 }
 
-}  // namespace
+} // namespace
 
 void LocalizationManager::Awake() {
     // The foundation's text helpers read the tables through this lookup.
-    Pelk::Utility::LocalizedTextSource::Install([](const std::string& key, const std::vector<std::string>& args) {
-        LocalizationManager* manager = Instance();
-        return manager ? manager->GetLocalizedValueWithArgs(key, args)
-                       : GetLocalizedStringValueWithArgs(MISSING_TEXT_STRING, args);
-    });
+    Pelk::Utility::LocalizedTextSource::Install(
+        [](const std::string& key, const std::vector<std::string>& args) {
+            LocalizationManager* manager = Instance();
+            return manager ? manager->GetLocalizedValueWithArgs(key, args)
+                           : GetLocalizedStringValueWithArgs(MISSING_TEXT_STRING, args);
+        });
 }
 
 void LocalizationManager::ApplyCulture() {
@@ -54,7 +57,8 @@ void LocalizationManager::ApplyCulture() {
     } catch (const std::runtime_error&) {
         device = std::locale::classic();
     }
-    std::locale::global(std::locale(device, std::locale::classic(), std::locale::numeric | std::locale::time));
+    std::locale::global(
+        std::locale(device, std::locale::classic(), std::locale::numeric | std::locale::time));
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
 }
@@ -62,7 +66,9 @@ void LocalizationManager::ApplyCulture() {
 void LocalizationManager::LoadLocalizedText() {
     ApplyCulture();
     Lang lang = GetStoredLang();
-    if (lang == Lang::NONE) lang = LangFromPreferredLanguages(Pelk::Utility::BaseUtilities::GetSystemPreferedLanguages());
+    if (lang == Lang::NONE)
+        lang =
+            LangFromPreferredLanguages(Pelk::Utility::BaseUtilities::GetSystemPreferedLanguages());
     currentLang_ = lang;
     LoadLocalizedText(lang);
 }
@@ -77,7 +83,8 @@ LocalizationManager::Table LocalizationManager::ReadTable(Lang lang) {
     std::shared_ptr<Engine::TextAsset> asset =
         Engine::Resources::LoadText(std::string(TABLE_FOLDER) + BaseExtension::ToDescription(lang));
     if (!asset) return table;
-    nlohmann::json document = nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json document =
+        nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
     if (!document.is_object()) return table;
     for (auto& [key, value] : document.items())
         if (value.is_string()) table[key] = value.get<std::string>();
@@ -88,25 +95,27 @@ std::string LocalizationManager::GetLocalizedValue(std::string_view key) const {
     return GetLocalizedValue(key, MISSING_TEXT_STRING);
 }
 
-std::string LocalizationManager::GetLocalizedValue(std::string_view key, std::string resultIfMiss) const {
+std::string LocalizationManager::GetLocalizedValue(std::string_view key,
+                                                   std::string resultIfMiss) const {
     auto found = localizedText.find(key);
     return found != localizedText.end() ? found->second : resultIfMiss;
 }
 
-std::string LocalizationManager::GetLocalizedValueWithArgs(std::string_view key,
-                                                           const std::vector<std::string>& args) const {
+std::string LocalizationManager::GetLocalizedValueWithArgs(
+    std::string_view key, const std::vector<std::string>& args) const {
     return GetLocalizedStringValueWithArgs(GetLocalizedValue(key), args);
 }
 
-std::string LocalizationManager::GetLocalizedStringValueWithArgs(std::string value,
-                                                                 const std::vector<std::string>& args) {
+std::string LocalizationManager::GetLocalizedStringValueWithArgs(
+    std::string value, const std::vector<std::string>& args) {
     if (args.size() == 1) {
         ReplaceAll(value, PLACE_HOLDER_KEY, args[0]);
         return value;
     }
     // With two or more arguments only the numbered forms are replaced, each on the previous result.
     for (size_t i = 0; i < args.size(); ++i)
-        ReplaceAll(value, PLACE_HOLDER_PREFIX_KEY + std::to_string(i) + PLACE_HOLDER_SUFFIX_KEY, args[i]);
+        ReplaceAll(value, PLACE_HOLDER_PREFIX_KEY + std::to_string(i) + PLACE_HOLDER_SUFFIX_KEY,
+                   args[i]);
     return value;
 }
 
@@ -131,7 +140,8 @@ LocalizationManager::Lang LocalizationManager::GetStoredLang() {
 
 void LocalizationManager::SetStoredLang(Lang lang) {
     for (const auto& member : EnumMembers(Lang{}))
-        if (member.value == lang) Engine::PlayerPrefs::SetString(Keys::STORED_LANGUAGE_KEY, member.name);
+        if (member.value == lang)
+            Engine::PlayerPrefs::SetString(Keys::STORED_LANGUAGE_KEY, member.name);
 }
 
 std::optional<std::string> LocalizationManager::GetStoredLanguageStr() {
@@ -140,7 +150,8 @@ std::optional<std::string> LocalizationManager::GetStoredLanguageStr() {
     return BaseExtension::ToDescription(stored);
 }
 
-LocalizationManager::Lang LocalizationManager::LangFromPreferredLanguages(const std::string& preferredLanguages) {
+LocalizationManager::Lang LocalizationManager::LangFromPreferredLanguages(
+    const std::string& preferredLanguages) {
     const std::string all = Lower(preferredLanguages);
     const std::string first = all.substr(0, all.find(','));
     if (StartsWithAny(first, {"ja", "jp"})) return Lang::JA;
@@ -180,4 +191,4 @@ std::optional<std::string> LocalizationManager::GetDefaultFontMaterial() const {
     return currentAsset->fontMaterialDict.front().second;
 }
 
-}  // namespace Pelk::Global::Localization
+} // namespace Pelk::Global::Localization

@@ -25,7 +25,7 @@ public:
 
     // The description text of each language is its code and the name of its string table.
     enum class Lang : std::int32_t {
-        NONE = 999,  // no stored language
+        NONE = 999, // no stored language
         EN = 1000,
         JA = 1001,
         KO = 1002,
@@ -40,12 +40,12 @@ public:
     };
     friend constexpr auto EnumMembers(Lang) {
         using M = Pelk::Utility::EnumMember<Lang>;
-        return std::array{M{Lang::NONE, "NONE"},          M{Lang::EN, "EN", "en"},
-                          M{Lang::JA, "JA", "ja"},        M{Lang::KO, "KO", "ko"},
-                          M{Lang::ES, "ES", "es"},        M{Lang::PT, "PT", "pt"},
-                          M{Lang::ZH, "ZH", "zh-Hans"},   M{Lang::ZH_HANT, "ZH_HANT", "zh-Hant"},
-                          M{Lang::DE, "DE", "de"},        M{Lang::FR, "FR", "fr"},
-                          M{Lang::IT, "IT", "it"},        M{Lang::RU, "RU", "ru"}};
+        return std::array{M{Lang::NONE, "NONE"},        M{Lang::EN, "EN", "en"},
+                          M{Lang::JA, "JA", "ja"},      M{Lang::KO, "KO", "ko"},
+                          M{Lang::ES, "ES", "es"},      M{Lang::PT, "PT", "pt"},
+                          M{Lang::ZH, "ZH", "zh-Hans"}, M{Lang::ZH_HANT, "ZH_HANT", "zh-Hant"},
+                          M{Lang::DE, "DE", "de"},      M{Lang::FR, "FR", "fr"},
+                          M{Lang::IT, "IT", "it"},      M{Lang::RU, "RU", "ru"}};
     }
 
     using Table = std::map<std::string, std::string, std::less<>>;
@@ -70,10 +70,12 @@ public:
 
     std::string GetLocalizedValue(std::string_view key) const;
     std::string GetLocalizedValue(std::string_view key, std::string resultIfMiss) const;
-    std::string GetLocalizedValueWithArgs(std::string_view key, const std::vector<std::string>& args) const;
+    std::string GetLocalizedValueWithArgs(std::string_view key,
+                                          const std::vector<std::string>& args) const;
     // The placeholder replacement on a given text: one argument replaces every "_$$_"; n >= 2 arguments
     // replace "_$$0$$_" .. "_$$<n-1>$$_" in turn; no arguments leave the text unchanged.
-    static std::string GetLocalizedStringValueWithArgs(std::string value, const std::vector<std::string>& args);
+    static std::string GetLocalizedStringValueWithArgs(std::string value,
+                                                       const std::vector<std::string>& args);
 
     // Lookups in another language's table, loaded once on first use.
     void LoadTempLocalizedText(Lang lang);
@@ -113,4 +115,4 @@ private:
     std::map<Lang, Table> localizedTextAllDict;
 };
 
-}  // namespace Pelk::Global::Localization
+} // namespace Pelk::Global::Localization

@@ -15,4 +15,4 @@ void SafeAreaPresenter::Awake() {
     rect.SetAnchoredPosition({position.x, position.y + 0.3f * uncoveredTop});
 }
 
-}  // namespace Pelk::Module::Localization
+} // namespace Pelk::Module::Localization

@@ -10,4 +10,4 @@ protected:
     void Awake() override;
 };
 
-}  // namespace Pelk::Module::Localization
+} // namespace Pelk::Module::Localization

@@ -37,15 +37,16 @@ SettingManager::MusicPlayer& musicPlayer() {
 
 // Linked in, the settings store is the foundation's source of the switches and the first step of the
 // save pass.
-[[maybe_unused]] const Game::Helper::SaveHelper::Registration saveStep{Game::Helper::SaveHelper::Step::SettingManager,
-                                                      [] { SettingManager::Save(); }};
+[[maybe_unused]] const Game::Helper::SaveHelper::Registration saveStep{
+    Game::Helper::SaveHelper::Step::SettingManager, [] { SettingManager::Save(); }};
 [[maybe_unused]] const bool switchesInstalled = [] {
-    Pelk::Utility::PlayerSwitches::Install({.isSoundEffectOpen = [] { return SettingManager::IsSoundEffectOpen(); },
-                                            .isVibrationOpen = [] { return SettingManager::IsVibrationOpen(); }});
+    Pelk::Utility::PlayerSwitches::Install(
+        {.isSoundEffectOpen = [] { return SettingManager::IsSoundEffectOpen(); },
+         .isVibrationOpen = [] { return SettingManager::IsVibrationOpen(); }});
     return true;
 }();
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SettingManager::State>& SettingManager::loaded() {
     static std::unique_ptr<State> state;
@@ -64,9 +65,13 @@ void SettingManager::ResetCache() { loaded().reset(); }
 
 void SettingManager::Init() { state(); }
 
-bool SettingManager::IsSoundEffectOpen() { return Model().isSoundEffectOpen && !state().isTmpSoundEffectNeedSilence; }
+bool SettingManager::IsSoundEffectOpen() {
+    return Model().isSoundEffectOpen && !state().isTmpSoundEffectNeedSilence;
+}
 bool SettingManager::IsMusicOpen() { return Model().isMusicOpen && !state().isTmpMusicNeedSilence; }
-bool SettingManager::IsVibrationOpen() { return Model().isVibrationOpen && !state().isTmpVibrationNeedSilence; }
+bool SettingManager::IsVibrationOpen() {
+    return Model().isVibrationOpen && !state().isTmpVibrationNeedSilence;
+}
 bool SettingManager::IsBlindModeOpen() { return Model().isBlindModeOpen; }
 
 void SettingManager::SwitchSoundEffect(std::optional<bool> on) {
@@ -77,7 +82,8 @@ void SettingManager::SwitchSoundEffect(std::optional<bool> on) {
 void SettingManager::NeedTempChangeSoundEffectNeedSilence(bool needSilence) {
     state().isTmpSoundEffectNeedSilence = needSilence;
     const bool silent = needSilence || !IsSoundEffectOpen();
-    if (Pelk::Utility::SEPlayer* player = Pelk::Utility::SEPlayer::Instance()) player->SetMute(silent);
+    if (Pelk::Utility::SEPlayer* player = Pelk::Utility::SEPlayer::Instance())
+        player->SetMute(silent);
     (silent ? soundEffectClose() : soundEffectOpen()).Raise();
 }
 
@@ -110,7 +116,9 @@ void SettingManager::SwitchUIStyle() {
 
 void SettingManager::Save() { SAVE_KEY.Save(Model()); }
 
-Engine::ReactiveProperty<SettingManager::UIStyle>& SettingManager::CurUIStyle() { return state().CurUIStyle; }
+Engine::ReactiveProperty<SettingManager::UIStyle>& SettingManager::CurUIStyle() {
+    return state().CurUIStyle;
+}
 Engine::Event<>& SettingManager::OnSoundEffectOpen() { return soundEffectOpen(); }
 Engine::Event<>& SettingManager::OnSoundEffectClose() { return soundEffectClose(); }
 
@@ -123,4 +131,4 @@ void SettingManager::StopBGM() {
     if (musicPlayer().StopBGM) musicPlayer().StopBGM();
 }
 
-}  // namespace Game::Manager
+} // namespace Game::Manager

@@ -84,7 +84,7 @@ private:
 };
 
 POMVEX_JSON_FIELDS(SettingManager::SaveModel, (isSoundEffectOpen, "is_sound_effect_open"),
-                   (isMusicOpen, "is_music_open"), (isVibrationOpen, "is_vibration_open"), (UIStyle, "ui_style"),
-                   (isBlindModeOpen, "is_blind_mode_open"))
+                   (isMusicOpen, "is_music_open"), (isVibrationOpen, "is_vibration_open"),
+                   (UIStyle, "ui_style"), (isBlindModeOpen, "is_blind_mode_open"))
 
-}  // namespace Game::Manager
+} // namespace Game::Manager

@@ -11,7 +11,7 @@ void OnComplete(const std::shared_ptr<Engine::TrackEntry>& entry, std::function<
     entry->complete.Subscribe([handler = std::move(handler)](Engine::TrackEntry&) { handler(); });
 }
 
-}  // namespace
+} // namespace
 
 void SkeletalAnimationHelper::PlayOnce(Engine::AnimationState& state, const std::string& animName,
                                        std::function<void()> callback) {
@@ -23,12 +23,14 @@ void SkeletalAnimationHelper::PlayOnce(Engine::AnimationState& state, const std:
                                        std::function<void()> onFinish) {
     auto entry = state.SetAnimation(0, animName, false);
     if (onEvent) {
-        auto id = std::make_shared<Engine::Event<Engine::TrackEntry&, const Engine::SkeletonEvent&>::Id>(0);
-        *id = state.event.Subscribe(
-            [&state, id, onEvent = std::move(onEvent)](Engine::TrackEntry&, const Engine::SkeletonEvent& e) {
-                state.event.Unsubscribe(*id);
-                onEvent(e.name);
-            });
+        auto id =
+            std::make_shared<Engine::Event<Engine::TrackEntry&, const Engine::SkeletonEvent&>::Id>(
+                0);
+        *id = state.event.Subscribe([&state, id, onEvent = std::move(onEvent)](
+                                        Engine::TrackEntry&, const Engine::SkeletonEvent& e) {
+            state.event.Unsubscribe(*id);
+            onEvent(e.name);
+        });
     }
     OnComplete(entry, std::move(onFinish));
 }

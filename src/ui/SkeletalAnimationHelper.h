@@ -14,5 +14,6 @@ public:
     // onEvent gets the name of the first event the state raises from then on (the handler then
     // removes itself); onFinish runs when the animation completes.
     static void PlayOnce(Engine::AnimationState& state, const std::string& animName,
-                         std::function<void(const std::string&)> onEvent, std::function<void()> onFinish);
+                         std::function<void(const std::string&)> onEvent,
+                         std::function<void()> onFinish);
 };

@@ -36,7 +36,7 @@ float InverseLerp(float a, float b, float value) {
 
 float Edge(Vec4 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w; }
 
-}  // namespace
+} // namespace
 
 void SlicedFilledImage::SetSprite(std::shared_ptr<Engine::Sprite> value) {
     if (m_Sprite == value) return;
@@ -71,7 +71,9 @@ void SlicedFilledImage::SetFillCenter(bool value) {
     SetVerticesDirty();
 }
 
-void SlicedFilledImage::SetPixelsPerUnitMultiplier(float value) { m_PixelsPerUnitMultiplier = std::max(0.01f, value); }
+void SlicedFilledImage::SetPixelsPerUnitMultiplier(float value) {
+    m_PixelsPerUnitMultiplier = std::max(0.01f, value);
+}
 
 float SlicedFilledImage::pixelsPerUnit() const {
     const auto& sprite = activeSprite();
@@ -105,8 +107,8 @@ float SlicedFilledImage::preferredHeight() const {
 Vec4 SlicedFilledImage::AdjustedBorders(Rect adjustedRect) const {
     const Vec4 b = activeSprite()->border();
     const float ppu = pixelsPerUnit();
-    return Engine::Image::GetAdjustedBorders({b.x / ppu, b.y / ppu, b.z / ppu, b.w / ppu}, adjustedRect,
-                                             rectTransform().rect());
+    return Engine::Image::GetAdjustedBorders({b.x / ppu, b.y / ppu, b.z / ppu, b.w / ppu},
+                                             adjustedRect, rectTransform().rect());
 }
 
 // ---- mesh -------------------------------------------------------------------------------------------
@@ -132,7 +134,8 @@ void SlicedFilledImage::GenerateSlicedFilledSprite(Engine::VertexHelper& vh) con
         // The quad covers the sprite's drawn pixels, its transparent margins left out.
         const float spriteW = std::nearbyint(sprite.rect().width);
         const float spriteH = std::nearbyint(sprite.rect().height);
-        const Vec4 vertices{rect.x + rect.width * (padding.x / spriteW), rect.y + rect.height * (padding.y / spriteH),
+        const Vec4 vertices{rect.x + rect.width * (padding.x / spriteW),
+                            rect.y + rect.height * (padding.y / spriteH),
                             rect.x + rect.width * ((spriteW - padding.z) / spriteW),
                             rect.y + rect.height * ((spriteH - padding.w) / spriteH)};
         GenerateFilledSprite(vh, vertices, outer, m_FillAmount);
@@ -148,10 +151,11 @@ void SlicedFilledImage::GenerateSlicedFilledSprite(Engine::VertexHelper& vh) con
                           Vec2{rect.width - border.z, rect.height - border.w},
                           Vec2{rect.width - padding.z, rect.height - padding.w}};
     for (Vec2& v : p) v += Vec2{rect.x, rect.y};
-    const std::array<Vec2, 4> uv{Vec2{outer.x, outer.y}, Vec2{inner.x, inner.y}, Vec2{inner.z, inner.w},
-                                 Vec2{outer.z, outer.w}};
+    const std::array<Vec2, 4> uv{Vec2{outer.x, outer.y}, Vec2{inner.x, inner.y},
+                                 Vec2{inner.z, inner.w}, Vec2{outer.z, outer.w}};
 
-    const bool horizontal = m_FillDirection == FillDirection::Left || m_FillDirection == FillDirection::Right;
+    const bool horizontal =
+        m_FillDirection == FillDirection::Left || m_FillDirection == FillDirection::Right;
     const float start = horizontal ? p[0].x : p[0].y;
     const float length = horizontal ? p[3].x - p[0].x : p[3].y - p[0].y;
     const float reciprocal = length > 0 ? 1.0f / length : 1.0f;
@@ -182,13 +186,16 @@ void SlicedFilledImage::GenerateSlicedFilledSprite(Engine::VertexHelper& vh) con
             const Vec4 vertices{p[c].x, p[r].y, p[c + 1].x, p[r + 1].y};
             const Vec4 uvs{uv[c].x, uv[r].y, uv[c + 1].x, uv[r + 1].y};
             // A cell of no extent along the fill is drawn whole (it has nothing to cut).
-            const float f = sliceEnd > sliceStart ? (m_FillAmount - sliceStart) / (sliceEnd - sliceStart) : 1.0f;
+            const float f = sliceEnd > sliceStart
+                                ? (m_FillAmount - sliceStart) / (sliceEnd - sliceStart)
+                                : 1.0f;
             GenerateFilledSprite(vh, vertices, uvs, f);
         }
     }
 }
 
-void SlicedFilledImage::GenerateFilledSprite(Engine::VertexHelper& vh, Vec4 v, Vec4 uv, float f) const {
+void SlicedFilledImage::GenerateFilledSprite(Engine::VertexHelper& vh, Vec4 v, Vec4 uv,
+                                             float f) const {
     if (m_FillAmount < kMinimumFill) return;
     if (f < 1.0f) {
         switch (m_FillDirection) {
@@ -211,8 +218,10 @@ void SlicedFilledImage::GenerateFilledSprite(Engine::VertexHelper& vh, Vec4 v, V
         }
     }
     const Engine::Color tint = color();
-    vh.AddUIVertexQuad({Engine::UIVertex{{v.x, v.y}, tint, {uv.x, uv.y}}, Engine::UIVertex{{v.x, v.w}, tint, {uv.x, uv.w}},
-                        Engine::UIVertex{{v.z, v.w}, tint, {uv.z, uv.w}}, Engine::UIVertex{{v.z, v.y}, tint, {uv.z, uv.y}}});
+    vh.AddUIVertexQuad({Engine::UIVertex{{v.x, v.y}, tint, {uv.x, uv.y}},
+                        Engine::UIVertex{{v.x, v.w}, tint, {uv.x, uv.w}},
+                        Engine::UIVertex{{v.z, v.w}, tint, {uv.z, uv.w}},
+                        Engine::UIVertex{{v.z, v.y}, tint, {uv.z, uv.y}}});
 }
 
 // ---- raycast ----------------------------------------------------------------------------------------
@@ -274,8 +283,10 @@ bool SlicedFilledImage::IsRaycastLocationValid(Vec2 screenPoint) const {
 
     const auto& texture = sprite->texture();
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return true;
-    const float u = Engine::Mathf::Lerp(textureRect.xMin(), textureRect.xMax(), fraction.x) / texture->width();
-    const float v = Engine::Mathf::Lerp(textureRect.yMin(), textureRect.yMax(), fraction.y) / texture->height();
+    const float u =
+        Engine::Mathf::Lerp(textureRect.xMin(), textureRect.xMax(), fraction.x) / texture->width();
+    const float v =
+        Engine::Mathf::Lerp(textureRect.yMin(), textureRect.yMax(), fraction.y) / texture->height();
     return texture->GetAlphaBilinear(u, v) >= m_AlphaHitTestMinimumThreshold;
 }
 
@@ -306,9 +317,10 @@ void SlicedFilledImage::UntrackSprite() {
     if (!m_Tracked) return;
     m_Tracked = false;
     auto& waiting = WaitingImages();
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [this](const Engine::Ref<SlicedFilledImage>& r) { return r.Raw() == this; }),
-                  waiting.end());
+    waiting.erase(
+        std::remove_if(waiting.begin(), waiting.end(),
+                       [this](const Engine::Ref<SlicedFilledImage>& r) { return r.Raw() == this; }),
+        waiting.end());
 }
 
 void SlicedFilledImage::OnAtlasRegistered(const std::shared_ptr<Engine::SpriteAtlas>& atlas) {

@@ -20,16 +20,18 @@ public:
     // Reading gives the active sprite; setting shows value instead of sprite while it is set.
     const std::shared_ptr<Engine::Sprite>& overrideSprite() const { return activeSprite(); }
     void SetOverrideSprite(std::shared_ptr<Engine::Sprite> value);
-    const std::shared_ptr<Engine::Sprite>& activeSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
+    const std::shared_ptr<Engine::Sprite>& activeSprite() const {
+        return m_OverrideSprite ? m_OverrideSprite : m_Sprite;
+    }
 
     FillDirection fillDirection() const { return m_FillDirection; }
     void SetFillDirection(FillDirection value);
     float fillAmount() const { return m_FillAmount; }
-    void SetFillAmount(float value);  // clamped to 0..1
+    void SetFillAmount(float value); // clamped to 0..1
     bool fillCenter() const { return m_FillCenter; }
     void SetFillCenter(bool value);
     float pixelsPerUnitMultiplier() const { return m_PixelsPerUnitMultiplier; }
-    void SetPixelsPerUnitMultiplier(float value);  // at least 0.01
+    void SetPixelsPerUnitMultiplier(float value); // at least 0.01
     // Sprite pixels per canvas unit: the sprite's (100 without one) x the multiplier / the canvas's
     // reference pixels per unit (100 without a canvas).
     float pixelsPerUnit() const;
@@ -62,7 +64,8 @@ private:
     void GenerateSlicedFilledSprite(Engine::VertexHelper& vh) const;
     // Adds the quad (x = left, y = bottom, z = right, w = top) with its UVs, cut to the fraction f of
     // the fill direction.
-    void GenerateFilledSprite(Engine::VertexHelper& vh, Engine::Vec4 vertices, Engine::Vec4 uvs, float f) const;
+    void GenerateFilledSprite(Engine::VertexHelper& vh, Engine::Vec4 vertices, Engine::Vec4 uvs,
+                              float f) const;
     // The sprite's border in canvas units fitted to the drawn rectangle.
     Engine::Vec4 AdjustedBorders(Engine::Rect adjustedRect) const;
     // A point of the drawn rectangle (from its lower-left corner) in the sprite's own pixels.

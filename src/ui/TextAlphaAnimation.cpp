@@ -5,7 +5,9 @@
 void TextAlphaAnimation::Awake() {
     textMeshProUGUI = &gameObject().GetOrAddComponent<Engine::Text>();
     sequence = Engine::Sequence::Create();
-    sequence.Append(FadeTo(0, fadeOutDuration)).AppendInterval(showDuration).Append(FadeTo(1, fadeInDuration));
+    sequence.Append(FadeTo(0, fadeOutDuration))
+        .AppendInterval(showDuration)
+        .Append(FadeTo(1, fadeInDuration));
     sequence.SetLink(gameObject());
     if (isLooping) sequence.SetLoops(-1, Engine::LoopType::Restart);
     sequence.Pause();

@@ -21,7 +21,7 @@ float DeltaAngle(float from, float to) {
     return d > 180.0f ? d - 360.0f : d;
 }
 
-}  // namespace
+} // namespace
 
 void UITweenPresenter::Start() {
     Engine::RectTransform& rect = Engine::RectTransform::Of(gameObject());
@@ -43,7 +43,8 @@ Engine::Tween UITweenPresenter::MakeTween(const CustomAnimationModel& model) {
     Engine::Tween tween;
     switch (model.animationType) {
         case AnimationType::Move:
-            tween = Engine::DOLocalMove(transform(), {oldPosition.x + model.v.x, oldPosition.y + model.v.y, 0},
+            tween = Engine::DOLocalMove(transform(),
+                                        {oldPosition.x + model.v.x, oldPosition.y + model.v.y, 0},
                                         model.duration);
             break;
         case AnimationType::Rotate: {

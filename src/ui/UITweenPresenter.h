@@ -19,9 +19,9 @@ public:
 
     struct CustomAnimationModel {
         AnimationType animationType = AnimationType::Move;
-        Engine::Vec3 v;         // offset from the remembered value
-        float duration = 0;     // seconds
-        float ts = 0;           // insertion time, seconds (Insert)
+        Engine::Vec3 v;     // offset from the remembered value
+        float duration = 0; // seconds
+        float ts = 0;       // insertion time, seconds (Insert)
         DealType dealType = DealType::Append;
         RotateMode rotateMode = RotateMode::Fast;
         Engine::Ease ease = Engine::TweenSettings{}.ease;

@@ -25,8 +25,8 @@ TEST(AppOptions, ParsesEachModeAndItsValues) {
     EXPECT_EQ(headless->frames, 120);
     EXPECT_EQ(headless->language, "ja");
 
-    auto shot = ParseAppOptions({"--screenshot", "out.png", "--after", "2.5", "--size", "1080x2340", "--data-dir",
-                                 "content", "--settings", "mine.json"},
+    auto shot = ParseAppOptions({"--screenshot", "out.png", "--after", "2.5", "--size", "1080x2340",
+                                 "--data-dir", "content", "--settings", "mine.json"},
                                 &error);
     ASSERT_TRUE(shot) << error;
     EXPECT_EQ(shot->mode, AppOptions::Mode::Screenshot);
@@ -37,7 +37,8 @@ TEST(AppOptions, ParsesEachModeAndItsValues) {
     EXPECT_EQ(shot->dataDir, "content");
     EXPECT_EQ(shot->settingsFile, "mine.json");
 
-    auto autoplay = ParseAppOptions({"--headless", "--autoplay", "42", "--data-dir", "/tmp/x"}, &error);
+    auto autoplay =
+        ParseAppOptions({"--headless", "--autoplay", "42", "--data-dir", "/tmp/x"}, &error);
     ASSERT_TRUE(autoplay) << error;
     EXPECT_EQ(autoplay->mode, AppOptions::Mode::Headless);
     EXPECT_EQ(autoplay->autoplaySeed, 42u);
@@ -49,21 +50,21 @@ TEST(AppOptions, ParsesEachModeAndItsValues) {
 TEST(AppOptions, RejectsBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},
-        {"--frames", "10"},                       // frames without headless
-        {"--headless"},                           // headless with no end
+        {"--frames", "10"}, // frames without headless
+        {"--headless"},     // headless with no end
         {"--headless", "--frames", "-1"},
         {"--headless", "--frames", "ten"},
-        {"--screenshot"},                         // value missing
+        {"--screenshot"}, // value missing
         {"--screenshot", "a.png", "--after", "soon"},
-        {"--after", "1"},                         // after without screenshot
+        {"--after", "1"}, // after without screenshot
         {"--size", "540"},
         {"--size", "0x960"},
         {"--size", "540x960x2"},
         {"--headless", "--frames", "1", "--screenshot", "a.png"},
         {"--headless", "--autoplay", "-3"},
         {"--headless", "--frames", "1", "--autoplay", "3"},
-        {"--autoplay", "3"},                      // autoplay in a window
-        {"--idle"},                               // idle without a screenshot
+        {"--autoplay", "3"}, // autoplay in a window
+        {"--idle"},          // idle without a screenshot
     };
     for (const auto& args : bad) {
         std::string error;
@@ -80,14 +81,14 @@ std::string FreshFolder(const char* name) {
     std::filesystem::remove_all(dir);
     return dir.string();
 }
-}  // namespace
+} // namespace
 
 TEST(DesktopApp, ScreenshotRunWritesAPortraitPngOfAGameInProgress) {
     auto path = std::filesystem::path(testing::TempDir()) / "pomvex-shot.png";
     std::filesystem::remove(path);
     std::string error;
-    auto options = ParseAppOptions({"--screenshot", path.string(), "--after", "4", "--size", "360x640", "--data-dir",
-                                    FreshFolder("pomvex-shot-data")},
+    auto options = ParseAppOptions({"--screenshot", path.string(), "--after", "4", "--size",
+                                    "360x640", "--data-dir", FreshFolder("pomvex-shot-data")},
                                    &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
@@ -119,13 +120,16 @@ TEST(DesktopApp, AutoplayPlaysAWholeGameAndSavesTheRecordOnQuit) {
 
 TEST(DesktopApp, HeadlessRunStepsItsFramesAndAnUnwritableScreenshotFails) {
     std::string error;
-    auto headless = ParseAppOptions({"--headless", "--frames", "5", "--data-dir", FreshFolder("pomvex-frames")}, &error);
+    auto headless = ParseAppOptions(
+        {"--headless", "--frames", "5", "--data-dir", FreshFolder("pomvex-frames")}, &error);
     ASSERT_TRUE(headless);
     Pomvex::DesktopApp app(*headless);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.runtime().time().frameCount, 5);
 
-    auto shot = ParseAppOptions({"--screenshot", "/nonexistent-dir/x.png", "--data-dir", FreshFolder("pomvex-bad")}, &error);
+    auto shot = ParseAppOptions(
+        {"--screenshot", "/nonexistent-dir/x.png", "--data-dir", FreshFolder("pomvex-bad")},
+        &error);
     ASSERT_TRUE(shot);
     EXPECT_EQ(Pomvex::DesktopApp(*shot).Run(), 1);
 }

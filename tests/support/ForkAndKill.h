@@ -12,9 +12,9 @@
 namespace TestSupport {
 
 struct KilledChild {
-    bool forked = false;   // fork() succeeded
-    bool started = false;  // the child signalled within five seconds
-    bool killed = false;   // the child was still running and died of the SIGKILL
+    bool forked = false;  // fork() succeeded
+    bool started = false; // the child signalled within five seconds
+    bool killed = false;  // the child was still running and died of the SIGKILL
     int status = 0;
 };
 
@@ -48,4 +48,4 @@ KilledChild ForkAndKill(Work work, std::chrono::microseconds delayAfterStart) {
     return result;
 }
 
-}  // namespace TestSupport
+} // namespace TestSupport

@@ -33,8 +33,10 @@ protected:
     void SetUp() override {
         g_log.clear();
         GameObject::Create("listener").AddComponent<LifecycleListener>();
-        Application::focusChanged().Subscribe([](bool f) { g_log.push_back(f ? "event:focus" : "event:blur"); });
-        Application::pauseChanged().Subscribe([](bool p) { g_log.push_back(p ? "event:pause" : "event:resume"); });
+        Application::focusChanged().Subscribe(
+            [](bool f) { g_log.push_back(f ? "event:focus" : "event:blur"); });
+        Application::pauseChanged().Subscribe(
+            [](bool p) { g_log.push_back(p ? "event:pause" : "event:resume"); });
         Application::quitting().Subscribe([] { g_log.push_back("event:quit"); });
     }
     Runtime rt;
@@ -132,7 +134,8 @@ TEST(ApplicationFolderTest, PersistentDataPathDefaultsOverrideAndCreation) {
     const std::string xdg = (root / "xdg").string();
     const Case cases[] = {
         {"XDG_DATA_HOME", xdg, "", root / "xdg" / "pomvex"},
-        {"relative XDG_DATA_HOME is ignored", "relative/dir", "", root / "home" / ".local" / "share" / "pomvex"},
+        {"relative XDG_DATA_HOME is ignored", "relative/dir", "",
+         root / "home" / ".local" / "share" / "pomvex"},
         {"no XDG_DATA_HOME", std::nullopt, "", root / "home" / ".local" / "share" / "pomvex"},
         {"--data-dir", xdg, (root / "chosen/").string(), root / "chosen"},
     };
@@ -152,8 +155,10 @@ TEST(ApplicationInfoTest, VersionPlatformAndReachability) {
     EXPECT_EQ(Application::platform(), "Linux");
 
     NetworkReachability real = Application::internetReachability();
-    EXPECT_TRUE(real == NetworkReachability::NotReachable || real == NetworkReachability::ReachableViaLocalAreaNetwork);
-    for (NetworkReachability fixed : {NetworkReachability::NotReachable, NetworkReachability::ReachableViaLocalAreaNetwork}) {
+    EXPECT_TRUE(real == NetworkReachability::NotReachable ||
+                real == NetworkReachability::ReachableViaLocalAreaNetwork);
+    for (NetworkReachability fixed :
+         {NetworkReachability::NotReachable, NetworkReachability::ReachableViaLocalAreaNetwork}) {
         Application::SetInternetReachabilityOverride(fixed);
         EXPECT_EQ(Application::internetReachability(), fixed);
     }
@@ -165,4 +170,4 @@ TEST(ApplicationInfoTest, VersionPlatformAndReachability) {
     EXPECT_FALSE(Application::isPaused());
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ TEST(ScreenTest, SafeAreaIsTheWholeScreenUntilTheBackEndSetsOne) {
     EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1080, 2400));
     Screen::SetSafeArea(Rect(0, 48, 1080, 2280));
     Screen::SetSize(1080, 2340);
-    EXPECT_EQ(Screen::safeArea(), Rect(0, 48, 1080, 2280)) << "a set area stays what the back end said";
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 48, 1080, 2280))
+        << "a set area stays what the back end said";
     Screen::SetSafeArea(std::nullopt);
     EXPECT_EQ(Screen::safeArea().height, 2340);
     Screen::SetSize(540, 960);
@@ -38,4 +39,4 @@ TEST(QualitySettingsTest, LevelIsAnIndexIntoTheNames) {
     QualitySettings::SetQualityLevel(2);
 }
 
-}  // namespace
+} // namespace

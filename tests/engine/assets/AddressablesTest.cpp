@@ -27,7 +27,8 @@ int g_spritesMade = 0;
 std::shared_ptr<FakeSprite> LoadFakeSprite(const AssetLocation& at) {
     if (!std::filesystem::exists(at.path)) return nullptr;
     ++g_spritesMade;
-    return std::make_shared<FakeSprite>(FakeSprite{at.path.filename().string(), at.entry.value("pixelsPerUnit", 100.0f)});
+    return std::make_shared<FakeSprite>(
+        FakeSprite{at.path.filename().string(), at.entry.value("pixelsPerUnit", 100.0f)});
 }
 
 const char* kManifest = R"({"assets": [
@@ -70,7 +71,9 @@ TEST_F(AddressablesTest, ManifestIsReadTolerantly) {
         const char* text;
         const char* says;
     };
-    const Bad bad[] = {{"{\"assets\": [", "not valid JSON"}, {"{\"things\": []}", "expected an array"}, {"42", "expected an array"}};
+    const Bad bad[] = {{"{\"assets\": [", "not valid JSON"},
+                       {"{\"things\": []}", "expected an array"},
+                       {"42", "expected an array"}};
     for (const Bad& b : bad) {
         try {
             AssetManifest::Parse(b.text, folder.root(), "fixture.json");
@@ -135,10 +138,13 @@ TEST_F(AddressablesTest, MissingKeyIsAnErrorTheCallerCanCatch) {
     const Case cases[] = {
         {"unknown key", [] { Addressables::LoadAsset<TextAsset>("NoSuchKey"); }, "NoSuchKey"},
         {"wrong type", [] { Addressables::LoadAsset<TextAsset>("Number"); }, "Number"},
-        {"file type without a loader for it", [] { Addressables::LoadAsset<int>("Notes"); }, "Notes"},
+        {"file type without a loader for it", [] { Addressables::LoadAsset<int>("Notes"); },
+         "Notes"},
         {"not a template", [] { Addressables::Instantiate("Number"); }, "Number"},
-        {"unknown label", [] { Addressables::LoadAssets<TextAsset>("NoSuchLabel"); }, "NoSuchLabel"},
-        {"label without that type", [] { Addressables::LoadAssets<int>("Catalogue"); }, "Catalogue"},
+        {"unknown label", [] { Addressables::LoadAssets<TextAsset>("NoSuchLabel"); },
+         "NoSuchLabel"},
+        {"label without that type", [] { Addressables::LoadAssets<int>("Catalogue"); },
+         "Catalogue"},
     };
     for (const Case& c : cases) {
         try {
@@ -146,7 +152,8 @@ TEST_F(AddressablesTest, MissingKeyIsAnErrorTheCallerCanCatch) {
             ADD_FAILURE() << c.what << ": no error";
         } catch (const InvalidKeyException& e) {
             EXPECT_EQ(e.key(), c.key) << c.what;
-            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 
@@ -164,9 +171,10 @@ TEST_F(AddressablesTest, LabelLoadsGiveEveryAssetOfTheTypeInOrder) {
     Addressables::RegisterText("Extra", "from code", {"Catalogue"});
     Addressables::RegisterAsset<int>("Counted", std::make_shared<int>(1), {"Catalogue"});
     std::vector<std::string> seen;
-    auto texts = Addressables::LoadAssetsAsync<TextAsset>(
-                     "Catalogue", [&](const std::shared_ptr<TextAsset>& t) { seen.push_back(t->name); })
-                     .Result();
+    auto texts =
+        Addressables::LoadAssetsAsync<TextAsset>(
+            "Catalogue", [&](const std::shared_ptr<TextAsset>& t) { seen.push_back(t->name); })
+            .Result();
     ASSERT_EQ(texts.size(), 3u) << "the int under the label is not a text";
     // Code registrations come first: they were made before the manifest was read on first lookup.
     EXPECT_EQ(seen, (std::vector<std::string>{"Extra", "SOCenter", "notes"}));
@@ -182,7 +190,8 @@ TEST_F(AddressablesTest, ReleaseUndoesLoadsAndTheLastOneDropsTheCache) {
     auto second = Addressables::LoadAsset<FakeSprite>("Pomvex/Fruit/Level2");
     ASSERT_EQ(first, second);
     EXPECT_TRUE(Addressables::Release(first));
-    EXPECT_EQ(Addressables::LoadAsset<FakeSprite>("Pomvex/Fruit/Level2"), first) << "one load is still out";
+    EXPECT_EQ(Addressables::LoadAsset<FakeSprite>("Pomvex/Fruit/Level2"), first)
+        << "one load is still out";
     EXPECT_TRUE(Addressables::Release(first));
     EXPECT_TRUE(Addressables::Release(first));
     EXPECT_FALSE(Addressables::Release(first)) << "nothing left to undo";
@@ -195,17 +204,20 @@ TEST_F(AddressablesTest, ReleaseUndoesLoadsAndTheLastOneDropsTheCache) {
 
 TEST_F(AddressablesTest, InstancesOfTemplatesAreMadeUnderTheParentAndReleased) {
     Addressables::RegisterTemplate({"PromptDialog", [](Transform* parent) -> GameObject& {
-                                        GameObject& root = GameObject::Create("PromptDialog", parent);
+                                        GameObject& root =
+                                            GameObject::Create("PromptDialog", parent);
                                         root.transform().SetLocalPosition({1, 2, 0});
                                         GameObject::Create("Panel", &root.transform());
                                         return root;
                                     }});
     GameObject& holder = GameObject::Create("DialogParent");
     holder.transform().SetPosition({10, 0, 0});
-    Ref<GameObject> dialog = Addressables::InstantiateAsync("PromptDialog", &holder.transform()).Result();
+    Ref<GameObject> dialog =
+        Addressables::InstantiateAsync("PromptDialog", &holder.transform()).Result();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->transform().parent(), &holder.transform());
-    EXPECT_EQ(dialog->transform().position(), Vec3(11, 2, 0)) << "the template's local values, in the parent's space";
+    EXPECT_EQ(dialog->transform().position(), Vec3(11, 2, 0))
+        << "the template's local values, in the parent's space";
     EXPECT_NE(dialog->transform().Find("Panel"), nullptr);
 
     GameObject& stranger = GameObject::Create("Stranger");
@@ -226,7 +238,7 @@ TEST_F(AddressablesTest, ScenesLoadByKey) {
 
 TEST_F(AddressablesTest, MalformedManifestFailsInitialisation) {
     folder.Write("manifest.json", "[{\"key\": ");
-    Runtime fresh;  // a runtime that has not read the manifest yet
+    Runtime fresh; // a runtime that has not read the manifest yet
     Task<void> init = Addressables::InitializeAsync();
     ASSERT_TRUE(init.IsFaulted());
     try {
@@ -236,4 +248,4 @@ TEST_F(AddressablesTest, MalformedManifestFailsInitialisation) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,11 +18,12 @@ TEST(ResourcesTest, TextByPathWithOrWithoutItsExtension) {
     folder.Write("Resources/Notes.txt", "plain");
     folder.Write("Resources/Exact.data", "as named");
     folder.Write("secret.txt", "outside");
-    folder.Write("Resources/Localization/de.json/readme", "a folder named like a table is no table");
+    folder.Write("Resources/Localization/de.json/readme",
+                 "a folder named like a table is no table");
 
     struct Case {
         const char* path;
-        const char* text;  // nullptr: nothing found
+        const char* text; // nullptr: nothing found
     };
     const Case cases[] = {
         {"Localization/en", R"({"ok": "OK"})"},
@@ -76,4 +77,4 @@ TEST(DataFolderTest, DefaultsToTheRepositoryDataFolderFoundFromTheExecutable) {
     DataFolder::Reset();
 }
 
-}  // namespace
+} // namespace

@@ -50,7 +50,8 @@ TEST_F(TaskTest, FrameWaitsCountFrames) {
         out.push_back(Time::frameCount());
         co_await DelayFrame(3);
         out.push_back(Time::frameCount());
-    }(frames).Forget();
+    }(frames)
+                                      .Forget();
     rt.RunFrames(5);
     EXPECT_EQ(frames, (std::vector<long>{0, 1, 4}));
 }
@@ -81,7 +82,8 @@ TEST_F(TaskTest, ExceptionTravelsThroughAwaitToTheCaller) {
         } catch (const std::runtime_error& e) {
             out = e.what();
         }
-    }(caught).Forget();
+    }(caught)
+                                .Forget();
     rt.RunFor(0.3, kFrame);
     EXPECT_EQ(caught, "boom");
 }
@@ -95,14 +97,20 @@ TEST_F(TaskTest, WhenAllWaitsForEveryTaskAndFailsOnTheFirstError) {
 
     std::vector<Task<int>> values;
     values.push_back(FromResult(1));
-    values.push_back([]() -> Task<int> { co_await Delay(0.1); co_return 2; }());
+    values.push_back([]() -> Task<int> {
+        co_await Delay(0.1);
+        co_return 2;
+    }());
     Task<std::vector<int>> collected = WhenAll(std::move(values));
     rt.RunFor(0.2, kFrame);
     EXPECT_EQ(collected.Result(), (std::vector<int>{1, 2}));
 
     std::vector<Task<int>> failing;
     failing.push_back(Fails(0.1));
-    failing.push_back([]() -> Task<int> { co_await Delay(10); co_return 0; }());
+    failing.push_back([]() -> Task<int> {
+        co_await Delay(10);
+        co_return 0;
+    }());
     Task<std::vector<int>> failed = WhenAll(std::move(failing));
     rt.RunFor(0.2, kFrame);
     ASSERT_TRUE(failed.IsFaulted());
@@ -117,8 +125,18 @@ TEST_F(TaskTest, WhenAnyGivesTheFirstAndTimeoutThrows) {
     rt.RunFor(0.3, kFrame);
     EXPECT_EQ(first.Result(), 1);
 
-    Task<int> slow = Timeout([]() -> Task<int> { co_await Delay(5); co_return 1; }(), 0.5);
-    Task<int> quick = Timeout([]() -> Task<int> { co_await Delay(0.1); co_return 7; }(), 0.5);
+    Task<int> slow = Timeout(
+        []() -> Task<int> {
+            co_await Delay(5);
+            co_return 1;
+        }(),
+        0.5);
+    Task<int> quick = Timeout(
+        []() -> Task<int> {
+            co_await Delay(0.1);
+            co_return 7;
+        }(),
+        0.5);
     rt.RunFor(0.6, kFrame);
     EXPECT_THROW(slow.Result(), TimeoutException);
     EXPECT_EQ(quick.Result(), 7);
@@ -158,7 +176,11 @@ TEST_F(TaskTest, ForgottenErrorsGoToTheHook) {
         }
     });
     Fails(0.1).Forget();
-    []() -> Task<void> { throw std::logic_error("at once"); co_return; }().Forget();
+    []() -> Task<void> {
+        throw std::logic_error("at once");
+        co_return;
+    }()
+                .Forget();
     rt.RunFor(0.2, kFrame);
     SetUnhandledTaskErrorHandler(nullptr);
     EXPECT_EQ(reported, (std::vector<std::string>{"at once", "boom"}));
@@ -193,15 +215,17 @@ TEST(TaskShutdownTest, SuspendedTasksAreDestroyedNotResumedAtShutdown) {
         [](Task<int> t, bool& r) -> Task<void> {
             co_await t;
             r = true;
-        }(never.GetTask(), resumed).Forget();
+        }(never.GetTask(), resumed)
+                                        .Forget();
         [](bool& r) -> Task<void> {
             co_await Delay(100);
             r = true;
-        }(resumed).Forget();
+        }(resumed)
+                           .Forget();
         EXPECT_GE(LiveTaskFrames(), 2u);
     }
     EXPECT_FALSE(resumed);
     EXPECT_EQ(LiveTaskFrames(), 0u);
 }
 
-}  // namespace
+} // namespace

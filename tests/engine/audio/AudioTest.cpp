@@ -42,7 +42,8 @@ std::vector<std::uint8_t> Wav(float seconds, int rate = 22050, int channels = 1)
     Put16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     Put32(b, dataSize);
-    for (int i = 0; i < frames * channels; ++i) Put16(b, static_cast<std::uint16_t>((i % 50) * 200));
+    for (int i = 0; i < frames * channels; ++i)
+        Put16(b, static_cast<std::uint16_t>((i % 50) * 200));
     return b;
 }
 
@@ -68,7 +69,7 @@ struct AudioFixture : testing::Test {
     Audio& audio = runtime.Service<Audio>();
 };
 
-}  // namespace
+} // namespace
 
 TEST(AudioClip, LengthComesFromTheHeaderOrTheRequestedSamples) {
     std::string error;
@@ -88,8 +89,9 @@ TEST(AudioClip, LengthComesFromTheHeaderOrTheRequestedSamples) {
     EXPECT_FLOAT_EQ(empty->length(), 0.001f);
     EXPECT_FALSE(AudioClip::Create("bad", 0, 1, 1000));
 
-    for (auto bytes : {std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}, std::vector<std::uint8_t>{},
-                       std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}}) {
+    for (auto bytes :
+         {std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}, std::vector<std::uint8_t>{},
+          std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}}) {
         error.clear();
         EXPECT_FALSE(AudioClip::FromBytes("x", bytes, &error));
         EXPECT_FALSE(error.empty());
@@ -97,10 +99,12 @@ TEST(AudioClip, LengthComesFromTheHeaderOrTheRequestedSamples) {
 }
 
 TEST(AudioClip, LoadReadsAFileAndNamesTheClipAfterIt) {
-    auto dir = std::filesystem::temp_directory_path() / ("pomvex-audio-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pomvex-audio-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto bytes = Wav(0.25f);
-    std::ofstream(dir / "FruitDrop.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(dir / "FruitDrop.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string error;
     auto clip = AudioClip::Load((dir / "FruitDrop.wav").string(), &error);
     ASSERT_TRUE(clip) << error;
@@ -119,7 +123,7 @@ TEST_F(AudioFixture, OneShotsPlayForTheirLengthAndOverlap) {
     EXPECT_TRUE(source.isPlaying());
     runtime.RunFor(0.1);
     source.PlayOneShot(merge);
-    runtime.RunFor(0.15);  // 0.25 s: the click is over, the merge sound is not
+    runtime.RunFor(0.15); // 0.25 s: the click is over, the merge sound is not
     EXPECT_TRUE(source.isPlaying());
     runtime.RunFor(0.5);
     EXPECT_FALSE(source.isPlaying());
@@ -170,7 +174,7 @@ TEST_F(AudioFixture, PlayEndsAfterTheClipUnlessLoopingAndStopPauseControlIt) {
     EXPECT_NEAR(source.time(), 0, 1e-6);
     source.SetEnabled(false);
     EXPECT_FALSE(source.isPlaying());
-    source.Play();  // a disabled source plays nothing
+    source.Play(); // a disabled source plays nothing
     EXPECT_FALSE(source.isPlaying());
 }
 
@@ -187,17 +191,17 @@ TEST_F(AudioFixture, MixerBackEndTracksTheSameState) {
     ASSERT_TRUE(audio.Open({AudioBackend::Mixer}, &error)) << error;
     EXPECT_EQ(audio.backend(), AudioBackend::Mixer);
     auto clip = AudioClip::FromBytes("FruitDrop", Wav(0.3f));
-    ASSERT_NE(clip->chunk(), nullptr);  // decoded by SDL2_mixer
+    ASSERT_NE(clip->chunk(), nullptr); // decoded by SDL2_mixer
     source.SetVolume(0.8f);
     source.PlayOneShot(clip);
     source.SetClip(AudioClip::Create("empty", 100, 1, 1000));
     source.SetLoop(true);
     source.Play();
     runtime.RunFor(0.5);
-    EXPECT_TRUE(source.isPlaying());  // the loop
+    EXPECT_TRUE(source.isPlaying()); // the loop
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
     audio.Close();
     EXPECT_EQ(audio.backend(), AudioBackend::Silent);
-    EXPECT_EQ(clip->chunk(), nullptr);  // no mixer: nothing to decode for
+    EXPECT_EQ(clip->chunk(), nullptr); // no mixer: nothing to decode for
 }

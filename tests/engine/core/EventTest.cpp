@@ -12,8 +12,8 @@ TEST(EventTest, RaisesInOrderAndToleratesChangesDuringARaise) {
     Event<int>::Id second = 0;
     ev.Subscribe([&](int v) {
         seen.push_back(v);
-        ev.Unsubscribe(second);                           // removed before it runs: skipped
-        ev.Subscribe([&](int w) { seen.push_back(w * 100); });  // added: waits for the next raise
+        ev.Unsubscribe(second);                                // removed before it runs: skipped
+        ev.Subscribe([&](int w) { seen.push_back(w * 100); }); // added: waits for the next raise
     });
     second = ev.Subscribe([&](int v) { seen.push_back(v * 10); });
     ev.Raise(1);

@@ -29,7 +29,9 @@ public:
     void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
 };
 
-Recorder& AddRecorder(GameObject& go, std::string tag) { return go.AddComponent<Recorder>(std::move(tag)); }
+Recorder& AddRecorder(GameObject& go, std::string tag) {
+    return go.AddComponent<Recorder>(std::move(tag));
+}
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -47,12 +49,18 @@ TEST_F(LifecycleTest, CallbackOrderThroughActivationFramesDeactivationAndDestruc
     };
     GameObject* go = nullptr;
     std::vector<Step> steps = {
-        {"add to an active object", [](GameObject& g) { AddRecorder(g, "a"); }, {"a.Awake", "a.OnEnable"}},
-        {"first frame", [this](GameObject&) { rt.RunFrames(1); }, {"a.Start", "a.Update", "a.LateUpdate"}},
+        {"add to an active object",
+         [](GameObject& g) { AddRecorder(g, "a"); },
+         {"a.Awake", "a.OnEnable"}},
+        {"first frame",
+         [this](GameObject&) { rt.RunFrames(1); },
+         {"a.Start", "a.Update", "a.LateUpdate"}},
         {"second frame", [this](GameObject&) { rt.RunFrames(1); }, {"a.Update", "a.LateUpdate"}},
         {"deactivate", [](GameObject& g) { g.SetActive(false); }, {"a.OnDisable"}},
         {"inactive frame", [this](GameObject&) { rt.RunFrames(1); }, {}},
-        {"reactivate: no second Awake or Start", [](GameObject& g) { g.SetActive(true); }, {"a.OnEnable"}},
+        {"reactivate: no second Awake or Start",
+         [](GameObject& g) { g.SetActive(true); },
+         {"a.OnEnable"}},
         {"destroy: callbacks wait for the end of the frame", [](GameObject& g) { Destroy(g); }, {}},
         {"end of frame", [this](GameObject&) { rt.RunFrames(1); }, {"a.OnDisable", "a.OnDestroy"}},
     };
@@ -108,7 +116,7 @@ TEST_F(LifecycleTest, ParentDeactivationAndDestructionReachChildren) {
     g_log.clear();
     Ref<GameObject> childRef(child);
     Destroy(parent);
-    EXPECT_FALSE(childRef);  // children read as destroyed at once
+    EXPECT_FALSE(childRef); // children read as destroyed at once
     rt.RunFrames(1);
     EXPECT_EQ(g_log, (Log{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
     EXPECT_TRUE(rt.world().Objects().empty());
@@ -134,10 +142,10 @@ TEST_F(LifecycleTest, DestroyedHandleReadsNullAtOnceWhileRemovalWaitsForEndOfFra
     GameObject& killer = GameObject::Create("killer");
     auto& d = killer.AddComponent<Destroyer>();
     d.victim = &go;
-    rt.RunFrames(1);  // Start of the destroyer
+    rt.RunFrames(1); // Start of the destroyer
     EXPECT_FALSE(ref);
     EXPECT_TRUE(ref == nullptr);
-    EXPECT_EQ(d.objectsAfterDestroy, 1u);  // the victim is already absent from live lookups
+    EXPECT_EQ(d.objectsAfterDestroy, 1u); // the victim is already absent from live lookups
     EXPECT_EQ(g_log, (Log{"a.Update", "a.OnDisable", "a.OnDestroy"}));
 }
 
@@ -170,7 +178,8 @@ TEST_F(LifecycleTest, BehaviourCreatedInStartIsStartedInTheSamePass) {
     };
     GameObject::Create("spawner").AddComponent<Spawner>();
     rt.RunFrames(1);
-    EXPECT_EQ(g_log, (Log{"spawner.Start", "s.Awake", "s.OnEnable", "s.Start", "s.Update", "s.LateUpdate"}));
+    EXPECT_EQ(g_log, (Log{"spawner.Start", "s.Awake", "s.OnEnable", "s.Start", "s.Update",
+                          "s.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ApplicationCallbacksReachActiveBehaviours) {
@@ -191,4 +200,4 @@ TEST_F(LifecycleTest, ApplicationCallbacksReachActiveBehaviours) {
     EXPECT_EQ(g_log, (Log{"blur", "pause", "resume", "quit"}));
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,9 @@ TEST_F(SceneTest, KeptObjectSurvivesUnloadWhileFoundOneDiesWithItsScene) {
     EXPECT_FALSE(world.UnloadScene("Level"));
 }
 
-TEST_F(SceneTest, UnknownSceneIsAnError) { EXPECT_THROW(world.LoadScene("Nope"), std::out_of_range); }
+TEST_F(SceneTest, UnknownSceneIsAnError) {
+    EXPECT_THROW(world.LoadScene("Nope"), std::out_of_range);
+}
 
 TEST_F(SceneTest, ObjectsMadeBySceneBuilderBelongToThatScene) {
     world.RegisterScene("A", [](Scene&) { GameObject::Create("a1"); });
@@ -49,7 +51,7 @@ TEST_F(SceneTest, ObjectsMadeBySceneBuilderBelongToThatScene) {
     Scene& b = world.LoadScene("B");
     EXPECT_EQ(&world.FindByName("a1")->scene(), &a);
     EXPECT_EQ(&world.FindByName("b1")->scene(), &b);
-    EXPECT_EQ(&world.activeScene(), &a);  // the first loaded scene stays active
+    EXPECT_EQ(&world.activeScene(), &a); // the first loaded scene stays active
     EXPECT_EQ(&GameObject::Create("later").scene(), &a);
     EXPECT_EQ(world.LoadedScenes().size(), 2u);
 }
@@ -68,4 +70,4 @@ TEST_F(SceneTest, FindsRespectActiveStateUnlessAskedForInactive) {
     EXPECT_EQ(root.GetComponentsInChildren<Marker>().size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -71,4 +71,4 @@ TEST(TransformTest, VersionChangesWhenAParentMoves) {
     EXPECT_NE(child.transform().version(), before);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ class PointerWatcher : public MonoBehaviour {
 public:
     Seen last{};
     void Update() override {
-        last = {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0), Input::mousePosition()};
+        last = {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+                Input::mousePosition()};
     }
 };
 
@@ -48,14 +49,20 @@ TEST_F(InputTest, ScriptedPressHoldMoveReleaseFrameByFrame) {
         {"moved while held", [&] { input.MoveTo(140, 180); }, {false, true, false, {140, 180}}},
         {"release", [&] { input.Release(); }, {false, false, true, {140, 180}}},
         {"after", [] {}, {false, false, false, {140, 180}}},
-        {"press and release in one frame", [&] { input.PressAt(10, 10); input.Release(); }, {true, false, true, {10, 10}}},
+        {"press and release in one frame",
+         [&] {
+             input.PressAt(10, 10);
+             input.Release();
+         },
+         {true, false, true, {10, 10}}},
         {"after the tap", [] {}, {false, false, false, {10, 10}}},
     };
     for (const Step& s : steps) {
         s.act();
         rt.RunFrames(1);
         EXPECT_EQ(watcher.last, s.expected) << s.what;
-        EXPECT_EQ(Input::GetMouseButton(0), s.expected.held) << s.what << ": the snapshot lasts the frame";
+        EXPECT_EQ(Input::GetMouseButton(0), s.expected.held)
+            << s.what << ": the snapshot lasts the frame";
     }
 }
 
@@ -73,7 +80,7 @@ TEST_F(InputTest, FirstFingerIsThePrimaryPointerAndLiftedFingersCountForTheirLas
     // The second finger moves and lifts: the primary pointer stays with the first.
     Input::PushEvent(InputEvent::Touch(K::Move, 3, {310, 410}));
     Input::PushEvent(InputEvent::Touch(K::Up, 3, {320, 420}));
-    Input::PushEvent(InputEvent::Mouse(K::Move, {1, 1}));  // a stray mouse move does not steal it
+    Input::PushEvent(InputEvent::Mouse(K::Move, {1, 1})); // a stray mouse move does not steal it
     rt.RunFrames(1);
     EXPECT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
@@ -84,7 +91,8 @@ TEST_F(InputTest, FirstFingerIsThePrimaryPointerAndLiftedFingersCountForTheirLas
     EXPECT_EQ(Input::mousePosition(), Vec2(50, 60));
 
     Input::PushEvent(InputEvent::Touch(K::Move, 7, {55, 65}));
-    Input::PushEvent(InputEvent::Mouse(K::Down, {1, 1}));  // the left button cannot take a held primary
+    Input::PushEvent(
+        InputEvent::Mouse(K::Down, {1, 1})); // the left button cannot take a held primary
     rt.RunFrames(1);
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
@@ -113,4 +121,4 @@ TEST_F(InputTest, OtherMouseButtonsAreTheirOwn) {
     EXPECT_FALSE(Input::GetMouseButton(7)) << "unknown buttons are never pressed";
 }
 
-}  // namespace
+} // namespace

@@ -43,13 +43,18 @@ TEST_F(BodyMotionTest, ForcesAndImpulsesChangeVelocityByMass) {
         ForceMode2D mode;
         Vec2 push;
         Vec2 expectedAtOnce;
-        Vec2 expectedAfterStep;  // gravity off: only the push counts
+        Vec2 expectedAfterStep; // gravity off: only the push counts
     };
     const float step = static_cast<float>(Time::fixedDeltaTime());
     const Case cases[] = {
         {"impulse on mass 1", 1, ForceMode2D::Impulse, {8, 10}, {8, 10}, {8, 10}},
         {"impulse on mass 2", 2, ForceMode2D::Impulse, {8, 10}, {4, 5}, {4, 5}},
-        {"force acts over the next step", 1, ForceMode2D::Force, {50, -25}, {0, 0}, {50 * step, -25 * step}},
+        {"force acts over the next step",
+         1,
+         ForceMode2D::Force,
+         {50, -25},
+         {0, 0},
+         {50 * step, -25 * step}},
         {"force on mass 4", 4, ForceMode2D::Force, {50, 0}, {0, 0}, {12.5f * step, 0}},
     };
     for (const Case& c : cases) {
@@ -95,7 +100,8 @@ TEST_F(BodyMotionTest, BodyFollowsTransformMovedByOthers) {
     for (int i = 0; i < 10; ++i) {
         ball.transform().SetPosition({-3 + 0.1f * i, 4, 0});
         rt.RunFrames(1);
-        EXPECT_EQ(Position(ball), Vec2(-3 + 0.1f * i, 4)) << "an unsimulated body stays where it is put";
+        EXPECT_EQ(Position(ball), Vec2(-3 + 0.1f * i, 4))
+            << "an unsimulated body stays where it is put";
     }
     ball.SetSimulated(true);
     rt.RunFor(3);
@@ -123,10 +129,17 @@ TEST_F(BodyMotionTest, DisabledBodiesNeitherMoveNorTouch) {
         bool ballFallsThrough;
     };
     const Case cases[] = {
-        {"floor collider disabled", [](BoxCollider2D& f, Rigidbody2D&) { f.SetEnabled(false); }, true, true},
-        {"floor object inactive", [](BoxCollider2D& f, Rigidbody2D&) { f.gameObject().SetActive(false); }, true, true},
-        {"ball collider disabled", [](BoxCollider2D&, Rigidbody2D& b) { b.GetComponent<CircleCollider2D>()->SetEnabled(false); }, true, true},
-        {"ball unsimulated", [](BoxCollider2D&, Rigidbody2D& b) { b.SetSimulated(false); }, false, false},
+        {"floor collider disabled", [](BoxCollider2D& f, Rigidbody2D&) { f.SetEnabled(false); },
+         true, true},
+        {"floor object inactive",
+         [](BoxCollider2D& f, Rigidbody2D&) { f.gameObject().SetActive(false); }, true, true},
+        {"ball collider disabled",
+         [](BoxCollider2D&, Rigidbody2D& b) {
+             b.GetComponent<CircleCollider2D>()->SetEnabled(false);
+         },
+         true, true},
+        {"ball unsimulated", [](BoxCollider2D&, Rigidbody2D& b) { b.SetSimulated(false); }, false,
+         false},
     };
     for (const Case& c : cases) {
         BoxCollider2D& floor = Floor(0);
@@ -179,11 +192,14 @@ public:
 TEST_F(BodyMotionTest, GrowingObjectPushesItsNeighbourAsideAndKeepsItsMass) {
     struct Case {
         const char* what;
-        std::function<void(GameObject&)> outline;  // half a unit wide at full size
+        std::function<void(GameObject&)> outline; // half a unit wide at full size
     };
     const Case cases[] = {
         {"circle", [](GameObject& go) { go.AddComponent<CircleCollider2D>().SetRadius(0.5f); }},
-        {"box", [](GameObject& go) { go.AddComponent<BoxCollider2D>().SetSize({1, 1}); }},
+        {"box",
+         [](GameObject& go) {
+             go.AddComponent<BoxCollider2D>().SetSize({1, 1});
+         }},
     };
     for (const Case& c : cases) {
         BoxCollider2D& floor = Floor(0);
@@ -198,19 +214,23 @@ TEST_F(BodyMotionTest, GrowingObjectPushesItsNeighbourAsideAndKeepsItsMass) {
         grown.SetFreezeRotation(true);
         c.outline(go);
         rt.RunFor(0.1);
-        EXPECT_NEAR(Position(neighbour).x, 0.6f, 1e-3f) << c.what << ": a zero-scale object touches nothing";
+        EXPECT_NEAR(Position(neighbour).x, 0.6f, 1e-3f)
+            << c.what << ": a zero-scale object touches nothing";
         go.AddComponent<Grower>();
         rt.RunFor(2);
 
         EXPECT_EQ(go.transform().localScale().x, 1.0f) << c.what;
         float gap = Vec2::Distance(Position(grown), Position(neighbour));
         EXPECT_GT(gap, 0.97f) << c.what << ": the neighbour was pushed out of the grown object";
-        EXPECT_NEAR(Position(grown).y, 0.5f, 0.03f) << c.what << ": the grown object rests on the floor";
+        EXPECT_NEAR(Position(grown).y, 0.5f, 0.03f)
+            << c.what << ": the grown object rests on the floor";
         float before = grown.velocity().x;
         grown.AddForce({3, 0}, ForceMode2D::Impulse);
-        EXPECT_NEAR(grown.velocity().x - before, 3, 1e-4f) << c.what << ": the mass is still the hand-set 1";
+        EXPECT_NEAR(grown.velocity().x - before, 3, 1e-4f)
+            << c.what << ": the mass is still the hand-set 1";
 
-        for (Component* o : {static_cast<Component*>(&floor), static_cast<Component*>(&neighbour), static_cast<Component*>(&grown)})
+        for (Component* o : {static_cast<Component*>(&floor), static_cast<Component*>(&neighbour),
+                             static_cast<Component*>(&grown)})
             Destroy(o->gameObject());
         rt.RunFrames(1);
     }
@@ -244,7 +264,7 @@ TEST_F(BodyMotionTest, ColliderOnChildBelongsToTheParentBody) {
     auto& circle = look.AddComponent<CircleCollider2D>();
     circle.SetRadius(0.25f);
     circle.SetOffset({0, 0.1f});
-    rt.RunFrames(2);  // a static collider for now
+    rt.RunFrames(2); // a static collider for now
     EXPECT_EQ(circle.attachedRigidbody(), nullptr);
 
     auto& body = piece.AddComponent<Rigidbody2D>();
@@ -271,7 +291,7 @@ TEST_F(BodyMotionTest, OverlapPointFollowsTheObjectAsPlacedNow) {
     GameObject& ell = GameObject::Create("ell");
     ell.transform().SetPosition({-5, 0, 0});
     auto& polygon = ell.AddComponent<PolygonCollider2D>();
-    polygon.SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});  // an L, concave
+    polygon.SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}); // an L, concave
 
     struct Case {
         const char* what;
@@ -296,4 +316,4 @@ TEST_F(BodyMotionTest, OverlapPointFollowsTheObjectAsPlacedNow) {
     EXPECT_FALSE(circle.OverlapPoint({2, 3})) << "zero scale";
 }
 
-}  // namespace
+} // namespace

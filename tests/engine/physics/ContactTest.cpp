@@ -19,7 +19,7 @@ struct Heard {
     std::string receiver;
     std::string other;
     double fixedTime;
-    bool transformAtBody;  // the receiver's transform had already followed its body
+    bool transformAtBody; // the receiver's transform had already followed its body
 };
 
 std::vector<Heard> g_heard;
@@ -29,8 +29,10 @@ class Listener : public MonoBehaviour {
 public:
     void OnCollisionEnter2D(Collider2D& other) override {
         bool atBody = true;
-        if (auto* body = GetComponent<Rigidbody2D>()) atBody = transform().position().xy() == body->position();
-        g_heard.push_back({gameObject().name(), other.gameObject().name(), Time::fixedTime(), atBody});
+        if (auto* body = GetComponent<Rigidbody2D>())
+            atBody = transform().position().xy() == body->position();
+        g_heard.push_back(
+            {gameObject().name(), other.gameObject().name(), Time::fixedTime(), atBody});
     }
 };
 
@@ -55,13 +57,14 @@ TEST_F(ContactTest, BothSidesHearEachBeginOnceAfterTheStep) {
     Rigidbody2D& ball = Ball({0, 1.5f});
     ball.gameObject().AddComponent<Listener>();
 
-    rt.RunFor(3);  // falls, lands, rests: one begin however long it lies there
+    rt.RunFor(3); // falls, lands, rests: one begin however long it lies there
     ASSERT_EQ(HeardBy("ball").size(), 1u);
     ASSERT_EQ(HeardBy("floor").size(), 1u);
     EXPECT_EQ(HeardBy("ball")[0].other, "floor");
     EXPECT_EQ(HeardBy("floor")[0].other, "ball");
     EXPECT_EQ(HeardBy("ball")[0].fixedTime, HeardBy("floor")[0].fixedTime) << "same step";
-    EXPECT_TRUE(HeardBy("ball")[0].transformAtBody) << "delivered after the transforms followed the step";
+    EXPECT_TRUE(HeardBy("ball")[0].transformAtBody)
+        << "delivered after the transforms followed the step";
 
     ball.SetPosition({0, 1.5f});
     ball.SetVelocity({0, 0});
@@ -96,7 +99,7 @@ public:
         Vec2 mid = (transform().position().xy() + other.transform().position().xy()) * 0.5f;
         Destroy(other.gameObject());
         Destroy(gameObject());
-        Rigidbody2D& merged = Ball(mid, 0.8f, "merged");  // larger, as a merged piece is
+        Rigidbody2D& merged = Ball(mid, 0.8f, "merged"); // larger, as a merged piece is
         merged.gameObject().AddComponent<Listener>();
     }
 };
@@ -139,10 +142,11 @@ TEST_F(ContactTest, DestroyedBodyStopsTouchingAtOnceNotAtTheEndOfTheFrame) {
     Floor(0);
     Rigidbody2D& ball = Ball({0, 0.55f});
     auto& breaker = ball.gameObject().AddComponent<Breaker>();
-    rt.RunFrames(1, 0.32);  // one frame of 16 fixed steps; lands in the fifth
+    rt.RunFrames(1, 0.32); // one frame of 16 fixed steps; lands in the fifth
     ASSERT_GT(breaker.brokeAt, 0);
     EXPECT_LE(breaker.brokeAt, 0.12);
-    EXPECT_LT(Position(ball).y, 0.4f) << "it fell on through the broken floor within the same frame";
+    EXPECT_LT(Position(ball).y, 0.4f)
+        << "it fell on through the broken floor within the same frame";
 }
 
 TEST_F(ContactTest, DisabledOrUnsimulatedBodiesDoNotTouch) {
@@ -156,7 +160,7 @@ TEST_F(ContactTest, DisabledOrUnsimulatedBodiesDoNotTouch) {
     Rigidbody2D& mover = Ball({-3, 0}, 0.5f, "mover");
     mover.gameObject().AddComponent<Listener>();
     mover.SetVelocity({3, 0});
-    ghost.SetVelocity({0, -1});  // passes through the path of the mover and still
+    ghost.SetVelocity({0, -1}); // passes through the path of the mover and still
 
     rt.RunFor(4);
     EXPECT_TRUE(g_heard.empty());
@@ -164,4 +168,4 @@ TEST_F(ContactTest, DisabledOrUnsimulatedBodiesDoNotTouch) {
     EXPECT_LT(Position(ghost).y, -0.5f);
 }
 
-}  // namespace
+} // namespace

@@ -33,4 +33,4 @@ inline Rigidbody2D& Ball(Vec2 at, float radius = 0.5f, const std::string& name =
 
 inline Vec2 Position(Component& c) { return c.transform().position().xy(); }
 
-}  // namespace PhysicsScene
+} // namespace PhysicsScene

@@ -35,16 +35,18 @@ TEST(Camera, ScreenAndWorldPointsRoundTripAndEdgesMatchTheSize) {
         EXPECT_NEAR(centre.y, c.position.y, 1e-4);
         EXPECT_FLOAT_EQ(centre.z, 0);
         // The top edge is size units above the centre; the right edge aspect x size to the right.
-        Vec3 topRight = camera.ScreenToWorldPoint({static_cast<float>(c.width), static_cast<float>(c.height)});
+        Vec3 topRight =
+            camera.ScreenToWorldPoint({static_cast<float>(c.width), static_cast<float>(c.height)});
         EXPECT_NEAR(topRight.y, c.position.y + c.size, 1e-4);
         EXPECT_NEAR(topRight.x, c.position.x + c.size * c.width / c.height, 1e-4);
 
-        for (Vec2 screen : {Vec2{0, 0}, Vec2{13.5f, 700}, Vec2{static_cast<float>(c.width) - 1, 1}}) {
+        for (Vec2 screen :
+             {Vec2{0, 0}, Vec2{13.5f, 700}, Vec2{static_cast<float>(c.width) - 1, 1}}) {
             Vec3 world = camera.ScreenToWorldPoint(screen);
             Vec3 back = camera.WorldToScreenPoint(world);
             EXPECT_NEAR(back.x, screen.x, 1e-2);
             EXPECT_NEAR(back.y, screen.y, 1e-2);
-            EXPECT_NEAR(back.z, -c.position.z, 1e-4);  // distance in front of the camera
+            EXPECT_NEAR(back.z, -c.position.z, 1e-4); // distance in front of the camera
             Vec2 draw = camera.WorldToDrawPoint(world);
             EXPECT_NEAR(draw.y, c.height - screen.y, 1e-2);
         }
@@ -60,7 +62,7 @@ TEST(Camera, MainIsTheFirstEnabledCamera) {
     first.SetEnabled(false);
     EXPECT_EQ(Camera::main(), &second);
     first.SetEnabled(true);
-    EXPECT_EQ(Camera::main(), &second);  // re-enabled cameras queue behind
+    EXPECT_EQ(Camera::main(), &second); // re-enabled cameras queue behind
     Destroy(second.gameObject());
     EXPECT_EQ(Camera::main(), &first);
 }

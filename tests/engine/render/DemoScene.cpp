@@ -12,8 +12,8 @@ using namespace Engine;
 
 namespace DemoScene {
 
-std::shared_ptr<Texture> SolidTexture(int w, int h, unsigned char r, unsigned char g, unsigned char b,
-                                      unsigned char a) {
+std::shared_ptr<Texture> SolidTexture(int w, int h, unsigned char r, unsigned char g,
+                                      unsigned char b, unsigned char a) {
     std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = r;
@@ -24,7 +24,8 @@ std::shared_ptr<Texture> SolidTexture(int w, int h, unsigned char r, unsigned ch
     return Texture::FromPixels(w, h, std::move(px));
 }
 
-std::shared_ptr<Sprite> SolidSprite(int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+std::shared_ptr<Sprite> SolidSprite(int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                                    unsigned char a) {
     return Sprite::Create(SolidTexture(w, h, r, g, b, a), 100.0f);
 }
 
@@ -58,7 +59,8 @@ Scene Build(Runtime& runtime, int outputWidth, int outputHeight) {
 }
 
 std::shared_ptr<Texture> Screenshot(Graphics& graphics, const std::string& fileName) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("pomvex-render-" + std::to_string(getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("pomvex-render-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     path /= fileName;
     std::string error;
@@ -69,4 +71,4 @@ std::shared_ptr<Texture> Screenshot(Graphics& graphics, const std::string& fileN
     return shot;
 }
 
-}  // namespace DemoScene
+} // namespace DemoScene

@@ -12,17 +12,17 @@
 namespace DemoScene {
 
 // A w x h texture of one colour (0..255 channels).
-std::shared_ptr<Engine::Texture> SolidTexture(int w, int h, unsigned char r, unsigned char g, unsigned char b,
-                                              unsigned char a = 255);
+std::shared_ptr<Engine::Texture> SolidTexture(int w, int h, unsigned char r, unsigned char g,
+                                              unsigned char b, unsigned char a = 255);
 // A sprite of one colour, size in pixels, 100 pixels per unit, centred pivot.
-std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, unsigned char r, unsigned char g, unsigned char b,
-                                            unsigned char a = 255);
+std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, unsigned char r, unsigned char g,
+                                            unsigned char b, unsigned char a = 255);
 
 struct Scene {
     Engine::Camera* camera = nullptr;
-    Engine::SpriteRenderer* red = nullptr;    // 100 x 100 px at world (0, 0)
-    Engine::SpriteRenderer* green = nullptr;  // 100 x 100 px at world (-1.5, 2)
-    Engine::SpriteRenderer* blue = nullptr;   // 200 x 50 px at world (1, -3)
+    Engine::SpriteRenderer* red = nullptr;   // 100 x 100 px at world (0, 0)
+    Engine::SpriteRenderer* green = nullptr; // 100 x 100 px at world (-1.5, 2)
+    Engine::SpriteRenderer* blue = nullptr;  // 200 x 50 px at world (1, -3)
 };
 
 // Opens the offscreen back end at outputWidth x outputHeight (logical surface 540 x 960) and builds
@@ -30,6 +30,7 @@ struct Scene {
 Scene Build(Engine::Runtime& runtime, int outputWidth = 540, int outputHeight = 960);
 
 // Saves the last frame as a PNG under the test's temporary folder and reads it back.
-std::shared_ptr<Engine::Texture> Screenshot(Engine::Graphics& graphics, const std::string& fileName);
+std::shared_ptr<Engine::Texture> Screenshot(Engine::Graphics& graphics,
+                                            const std::string& fileName);
 
-}  // namespace DemoScene
+} // namespace DemoScene

@@ -19,7 +19,7 @@ TEST(ParticleSystem, BurstFliesFallsFadesAndDiesWithinItsLifetime) {
     s.maxSpeed = 4;
     s.minLifetime = 0.5f;
     s.maxLifetime = 1.0f;
-    s.minAngle = 90;  // straight up
+    s.minAngle = 90; // straight up
     s.maxAngle = 90;
     s.gravity = {0, -10};
     s.startColor = s.endColor = Color(1, 0.5f, 0);
@@ -40,7 +40,7 @@ TEST(ParticleSystem, BurstFliesFallsFadesAndDiesWithinItsLifetime) {
     runtime.RunFor(0.3);
     ASSERT_EQ(particles.particleCount(), 25);
     for (const auto& p : particles.particles()) {
-        EXPECT_GT(p.position.y, 2);  // still rising
+        EXPECT_GT(p.position.y, 2); // still rising
         EXPECT_LT(p.velocity.y, 4 - 10 * 0.25f);
         Color c = particles.ColorOf(p);
         EXPECT_LT(c.a, 1);
@@ -67,7 +67,7 @@ TEST(ParticleSystem, ParticlesDrawInTheWorldPass) {
     s.burstCount = 1;
     s.minSpeed = s.maxSpeed = 0;
     s.gravity = {0, 0};
-    s.startScale = s.endScale = 0.5f;  // a 50 px white-texture square
+    s.startScale = s.endScale = 0.5f; // a 50 px white-texture square
     s.startColor = s.endColor = Color(0, 0, 1);
     s.fadeOut = false;
     particles.SetSettings(s);
@@ -77,7 +77,7 @@ TEST(ParticleSystem, ParticlesDrawInTheWorldPass) {
     Color centre = shot->GetPixel(270, 480);
     EXPECT_FLOAT_EQ(centre.b, 1);
     EXPECT_FLOAT_EQ(centre.r, 0);
-    EXPECT_FLOAT_EQ(shot->GetPixel(270 + 40, 480).r, 1);  // background beyond the square
+    EXPECT_FLOAT_EQ(shot->GetPixel(270 + 40, 480).r, 1); // background beyond the square
 }
 
 TEST(Animator, ShakeStatePlaysForItsLengthCompletesOnceAndPutsTheObjectBack) {
@@ -95,7 +95,7 @@ TEST(Animator, ShakeStatePlaysForItsLengthCompletesOnceAndPutsTheObjectBack) {
     EXPECT_FALSE(animator.Play("NoSuchState"));
     EXPECT_EQ(animator.currentStateName(), "ShakeAnim");
 
-    Time::SetTimeScale(0);  // unscaled: the shake runs while the game is frozen
+    Time::SetTimeScale(0); // unscaled: the shake runs while the game is frozen
     runtime.RunUntil([&] { return !animator.isPlaying(); }, 2.0);
     EXPECT_NEAR(Time::unscaledTime(), 0.5, 1.5 / 60);
     EXPECT_EQ(completed, std::vector<std::string>{"ShakeAnim"});
@@ -112,7 +112,11 @@ TEST(Animator, ShakeMovesTheObjectWhileItRunsAndAReplacedStateDoesNotComplete) {
     auto& animator = go.AddComponent<Animator>();
     animator.AddState(MakeShakeState("ShakeAnim", 1.0f, 0.3f));
     int pulses = 0;
-    animator.AddState({"Pulse", 0.25f, true, nullptr, [&](GameObject&, float t) { if (t < 0.1f) ++pulses; }, nullptr});
+    animator.AddState({"Pulse", 0.25f, true, nullptr,
+                       [&](GameObject&, float t) {
+                           if (t < 0.1f) ++pulses;
+                       },
+                       nullptr});
 
     int completions = 0;
     animator.stateCompleted.Subscribe([&](const std::string&) { ++completions; });
@@ -129,7 +133,7 @@ TEST(Animator, ShakeMovesTheObjectWhileItRunsAndAReplacedStateDoesNotComplete) {
     EXPECT_EQ(go.transform().position(), Vec3(1, 1, 0));
     runtime.RunFor(1.0);
     EXPECT_EQ(completions, 0);
-    EXPECT_TRUE(animator.isPlaying());  // looping
+    EXPECT_TRUE(animator.isPlaying()); // looping
     EXPECT_GE(pulses, 3);
 }
 
@@ -151,7 +155,7 @@ std::shared_ptr<SkeletonData> ThreeFrameData(SpriteAtlas& atlas) {
     return data;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SkeletonAnimation, PlayOnceRunsTheFramesThenCompletesOnceWithItsEvent) {
     Runtime runtime;
@@ -168,7 +172,8 @@ TEST(SkeletonAnimation, PlayOnceRunsTheFramesThenCompletesOnceWithItsEvent) {
     EXPECT_FALSE(skeleton.state().SetAnimation(0, "missing", false));
     EXPECT_EQ(skeleton.AnimationName(), "pop");
     std::vector<std::string> log;
-    entry->complete.Subscribe([&](TrackEntry& e) { log.push_back("complete " + e.animationName()); });
+    entry->complete.Subscribe(
+        [&](TrackEntry& e) { log.push_back("complete " + e.animationName()); });
     // The first event only, as a play-once helper does: the handler removes itself.
     auto id = std::make_shared<unsigned long>();
     *id = skeleton.state().event.Subscribe([&, id](TrackEntry&, const SkeletonEvent& e) {
@@ -185,7 +190,7 @@ TEST(SkeletonAnimation, PlayOnceRunsTheFramesThenCompletesOnceWithItsEvent) {
     EXPECT_EQ(frames, (std::vector<std::string>{"f0", "f1", "f2"}));
     EXPECT_EQ(log, (std::vector<std::string>{"event hit", "complete pop"}));
     EXPECT_TRUE(entry->isComplete());
-    EXPECT_EQ(renderer->sprite()->name(), "f2");  // a finished animation holds its last frame
+    EXPECT_EQ(renderer->sprite()->name(), "f2"); // a finished animation holds its last frame
 }
 
 TEST(SkeletonAnimation, LoopCompletesEveryPassAndFiresStartEventsEachPass) {
@@ -195,13 +200,13 @@ TEST(SkeletonAnimation, LoopCompletesEveryPassAndFiresStartEventsEachPass) {
     auto& skeleton = GameObject::Create("Character").AddComponent<SkeletonAnimation>();
     skeleton.SetSkeletonData(data);
     skeleton.SetLoop(true);
-    skeleton.SetAnimationName("idle");  // 0.2 s a pass
+    skeleton.SetAnimationName("idle"); // 0.2 s a pass
     int completes = 0, ticks = 0;
     skeleton.state().complete.Subscribe([&](TrackEntry&) { ++completes; });
     skeleton.state().event.Subscribe([&](TrackEntry&, const SkeletonEvent&) { ++ticks; });
-    runtime.RunFrames(55, 0.02);  // 1.1 s: five passes done, the sixth begun
+    runtime.RunFrames(55, 0.02); // 1.1 s: five passes done, the sixth begun
     EXPECT_EQ(completes, 5);
-    EXPECT_EQ(ticks, 6);  // the event at 0 fires as each pass starts
+    EXPECT_EQ(ticks, 6); // the event at 0 fires as each pass starts
     // Setting another animation from a completion handler replaces the track cleanly.
     skeleton.state().complete.Subscribe([&](TrackEntry& e) {
         if (e.animationName() == "idle") skeleton.state().SetAnimation(0, "pop", false);
@@ -215,7 +220,9 @@ TEST(SkeletonData, MalformedJsonAndMissingFramesAreReported) {
     std::string error;
     EXPECT_FALSE(SkeletonData::FromJson("not json", atlas, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(SkeletonData::FromJson(R"({"animations": [{"name": "a", "frames": ["nope"]}]})", atlas, &error));
+    EXPECT_FALSE(SkeletonData::FromJson(R"({"animations": [{"name": "a", "frames": ["nope"]}]})",
+                                        atlas, &error));
     EXPECT_NE(error.find("frame"), std::string::npos);
-    EXPECT_FALSE(SkeletonData::FromJson(R"({"animations": [{"name": "a", "fps": 0, "frames": []}]})", atlas, &error));
+    EXPECT_FALSE(SkeletonData::FromJson(
+        R"({"animations": [{"name": "a", "fps": 0, "frames": []}]})", atlas, &error));
 }

@@ -21,14 +21,20 @@ namespace {
 struct Rgb {
     int r, g, b;
     // Within a few steps per channel: edges of linearly filtered texels blend a little.
-    bool operator==(const Rgb& o) const { return std::abs(r - o.r) <= 8 && std::abs(g - o.g) <= 8 && std::abs(b - o.b) <= 8; }
+    bool operator==(const Rgb& o) const {
+        return std::abs(r - o.r) <= 8 && std::abs(g - o.g) <= 8 && std::abs(b - o.b) <= 8;
+    }
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 Rgb At(const Texture& t, int x, int y) {
     Color c = t.GetPixel(x, y);
-    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+            static_cast<int>(c.b * 255 + 0.5f)};
 }
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
 
 // A 20 x 20 texture of four 10 px quadrants: top row red | green, bottom row blue | white
 // (rows are stored top first).
@@ -45,7 +51,7 @@ std::shared_ptr<Texture> Quadrants() {
     return Texture::FromPixels(20, 20, std::move(px));
 }
 
-}  // namespace
+} // namespace
 
 TEST(OffscreenRender, DemoSceneShowsEachSpriteAtItsPlaceOnTheBackground) {
     Runtime runtime;
@@ -58,10 +64,10 @@ TEST(OffscreenRender, DemoSceneShowsEachSpriteAtItsPlaceOnTheBackground) {
     EXPECT_EQ(At(*shot, 270, 480), kRed);
     EXPECT_EQ(At(*shot, 120, 280), kGreen);
     EXPECT_EQ(At(*shot, 370, 780), kBlue);
-    EXPECT_EQ(At(*shot, 370 - 95, 780), kBlue);   // 200 px wide
-    EXPECT_EQ(At(*shot, 370, 780 - 30), kWhite);  // 50 px high
-    EXPECT_EQ(At(*shot, 10, 10), kWhite);         // the camera's background
-    EXPECT_EQ(At(*shot, 270 + 52, 480), kWhite);  // just right of the red square
+    EXPECT_EQ(At(*shot, 370 - 95, 780), kBlue);  // 200 px wide
+    EXPECT_EQ(At(*shot, 370, 780 - 30), kWhite); // 50 px high
+    EXPECT_EQ(At(*shot, 10, 10), kWhite);        // the camera's background
+    EXPECT_EQ(At(*shot, 270 + 52, 480), kWhite); // just right of the red square
 }
 
 TEST(OffscreenRender, NonPortraitOutputKeepsTheSurfaceAndDrawsNothingInTheBars) {
@@ -76,7 +82,8 @@ TEST(OffscreenRender, NonPortraitOutputKeepsTheSurfaceAndDrawsNothingInTheBars) 
     EXPECT_EQ(At(*shot, 540, 480), kRed);
     EXPECT_EQ(At(*shot, 280, 10), kWhite);
     for (int y = 0; y < 960; y += 7)
-        for (int x : {0, 100, 269, 810, 900, 1079}) ASSERT_EQ(At(*shot, x, y), kBlack) << x << "," << y;
+        for (int x : {0, 100, 269, 810, 900, 1079})
+            ASSERT_EQ(At(*shot, x, y), kBlack) << x << "," << y;
 
     // Window points map into the surface, bars map to nothing.
     auto inside = graphics.WindowToLogical(540, 480);
@@ -104,14 +111,15 @@ TEST(OffscreenRender, TallOutputScalesTheSurfaceWithBarsAboveAndBelow) {
 TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
     auto texture = Quadrants();
     // Bilinear reads use v = 0 at the bottom.
-    EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.25f).b, 1.0f);  // blue, bottom-left
-    EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.75f).r, 1.0f);  // red, top-left
+    EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.25f).b, 1.0f); // blue, bottom-left
+    EXPECT_FLOAT_EQ(texture->GetPixelBilinear(0.25f, 0.75f).r, 1.0f); // red, top-left
 
     struct Case {
         const char* name;
         Rect rect;
         bool flipX, flipY;
-        bool column;       // a 1 x 2 rect sampled top then bottom; else a 2 x 1 rect sampled left then right
+        bool
+            column; // a 1 x 2 rect sampled top then bottom; else a 2 x 1 rect sampled left then right
         Rgb first, second;
     };
     const Case cases[] = {
@@ -120,7 +128,13 @@ TEST(OffscreenRender, SpriteRectsCountFromTheBottomAndFlipsMirrorThem) {
         {"top row mirrored", {0, 10, 20, 10}, true, false, false, kGreen, kRed},
         {"left column", {0, 0, 10, 20}, false, false, true, kRed, kBlue},
         {"left column flipped vertically", {0, 0, 10, 20}, false, true, true, kBlue, kRed},
-        {"right column mirrored keeps its rows", {10, 0, 10, 20}, true, false, true, kGreen, kWhite},
+        {"right column mirrored keeps its rows",
+         {10, 0, 10, 20},
+         true,
+         false,
+         true,
+         kGreen,
+         kWhite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +197,7 @@ TEST(DrawOrder, SortingLayerThenOrderThenHierarchy) {
         const char* name;
         int firstLayer, firstOrder, secondLayer, secondOrder;
         bool secondIsChildOfFirst;
-        Rgb expected;  // colour of the overlap; first is red, second green
+        Rgb expected; // colour of the overlap; first is red, second green
     };
     const Case cases[] = {
         {"same order: the later object is on top", 0, 0, 0, 0, false, kGreen},
@@ -196,7 +210,8 @@ TEST(DrawOrder, SortingLayerThenOrderThenHierarchy) {
         Runtime runtime;
         auto scene = DemoScene::Build(runtime);
         scene.green->gameObject().SetActive(false);
-        auto& second = GameObject::Create("Second", c.secondIsChildOfFirst ? &scene.red->transform() : nullptr);
+        auto& second = GameObject::Create(
+            "Second", c.secondIsChildOfFirst ? &scene.red->transform() : nullptr);
         second.transform().SetPosition({0.25f, 0, 0});
         auto& green = second.AddComponent<SpriteRenderer>();
         green.SetSprite(DemoScene::SolidSprite(100, 100, 0, 255, 0));
@@ -243,7 +258,7 @@ TEST(DrawPasses, RunInOrderBetweenClearAndPresentAndNotWhenHeadless) {
     int early = graphics.AddDrawPass(-5, [&](SDL_Renderer*) { calls.push_back("background"); });
     graphics.AddDrawPass(1000, [&](SDL_Renderer*) { calls.push_back("ui-2"); });
 
-    runtime.RunFrames(1);  // headless
+    runtime.RunFrames(1); // headless
     EXPECT_TRUE(calls.empty());
     std::string error;
     EXPECT_FALSE(graphics.SaveScreenshot("/tmp/never.png", &error));
@@ -271,7 +286,8 @@ TEST(DrawPasses, ScreenshotToAnUnwritablePathReportsTheError) {
 }
 
 TEST(SpriteAsset, PngBecomesAWholeImageSpriteWithTheEntrysPixelsPerUnit) {
-    auto dir = std::filesystem::temp_directory_path() / ("pomvex-sprite-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pomvex-sprite-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     // Write a PNG through the offscreen back end: a 540 x 960 frame.
     {
@@ -321,7 +337,8 @@ TEST(Sprite, BorderGivesInnerUVsAndPaddingShrinksTheOuterOnes) {
 
 TEST(SpriteAtlas, LooksSpritesUpByNameFromASheetOrAFolder) {
     auto sheet = DemoScene::SolidTexture(64, 32, 0, 0, 0);
-    auto atlas = SpriteAtlas::FromSheet("pieces", sheet, {{"left", {0, 0, 32, 32}}, {"right", {32, 0, 32, 32}}});
+    auto atlas = SpriteAtlas::FromSheet("pieces", sheet,
+                                        {{"left", {0, 0, 32, 32}}, {"right", {32, 0, 32, 32}}});
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->spriteCount(), 2);
     ASSERT_TRUE(atlas->GetSprite("right"));

@@ -40,4 +40,4 @@ TEST(SpriteAssets, ReadScalePivotAndBorderInEitherForm) {
     EXPECT_THROW(Engine::Addressables::LoadAsset<Engine::Sprite>("Missing"), std::runtime_error);
 }
 
-}  // namespace
+} // namespace

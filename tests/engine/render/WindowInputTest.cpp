@@ -30,7 +30,7 @@ TEST(WindowInput, AClickLandsOnTheLogicalSurfaceWithYUp) {
     options.backend = GraphicsBackend::Window;
     options.width = 540;
     options.height = 960;
-    options.outputWidth = 1080;  // twice the logical size, no bars
+    options.outputWidth = 1080; // twice the logical size, no bars
     options.outputHeight = 1920;
     options.vsync = false;
     options.highDpi = false;
@@ -46,7 +46,7 @@ TEST(WindowInput, AClickLandsOnTheLogicalSurfaceWithYUp) {
     runtime.RunFrames(1);
     ASSERT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_NEAR(Input::mousePosition().x, 540 / 4.0f, 2.0f);
-    EXPECT_NEAR(Input::mousePosition().y, 960 * 0.75f, 2.0f);  // a quarter down is three quarters up
+    EXPECT_NEAR(Input::mousePosition().y, 960 * 0.75f, 2.0f); // a quarter down is three quarters up
 
     PushMouseButton(graphics.window(), SDL_MOUSEBUTTONUP, winW / 4, winH / 4);
     runtime.RunFrames(1);
@@ -58,4 +58,4 @@ TEST(WindowInput, AClickLandsOnTheLogicalSurfaceWithYUp) {
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
 }
 
-}  // namespace
+} // namespace

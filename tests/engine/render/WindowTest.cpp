@@ -30,7 +30,7 @@ void PushWindowEvent(SDL_Window* window, Uint8 kind) {
     SDL_PushEvent(&e);
 }
 
-}  // namespace
+} // namespace
 
 TEST(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
     Runtime runtime;
@@ -46,7 +46,7 @@ TEST(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
     ASSERT_NE(graphics.renderer(), nullptr);
     auto& events = GameObject::Create("Listener").AddComponent<AppEventLog>();
     runtime.RunFrames(1);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // whatever the window sent on opening
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // whatever the window sent on opening
 
     PushWindowEvent(graphics.window(), SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(graphics.window(), SDL_WINDOWEVENT_MINIMIZED);

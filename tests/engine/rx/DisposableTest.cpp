@@ -30,12 +30,12 @@ TEST(DisposableTest, CompositeDisposesItsMembersNowAndLater) {
     group->Dispose();
     EXPECT_EQ(runs, 2);
     Disposable late = Disposable::Create([&] { ++runs; }).AddTo(*group);
-    EXPECT_EQ(runs, 3);  // added after the group was disposed
+    EXPECT_EQ(runs, 3); // added after the group was disposed
     EXPECT_TRUE(late.IsDisposed());
 
     auto member = std::make_unique<CompositeDisposable>();
     Disposable::Create([&] { ++runs; }).AddTo(*member);
-    member.reset();  // a group going away takes its members with it
+    member.reset(); // a group going away takes its members with it
     EXPECT_EQ(runs, 4);
 }
 
@@ -49,5 +49,5 @@ TEST(DisposableTest, CompositeSurvivesAMemberThatDisposesTheGroup) {
     EXPECT_TRUE(group.IsDisposed());
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

@@ -15,7 +15,7 @@ TEST(ReactivePropertyTest, EmitsTheCurrentValueOnSubscribeThenOnlyChanges) {
     ReactiveProperty<Style> style(Style::Day);
     std::vector<Style> seen;
     Disposable sub = style.Subscribe([&](const Style& s) { seen.push_back(s); });
-    style.SetValue(Style::Day);  // equal: nobody hears of it
+    style.SetValue(Style::Day); // equal: nobody hears of it
     style.SetValue(Style::Night);
     style.SetValue(Style::Night);
     style.SetValue(Style::Day);
@@ -57,7 +57,8 @@ TEST(ReactivePropertyTest, ObserversMayDisposeAndSubscribeWhileNotified) {
     p.SetValue("b");
     p.SetValue("c");
     EXPECT_EQ(once, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(later, (std::vector<std::string>{"b", "c"}));  // the current value on subscribing, then changes
+    EXPECT_EQ(later, (std::vector<std::string>{
+                         "b", "c"})); // the current value on subscribing, then changes
 }
 
 TEST(ReactivePropertyTest, SubscriptionsOutliveTheProperty) {
@@ -68,5 +69,5 @@ TEST(ReactivePropertyTest, SubscriptionsOutliveTheProperty) {
     EXPECT_TRUE(sub.IsDisposed());
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

@@ -33,7 +33,9 @@ TEST_F(TimerTest, FiringTimesInGameAndUnscaledTime) {
     const TimerCase cases[] = {
         {"one-shot 0.3 s game", [] { return Observable::Timer(0.3); }, {0.3}},
         {"one-shot 0.5 s game", [] { return Observable::Timer(0.5, TimeKind::Game); }, {0.8}},
-        {"one-shot 0.5 s unscaled", [] { return Observable::Timer(0.5, TimeKind::Unscaled); }, {0.5}},
+        {"one-shot 0.5 s unscaled",
+         [] { return Observable::Timer(0.5, TimeKind::Unscaled); },
+         {0.5}},
         {"interval 0.2 s game", [] { return Observable::Interval(0.2); }, {0.2, 0.4, 0.9, 1.1}},
         {"interval 0.2 s unscaled",
          [] { return Observable::Interval(0.2, TimeKind::Unscaled); },
@@ -91,7 +93,8 @@ TEST_F(TimerTest, DisposingInsideACallbackIsSafe) {
     victim = Observable::Timer(0.3).Subscribe([&] { ++victimFired; });
     // A timer started by a callback is looked at from the next frame on.
     std::vector<double> nested;
-    Observable::Timer(0.5).Subscribe([&] { Observable::Timer(0).Subscribe([&] { nested.push_back(Time::time()); }); });
+    Observable::Timer(0.5).Subscribe(
+        [&] { Observable::Timer(0).Subscribe([&] { nested.push_back(Time::time()); }); });
 
     rt.RunFor(1.0, kDt);
     EXPECT_EQ(selfTicks, (std::vector<long>{0, 1, 2}));
@@ -102,9 +105,11 @@ TEST_F(TimerTest, DisposingInsideACallbackIsSafe) {
 
 TEST_F(TimerTest, ALongFrameFiresOnceAndKeepsTheRhythm) {
     std::vector<double> fired;
-    Observable::Interval(0.1, TimeKind::Unscaled).Subscribe([&] { fired.push_back(Time::unscaledTime()); });
-    rt.RunFrames(1, 1.05);  // the app came back from the background, say
-    rt.RunFrames(3, 0.05);  // 1.1, 1.15, 1.2: the missed periods are dropped, not made up
+    Observable::Interval(0.1, TimeKind::Unscaled).Subscribe([&] {
+        fired.push_back(Time::unscaledTime());
+    });
+    rt.RunFrames(1, 1.05); // the app came back from the background, say
+    rt.RunFrames(3, 0.05); // 1.1, 1.15, 1.2: the missed periods are dropped, not made up
     ASSERT_EQ(fired.size(), 3u);
     EXPECT_NEAR(fired[0], 1.05, 1e-9);
     EXPECT_NEAR(fired[1], 1.1, 1e-9);
@@ -127,11 +132,12 @@ TEST_F(TimerTest, AddToBindsATimerToAnObjectsLife) {
     Holder& presenter = GameObject::Create("presenter").AddComponent<Holder>();
     int dialogTicks = 0, presenterTicks = 0, lateTicks = 0;
     Disposable byObject = Observable::Interval(0.1).Subscribe([&] { ++dialogTicks; }).AddTo(dialog);
-    Disposable byComponent = Observable::Interval(0.1).Subscribe([&] { ++presenterTicks; }).AddTo(presenter);
+    Disposable byComponent =
+        Observable::Interval(0.1).Subscribe([&] { ++presenterTicks; }).AddTo(presenter);
     rt.RunFor(0.3, kDt);
 
     Destroy(dialog);
-    Destroy(presenter);  // the component alone; its object lives on
+    Destroy(presenter); // the component alone; its object lives on
     EXPECT_TRUE(byObject.IsDisposed());
     EXPECT_TRUE(byComponent.IsDisposed());
     // Bound to an object that is already gone: disposed at once.
@@ -148,5 +154,5 @@ TEST(TimerWithoutRuntimeTest, SubscribingNeedsARuntime) {
     EXPECT_THROW(Observable::Timer(1).Subscribe([] {}), std::logic_error);
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

@@ -12,26 +12,26 @@
 namespace Engine {
 
 class PrefsFolder : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("pomvex-prefs-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    PlayerPrefs::Open(folder_);
-  }
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pomvex-prefs-" + std::to_string(getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        PlayerPrefs::Open(folder_);
+    }
 
-  void TearDown() override {
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(folder_);
-  }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        std::filesystem::remove_all(folder_);
+    }
 
-  void Reopen() {
-    PlayerPrefs::Close();
-    PlayerPrefs::Open(folder_);
-  }
+    void Reopen() {
+        PlayerPrefs::Close();
+        PlayerPrefs::Open(folder_);
+    }
 
-  std::filesystem::path folder_;
+    std::filesystem::path folder_;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -5,9 +5,10 @@
 namespace Engine {
 namespace {
 
-const Ease AllEases[] = {Ease::Linear,  Ease::InSine,    Ease::OutSine,   Ease::InOutSine,  Ease::InQuad,
-                         Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,
-                         Ease::InBack,  Ease::OutBack,   Ease::InOutBack, Ease::OutElastic, Ease::OutBounce};
+const Ease AllEases[] = {Ease::Linear,    Ease::InSine,     Ease::OutSine,   Ease::InOutSine,
+                         Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,
+                         Ease::OutCubic,  Ease::InOutCubic, Ease::InBack,    Ease::OutBack,
+                         Ease::InOutBack, Ease::OutElastic, Ease::OutBounce};
 
 TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
     for (Ease ease : AllEases) {
@@ -26,7 +27,7 @@ struct Point {
 };
 const Point Points[] = {
     {Ease::OutBack, 0.25, 0.8174096875},
-    {Ease::OutBack, 0.5, 1.0876975},  // past the end value: the overshoot
+    {Ease::OutBack, 0.5, 1.0876975}, // past the end value: the overshoot
     {Ease::OutBack, 0.75, 1.0641365625},
     {Ease::InBack, 0.5, -0.0876975},
     {Ease::InOutBack, 0.25, -0.09968184375},
@@ -48,5 +49,5 @@ TEST(EaseTest, CurvesMatchTheirEquationsInBetween) {
     }
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

@@ -89,24 +89,26 @@ TEST_F(SequenceTest, LaterStepsStartFromTheValueEarlierStepsLeft) {
     Color line = Color::White();
     float scale = 0;
     auto lineTo = [&](Color end, double duration) {
-        return Tween::To([&] { return line; }, [&](Color c) { line = c; }, end, duration).SetEase(Ease::Linear);
+        return Tween::To([&] { return line; }, [&](Color c) { line = c; }, end, duration)
+            .SetEase(Ease::Linear);
     };
     Sequence::Create()
         .Append(lineTo(Color::Clear(), 0.2))
         .AppendInterval(0.5)
         .Append(lineTo(Color::White(), 0.2))
-        .Join(Tween::To([&] { return scale; }, [&](float v) { scale = v; }, 1.0f, 0.2).SetEase(Ease::OutBack));
+        .Join(Tween::To([&] { return scale; }, [&](float v) { scale = v; }, 1.0f, 0.2)
+                  .SetEase(Ease::OutBack));
     rt.RunFor(0.2, kDt);
     EXPECT_EQ(line, Color::Clear());
-    rt.RunFor(0.5, kDt);  // 0.7: the pause is over, the second steps start
+    rt.RunFor(0.5, kDt); // 0.7: the pause is over, the second steps start
     EXPECT_EQ(line, Color::Clear());
     EXPECT_NEAR(scale, 0, 1e-6);
     rt.RunFor(0.05, 0.05);
-    EXPECT_NEAR(scale, 0.8174097, 1e-5);  // OutBack at a quarter
+    EXPECT_NEAR(scale, 0.8174097, 1e-5); // OutBack at a quarter
     rt.RunFor(0.05, 0.05);
     EXPECT_NEAR(line.r, 0.5, 1e-5);
     EXPECT_NEAR(line.a, 0.5, 1e-5);
-    EXPECT_NEAR(scale, 1.0876975, 1e-5);  // OutBack at the half: past the end value
+    EXPECT_NEAR(scale, 1.0876975, 1e-5); // OutBack at the half: past the end value
     rt.RunFor(0.05, 0.05);
     EXPECT_NEAR(scale, 1.0641366, 1e-5);
     rt.RunFor(0.05, 0.05);
@@ -117,7 +119,8 @@ TEST_F(SequenceTest, LaterStepsStartFromTheValueEarlierStepsLeft) {
 TEST_F(SequenceTest, ASequenceCanBeAStepOfAnother) {
     float a = 0, b = 0;
     Log log;
-    Sequence inner = Sequence::Create().Append(LinearTo(a, 1, 0.2)).AppendCallback(log.Add("inner callback"));
+    Sequence inner =
+        Sequence::Create().Append(LinearTo(a, 1, 0.2)).AppendCallback(log.Add("inner callback"));
     Sequence::Create().Append(inner).Append(LinearTo(b, 1, 0.2)).OnComplete(log.Add("complete"));
     rt.RunFor(0.1, kDt);
     EXPECT_NEAR(a, 0.5, 1e-5);
@@ -159,7 +162,8 @@ TEST_F(SequenceTest, KillWithCompletingPlaysTheRestAtOnce) {
     s.Kill(true);
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, 1.0f);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"a complete", "callback", "b start", "complete", "kill"}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"a complete", "callback", "b start", "complete", "kill"}));
 }
 
 TEST_F(SequenceTest, ACallbackThatKillsItsSequenceStopsTheRest) {
@@ -189,7 +193,7 @@ TEST_F(SequenceTest, PrependIntervalAndDelayPushEveryStepLater) {
         .OnStart(log.Add("start"));
     rt.RunFor(0.1, kDt);
     EXPECT_TRUE(log.Take().empty());
-    rt.RunFor(0.1, kDt);  // the delay is over
+    rt.RunFor(0.1, kDt); // the delay is over
     EXPECT_EQ(log.Take(), std::vector<std::string>{"start"});
     rt.RunFor(0.3, kDt);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"callback 0"});
@@ -211,7 +215,7 @@ TEST_F(SequenceTest, RestartLoopsRewindTheStepsAndRunTheCallbacksEachCycle) {
     rt.RunFor(0.5, kDt);
     EXPECT_NEAR(alpha, 0.5, 1e-5);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"cycle"});
-    rt.RunFor(0.1, kDt);  // 0.6: the second cycle begins with the values the first began with
+    rt.RunFor(0.1, kDt); // 0.6: the second cycle begins with the values the first began with
     EXPECT_EQ(alpha, 1.0f);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"cycle"});
     rt.RunFor(0.1, kDt);
@@ -224,8 +228,12 @@ TEST_F(SequenceTest, RestartLoopsRewindTheStepsAndRunTheCallbacksEachCycle) {
 
 TEST_F(SequenceTest, YoyoPlaysTheTimelineBackwards) {
     float a = 0, b = 0;
-    Sequence::Create().Append(LinearTo(a, 1, 0.2)).Append(LinearTo(b, 1, 0.2)).SetLoops(2, LoopType::Yoyo);
-    const float expected[][2] = {{0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {1, 0.5f}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0}};
+    Sequence::Create()
+        .Append(LinearTo(a, 1, 0.2))
+        .Append(LinearTo(b, 1, 0.2))
+        .SetLoops(2, LoopType::Yoyo);
+    const float expected[][2] = {{0.5f, 0}, {1, 0},    {1, 0.5f}, {1, 1}, {1, 0.5f},
+                                 {1, 0},    {0.5f, 0}, {0, 0},    {0, 0}};
     for (const auto& row : expected) {
         rt.RunFrames(1, kDt);
         SCOPED_TRACE(testing::Message() << "time " << Time::time());
@@ -237,8 +245,11 @@ TEST_F(SequenceTest, YoyoPlaysTheTimelineBackwards) {
 TEST_F(SequenceTest, SequenceEaseWarpsItsTimelineWhileStepsKeepTheirOwn) {
     float a = 0;
     Log log;
-    Sequence::Create().Append(LinearTo(a, 1, 1.0)).InsertCallback(0.75, log.Add("at 0.75")).SetEase(Ease::OutQuad);
-    rt.RunFor(0.5, kDt);  // OutQuad(0.5) = 0.75 of the timeline
+    Sequence::Create()
+        .Append(LinearTo(a, 1, 1.0))
+        .InsertCallback(0.75, log.Add("at 0.75"))
+        .SetEase(Ease::OutQuad);
+    rt.RunFor(0.5, kDt); // OutQuad(0.5) = 0.75 of the timeline
     EXPECT_NEAR(a, 0.75, 1e-5);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"at 0.75"});
 }
@@ -255,7 +266,7 @@ TEST_F(SequenceTest, ABoundSequenceStopsWithItsObjectAndStepsWhoseTargetDiesDoNo
                      .SetUpdate(true)
                      .SetLink(dialog);
     rt.RunFor(0.2, kDt);
-    Destroy(piece);  // the sequence goes on; the step on the dead piece does nothing
+    Destroy(piece); // the sequence goes on; the step on the dead piece does nothing
     rt.RunFor(0.1, kDt);
     EXPECT_NEAR(alpha, 0.75, 1e-5);
     EXPECT_TRUE(s.IsActive());
@@ -270,7 +281,7 @@ TEST_F(SequenceTest, BuildingMistakesAreReported) {
     float v = 0;
     Tween played = LinearTo(v, 1, 1.0);
     rt.RunFrames(1, kDt);
-    EXPECT_THROW(Sequence::Create().Append(played), std::logic_error);  // already playing on its own
+    EXPECT_THROW(Sequence::Create().Append(played), std::logic_error); // already playing on its own
 
     Tween killed = LinearTo(v, 1, 1.0);
     killed.Kill();
@@ -278,11 +289,11 @@ TEST_F(SequenceTest, BuildingMistakesAreReported) {
 
     Tween step = LinearTo(v, 1, 1.0);
     Sequence owner = Sequence::Create().Append(step);
-    EXPECT_THROW(Sequence::Create().Append(step), std::logic_error);  // belongs to another sequence
+    EXPECT_THROW(Sequence::Create().Append(step), std::logic_error); // belongs to another sequence
     EXPECT_THROW(owner.Append(owner), std::logic_error);
 
     rt.RunFrames(1, kDt);
-    EXPECT_THROW(owner.AppendInterval(1), std::logic_error);  // started
+    EXPECT_THROW(owner.AppendInterval(1), std::logic_error); // started
 }
 
 TEST_F(SequenceTest, StepsAreControlledThroughTheirSequence) {
@@ -290,7 +301,7 @@ TEST_F(SequenceTest, StepsAreControlledThroughTheirSequence) {
     Tween step = LinearTo(v, 1, 1.0);
     Sequence s = Sequence::Create().Append(step);
     rt.RunFor(0.3, kDt);
-    step.Kill();  // ignored: the sequence drives it
+    step.Kill(); // ignored: the sequence drives it
     step.Pause();
     rt.RunFor(0.2, kDt);
     EXPECT_NEAR(v, 0.5, 1e-5);
@@ -301,5 +312,5 @@ TEST_F(SequenceTest, StepsAreControlledThroughTheirSequence) {
     EXPECT_FALSE(step.IsActive());
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

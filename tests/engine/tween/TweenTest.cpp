@@ -37,16 +37,19 @@ TEST_F(TweenTest, TweenMadeDuringUpdateStartsInThatFrameAndEndsExactly) {
     float v = 2;
     Log log;
     auto& runner = GameObject::Create("runner").AddComponent<RunInUpdate>();
-    runner.action = [&] { LinearTo(v, 4, 0.5).OnStart(log.Add("start")).OnComplete(log.Add("complete")); };
+    runner.action = [&] {
+        LinearTo(v, 4, 0.5).OnStart(log.Add("start")).OnComplete(log.Add("complete"));
+    };
 
-    rt.RunFrames(1, kDt);  // made in Update, first update in the Tweens phase of the same frame, at 0 s
+    rt.RunFrames(1,
+                 kDt); // made in Update, first update in the Tweens phase of the same frame, at 0 s
     EXPECT_EQ(log.Take(), std::vector<std::string>{"start"});
     EXPECT_FLOAT_EQ(v, 2);
     rt.RunFrames(1, kDt);
     EXPECT_FLOAT_EQ(v, 2.4f);
     rt.RunFrames(3, kDt);
     EXPECT_TRUE(log.Take().empty());
-    rt.RunFrames(1, kDt);  // 0.5 s after the frame it was made in
+    rt.RunFrames(1, kDt); // 0.5 s after the frame it was made in
     EXPECT_EQ(v, 4.0f);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"complete"});
 }
@@ -55,7 +58,7 @@ TEST_F(TweenTest, DefaultEaseIsOutQuad) {
     Vec2 v{0, 0};
     Tween t = Tween::To([&] { return v; }, [&](Vec2 x) { v = x; }, Vec2{2, 4}, 1.0);
     rt.RunFor(0.5, kDt);
-    EXPECT_NEAR(v.x, 1.5, 1e-5);  // OutQuad(0.5) = 0.75
+    EXPECT_NEAR(v.x, 1.5, 1e-5); // OutQuad(0.5) = 0.75
     EXPECT_NEAR(v.y, 3.0, 1e-5);
     EXPECT_TRUE(t.IsActive());
 }
@@ -65,8 +68,8 @@ TEST_F(TweenTest, StartValueIsReadAfterTheDelay) {
     Log log;
     LinearTo(v, 1, 1.0).SetDelay(0.5).OnStart(log.Add("start"));
     rt.RunFor(0.3, kDt);
-    EXPECT_FLOAT_EQ(v, 0);  // untouched during the delay
-    v = 0.6f;               // changed by someone else before the tween starts
+    EXPECT_FLOAT_EQ(v, 0); // untouched during the delay
+    v = 0.6f;              // changed by someone else before the tween starts
     rt.RunFor(0.2, kDt);
     EXPECT_EQ(log.Take(), std::vector<std::string>{"start"});
     EXPECT_FLOAT_EQ(v, 0.6f);
@@ -78,7 +81,10 @@ TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueAndRunsOnlyOnKill) {
     float v = 0;
     int updates = 0;
     Log log;
-    Tween t = LinearTo(v, 1, 1.0).OnUpdate([&] { ++updates; }).OnComplete(log.Add("complete")).OnKill(log.Add("kill"));
+    Tween t = LinearTo(v, 1, 1.0)
+                  .OnUpdate([&] { ++updates; })
+                  .OnComplete(log.Add("complete"))
+                  .OnKill(log.Add("kill"));
     rt.RunFor(0.5, kDt);
     int updatesBefore = updates;
     t.Kill();
@@ -87,7 +93,7 @@ TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueAndRunsOnlyOnKill) {
     EXPECT_FALSE(t.IsPlaying());
 
     rt.RunFor(1.0, kDt);
-    t.Complete();  // the handle is inert now
+    t.Complete(); // the handle is inert now
     t.Kill(true);
     t.Play();
     rt.RunFor(0.5, kDt);
@@ -104,7 +110,7 @@ TEST_F(TweenTest, KillWithCompletingJumpsToTheEndAndRunsOnCompleteThenOnKill) {
                   .OnStart(log.Add("start"))
                   .OnComplete(log.Add("complete"))
                   .OnKill(log.Add("kill"));
-    rt.RunFor(0.2, kDt);  // still in its delay: completing reads the start value first
+    rt.RunFor(0.2, kDt); // still in its delay: completing reads the start value first
     t.Kill(true);
     EXPECT_EQ(v, 1.0f);
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"start", "complete", "kill"}));
@@ -149,7 +155,7 @@ TEST_F(TweenTest, TweensBoundToADestroyedObjectStopWithoutTouchingIt) {
 
     Destroy(linked);
     Destroy(moved);
-    EXPECT_FALSE(bound.IsActive());  // at once, though the objects go only at the end of the frame
+    EXPECT_FALSE(bound.IsActive()); // at once, though the objects go only at the end of the frame
     EXPECT_FALSE(move.IsActive());
     // The moved object's memory is released at the end of this frame; a tween that still wrote to
     // it would be caught by the address sanitizer.
@@ -191,9 +197,10 @@ TEST_F(TweenTest, TransformShortcuts) {
     DOScale(child.transform(), 0.0f, 1.0);
     rt.RunFor(0.5, kDt);
     EXPECT_NEAR(child.transform().localPosition().x, 2, 1e-5);
-    EXPECT_FLOAT_EQ(child.transform().localPosition().y, 5);  // the other axes are kept
+    EXPECT_FLOAT_EQ(child.transform().localPosition().y, 5); // the other axes are kept
     EXPECT_FLOAT_EQ(child.transform().localPosition().z, 2);
-    EXPECT_NEAR(child.transform().localRotationZ(), -182.5, 1e-3);  // past a half turn, not the short way
+    EXPECT_NEAR(child.transform().localRotationZ(), -182.5,
+                1e-3); // past a half turn, not the short way
     rt.RunFor(0.5, kDt);
     EXPECT_EQ(parent.transform().position(), (Vec3{3, 0, 0}));
     EXPECT_EQ(child.transform().position(), (Vec3{7, 5, 2}));
@@ -205,18 +212,21 @@ TEST_F(TweenTest, TransformShortcuts) {
 struct LoopCase {
     LoopType type;
     int loops;
-    std::vector<float> expected;  // at 0.25, 1.25, 2.25 and after the end
+    std::vector<float> expected; // at 0.25, 1.25, 2.25 and after the end
 };
 
 TEST_F(TweenTest, LoopTypes) {
     const LoopCase cases[] = {
         {LoopType::Restart, 3, {0.25f, 0.25f, 0.25f, 1}},
         {LoopType::Yoyo, 3, {0.25f, 0.75f, 0.25f, 1}},
-        {LoopType::Yoyo, 2, {0.25f, 0.75f, 0, 0}},  // an even number of yoyo cycles ends where it began
+        {LoopType::Yoyo,
+         2,
+         {0.25f, 0.75f, 0, 0}}, // an even number of yoyo cycles ends where it began
         {LoopType::Incremental, 3, {0.25f, 1.25f, 2.25f, 3}},
     };
     for (const LoopCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << ", loops " << c.loops);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << static_cast<int>(c.type) << ", loops " << c.loops);
         float v = 0;
         int completions = 0;
         Tween t = LinearTo(v, 1, 1.0).SetLoops(c.loops, c.type).OnComplete([&] { ++completions; });
@@ -229,7 +239,8 @@ TEST_F(TweenTest, LoopTypes) {
         seen.push_back(v);
         rt.RunFor(1.0, 0.25);
         seen.push_back(v);
-        for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.expected[i], 1e-5) << "sample " << i;
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_NEAR(seen[i], c.expected[i], 1e-5) << "sample " << i;
         EXPECT_EQ(completions, 1);
         EXPECT_FALSE(t.IsActive());
     }
@@ -286,5 +297,5 @@ TEST(TweenWithoutRuntimeTest, MakingATweenNeedsARuntimeAndAnEmptyHandleIsInert) 
     EXPECT_EQ(Tween::Kill("any"), 0);
 }
 
-}  // namespace
-}  // namespace Engine
+} // namespace
+} // namespace Engine

@@ -10,7 +10,8 @@ namespace Engine::testing_support {
 
 // A linear tween of `value` to `end`.
 inline Tween LinearTo(float& value, float end, double duration) {
-    return Tween::To<float>([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
+    return Tween::To<float>([&value] { return value; }, [&value](float v) { value = v; }, end,
+                            duration)
         .SetEase(Ease::Linear);
 }
 
@@ -28,4 +29,4 @@ struct Log {
     }
 };
 
-}  // namespace Engine::testing_support
+} // namespace Engine::testing_support

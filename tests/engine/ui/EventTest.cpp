@@ -19,11 +19,18 @@ using namespace Engine;
 namespace {
 
 // Writes what it receives into a shared log, noting whether a button beside it is pressed by then.
-class Recorder : public MonoBehaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Recorder : public MonoBehaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler {
 public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
-    void OnPointerDown(PointerEventData&) override { log_->push_back(name() + " down" + ButtonState()); }
-    void OnPointerUp(PointerEventData&) override { log_->push_back(name() + " up" + ButtonState()); }
+    void OnPointerDown(PointerEventData&) override {
+        log_->push_back(name() + " down" + ButtonState());
+    }
+    void OnPointerUp(PointerEventData&) override {
+        log_->push_back(name() + " up" + ButtonState());
+    }
     void OnPointerClick(PointerEventData&) override { log_->push_back(name() + " click"); }
 
 private:
@@ -44,10 +51,12 @@ struct EventScene {
     Vec2 centre = UiTest::ScreenOf({0, 0});
     Vec2 outside = UiTest::ScreenOf({0, -600});
 
-    EventScene() { button.onClick.Subscribe([this] { ++clicks; }); }
+    EventScene() {
+        button.onClick.Subscribe([this] { ++clicks; });
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ButtonEvents, AClickNeedsPressAndReleaseOverTheInteractableButton) {
     EventScene s;
@@ -108,7 +117,8 @@ TEST(ButtonEvents, ComponentsBesideTheButtonHearThePressAfterIt) {
     EventScene s;
     std::vector<std::string> log;
     // The recorder comes first in the component list, yet hears each event after the button.
-    GameObject& object = UiTest::Element("Movable", s.canvas.transform(), {0, 400}, {200, 100}).gameObject();
+    GameObject& object =
+        UiTest::Element("Movable", s.canvas.transform(), {0, 400}, {200, 100}).gameObject();
     object.AddComponent<Image>();
     object.AddComponent<Recorder>(&log);
     Button& button = object.AddComponent<Button>();
@@ -116,8 +126,8 @@ TEST(ButtonEvents, ComponentsBesideTheButtonHearThePressAfterIt) {
 
     Vec2 at = UiTest::ScreenOf({0, 400});
     UiTest::Tap(s.events, at);
-    EXPECT_EQ(log, (std::vector<std::string>{"Movable down (button down)", "Movable up (button up)", "onClick",
-                                             "Movable click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Movable down (button down)", "Movable up (button up)",
+                                             "onClick", "Movable click"}));
 }
 
 TEST(ButtonEvents, TintShowsPressedAndDisabledStatesWithoutChangingTheColour) {
@@ -150,14 +160,17 @@ TEST(ButtonEvents, ADragTakenByAnotherObjectCancelsTheClick) {
         void OnDrag(PointerEventData&) override { ++drags; }
     };
     EventScene s;
-    DragArea& area = UiTest::ElementWith<DragArea>("Area", s.canvas.transform(), {0, 400}, {600, 600});
-    Button& inner = UiTest::ElementWith<Image>("Inner", area.transform(), {0, 0}, {200, 100}).gameObject().AddComponent<Button>();
+    DragArea& area =
+        UiTest::ElementWith<DragArea>("Area", s.canvas.transform(), {0, 400}, {600, 600});
+    Button& inner = UiTest::ElementWith<Image>("Inner", area.transform(), {0, 0}, {200, 100})
+                        .gameObject()
+                        .AddComponent<Button>();
     int innerClicks = 0;
     inner.onClick.Subscribe([&] { ++innerClicks; });
     Vec2 at = UiTest::ScreenOf({0, 400});
 
     s.events.Process(UiTest::Down(at));
-    s.events.Process(UiTest::Held(at + Vec2{0, 4}));  // under the 10 px threshold
+    s.events.Process(UiTest::Held(at + Vec2{0, 4})); // under the 10 px threshold
     s.events.Process(UiTest::Up(at + Vec2{0, 4}));
     EXPECT_EQ(innerClicks, 1);
     EXPECT_EQ(area.drags, 0);
@@ -183,11 +196,11 @@ TEST(Slider, PressAndDragSetTheValueAlongTheFill) {
     std::vector<float> changes;
     slider.onValueChanged.Subscribe([&](float v) { changes.push_back(v); });
 
-    s.events.Process(UiTest::Down(UiTest::ScreenOf({-100, -400})));  // a quarter along
+    s.events.Process(UiTest::Down(UiTest::ScreenOf({-100, -400}))); // a quarter along
     EXPECT_NEAR(slider.value(), 0.25f, 1e-4f);
     EXPECT_NEAR(fill.anchorMax().x, 0.25f, 1e-4f);
-    EXPECT_NEAR(fill.screenRect().width, 50.0f, 0.01f);  // a quarter of 200 px
-    s.events.Process(UiTest::Held(UiTest::ScreenOf({300, -400})));   // past the end: clamped
+    EXPECT_NEAR(fill.screenRect().width, 50.0f, 0.01f);            // a quarter of 200 px
+    s.events.Process(UiTest::Held(UiTest::ScreenOf({300, -400}))); // past the end: clamped
     s.events.Process(UiTest::Up(UiTest::ScreenOf({300, -400})));
     EXPECT_FLOAT_EQ(slider.value(), 1.0f);
     ASSERT_EQ(changes.size(), 2u);
@@ -203,7 +216,8 @@ TEST(InputField, EditsTheTextWhileSelectedWithinTheCharacterLimit) {
     box.gameObject().AddComponent<Image>();
     InputField& field = box.gameObject().AddComponent<InputField>();
     Text& label = UiTest::ElementWith<Text>("Text", box.transform(), {0, 0}, {600, 100});
-    Text& placeholder = UiTest::ElementWith<Text>("Placeholder", box.transform(), {0, 0}, {600, 100});
+    Text& placeholder =
+        UiTest::ElementWith<Text>("Placeholder", box.transform(), {0, 0}, {600, 100});
     placeholder.SetText("Type here");
     field.SetTextComponent(&label);
     field.SetPlaceholder(&placeholder);
@@ -212,7 +226,7 @@ TEST(InputField, EditsTheTextWhileSelectedWithinTheCharacterLimit) {
     field.onValueChanged.Subscribe([&](const std::string& t) { changes.push_back(t); });
     field.onEndEdit.Subscribe([&](const std::string& t) { ends.push_back(t); });
 
-    s.events.ProcessText("ignored");  // nothing selected
+    s.events.ProcessText("ignored"); // nothing selected
     EXPECT_EQ(field.text(), "");
     UiTest::Tap(s.events, UiTest::ScreenOf({0, 400}));
     ASSERT_TRUE(field.isFocused());
@@ -229,7 +243,7 @@ TEST(InputField, EditsTheTextWhileSelectedWithinTheCharacterLimit) {
     EXPECT_EQ(field.text(), "<b>hi!");
     s.events.ProcessKey(EditKey::Backspace);
     s.events.ProcessKey(EditKey::Backspace);
-    s.events.ProcessText("\xC3\xA9\n");  // é, and a line break that a single line drops
+    s.events.ProcessText("\xC3\xA9\n"); // é, and a line break that a single line drops
     EXPECT_EQ(field.text(), "<b>h\xC3\xA9");
 
     // A press elsewhere ends the edit.
@@ -238,7 +252,8 @@ TEST(InputField, EditsTheTextWhileSelectedWithinTheCharacterLimit) {
     EXPECT_EQ(ends, (std::vector<std::string>{"<b>h\xC3\xA9"}));
     s.events.ProcessText("x");
     EXPECT_EQ(field.text(), "<b>h\xC3\xA9");
-    EXPECT_EQ(changes, (std::vector<std::string>{"<b>hi", "<b>hi!", "<b>hi", "<b>h", "<b>h\xC3\xA9"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"<b>hi", "<b>hi!", "<b>hi", "<b>h", "<b>h\xC3\xA9"}));
 
     field.SetText("");
     EXPECT_TRUE(placeholder.enabled());

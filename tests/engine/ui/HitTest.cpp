@@ -38,21 +38,24 @@ struct HitTestScene {
                          .gameObject()
                          .AddComponent<Button>();
     // A decoration that is not a raycast target, at canvas (0, 400): screen (220..320, 655..705).
-    Image& decoration = UiTest::ElementWith<Image>("Decoration", canvas.transform(), {0, 400}, {200, 100});
+    Image& decoration =
+        UiTest::ElementWith<Image>("Decoration", canvas.transform(), {0, 400}, {200, 100});
 
     HitTestScene() { decoration.SetRaycastTarget(false); }
-    bool Over(Vec2 canvasPoint) { return events.IsPointerOverGameObject(UiTest::ScreenOf(canvasPoint)); }
+    bool Over(Vec2 canvasPoint) {
+        return events.IsPointerOverGameObject(UiTest::ScreenOf(canvasPoint));
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST(HitTest, ButtonsAreOverTheInterfaceAndEmptySpaceOrDecorationsAreNot) {
     HitTestScene s;
     EXPECT_TRUE(s.Over({0, 0}));
-    EXPECT_TRUE(s.Over({95, 45}));       // just inside the corner
-    EXPECT_FALSE(s.Over({105, 0}));      // just outside
-    EXPECT_FALSE(s.Over({0, 400}));      // an image that is no raycast target
-    EXPECT_FALSE(s.Over({-400, -700}));  // empty space
+    EXPECT_TRUE(s.Over({95, 45}));      // just inside the corner
+    EXPECT_FALSE(s.Over({105, 0}));     // just outside
+    EXPECT_FALSE(s.Over({0, 400}));     // an image that is no raycast target
+    EXPECT_FALSE(s.Over({-400, -700})); // empty space
 
     auto hits = s.events.RaycastAll(UiTest::ScreenOf({0, 0}));
     ASSERT_EQ(hits.size(), 1u);
@@ -73,7 +76,8 @@ TEST(HitTest, InactiveDisabledAndGroupedElementsFollowTheirFlags) {
     // A full-screen panel over the button, in a group.
     Image& panel = UiTest::ElementWith<Image>("Panel", s.canvas.transform(), {0, 0}, {1080, 1920});
     CanvasGroup& group = panel.gameObject().AddComponent<CanvasGroup>();
-    EXPECT_EQ(s.events.RaycastAll(UiTest::ScreenOf({0, 0})).front().gameObject, &panel.gameObject());
+    EXPECT_EQ(s.events.RaycastAll(UiTest::ScreenOf({0, 0})).front().gameObject,
+              &panel.gameObject());
     EXPECT_TRUE(s.Over({-400, -700})) << "the panel covers the empty space";
 
     group.SetAlpha(0);
@@ -81,7 +85,8 @@ TEST(HitTest, InactiveDisabledAndGroupedElementsFollowTheirFlags) {
 
     group.SetBlocksRaycasts(false);
     EXPECT_FALSE(s.Over({-400, -700})) << "a group that blocks no raycasts lets presses through";
-    EXPECT_EQ(s.events.RaycastAll(UiTest::ScreenOf({0, 0})).front().gameObject, &s.button.gameObject());
+    EXPECT_EQ(s.events.RaycastAll(UiTest::ScreenOf({0, 0})).front().gameObject,
+              &s.button.gameObject());
 
     // A child group that ignores its parents' groups blocks again for its own elements.
     Image& inner = UiTest::ElementWith<Image>("Inner", panel.transform(), {0, -700}, {200, 200});
@@ -94,7 +99,8 @@ TEST(HitTest, InactiveDisabledAndGroupedElementsFollowTheirFlags) {
 TEST(HitTest, RaycastFiltersAcceptOrRejectPoints) {
     HitTestScene s;
     // The graphic's own filter: a triangle.
-    TriangleImage& triangle = UiTest::ElementWith<TriangleImage>("Triangle", s.canvas.transform(), {0, -600}, {200, 200});
+    TriangleImage& triangle =
+        UiTest::ElementWith<TriangleImage>("Triangle", s.canvas.transform(), {0, -600}, {200, 200});
     EXPECT_TRUE(s.Over({-50, -650})) << "inside the triangle";
     EXPECT_FALSE(s.Over({50, -550})) << "inside the rectangle, outside the triangle";
     triangle.transform().SetLocalRotationZ(180);
@@ -106,7 +112,8 @@ TEST(HitTest, RaycastFiltersAcceptOrRejectPoints) {
     EXPECT_FALSE(s.Over({-50, 0}));
 
     // A mask's rectangle limits the elements below it.
-    RectTransform& viewport = UiTest::Element("Viewport", s.canvas.transform(), {0, 700}, {400, 100});
+    RectTransform& viewport =
+        UiTest::Element("Viewport", s.canvas.transform(), {0, 700}, {400, 100});
     viewport.gameObject().AddComponent<RectMask2D>();
     UiTest::ElementWith<Image>("Row", viewport.transform(), {0, 0}, {400, 300});
     EXPECT_TRUE(s.Over({0, 700}));

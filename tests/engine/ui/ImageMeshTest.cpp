@@ -36,7 +36,7 @@ MeshStats Measure(const VertexHelper& vh) {
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ImageMesh, TypesAndFillsCoverThePartsOfTheRectangleTheySay) {
     Runtime runtime;
@@ -53,25 +53,34 @@ TEST(ImageMesh, TypesAndFillsCoverThePartsOfTheRectangleTheySay) {
         float amount;
         int origin;
         bool preserveAspect, fillCenter;
-        float area;  // of the 200 x 100 rectangle's 20000
+        float area; // of the 200 x 100 rectangle's 20000
         float minX, maxX;
     };
     using T = Image::Type;
     using F = Image::FillMethod;
     const Case cases[] = {
         {"simple", wide, T::Simple, F::Horizontal, 1, 0, false, true, 20000, -100, 100},
-        {"simple keeping a square's aspect", square, T::Simple, F::Horizontal, 1, 0, true, true, 10000, -50, 50},
-        {"half from the left", wide, T::Filled, F::Horizontal, 0.5f, Image::Left, false, true, 10000, -100, 0},
-        {"a quarter from the right", wide, T::Filled, F::Horizontal, 0.25f, Image::Right, false, true, 5000, 50, 100},
-        {"half from the top", wide, T::Filled, F::Vertical, 0.5f, Image::Top, false, true, 10000, -100, 100},
-        {"radial quarter from the bottom", wide, T::Filled, F::Radial360, 0.25f, Image::Radial360Bottom, false, true, 5000, -100, 0},
+        {"simple keeping a square's aspect", square, T::Simple, F::Horizontal, 1, 0, true, true,
+         10000, -50, 50},
+        {"half from the left", wide, T::Filled, F::Horizontal, 0.5f, Image::Left, false, true,
+         10000, -100, 0},
+        {"a quarter from the right", wide, T::Filled, F::Horizontal, 0.25f, Image::Right, false,
+         true, 5000, 50, 100},
+        {"half from the top", wide, T::Filled, F::Vertical, 0.5f, Image::Top, false, true, 10000,
+         -100, 100},
+        {"radial quarter from the bottom", wide, T::Filled, F::Radial360, 0.25f,
+         Image::Radial360Bottom, false, true, 5000, -100, 0},
         // 45 degrees from straight down reach the bottom edge at x = -50: a triangle of 50 x 50 / 2.
-        {"radial eighth", wide, T::Filled, F::Radial360, 0.125f, Image::Radial360Bottom, false, true, 1250, -50, 0},
-        {"radial three quarters", wide, T::Filled, F::Radial360, 0.75f, Image::Radial360Bottom, false, true, 15000, -100, 100},
-        {"nothing below 0.001", wide, T::Filled, F::Horizontal, 0.0005f, 0, false, true, 0, 1e9f, -1e9f},
+        {"radial eighth", wide, T::Filled, F::Radial360, 0.125f, Image::Radial360Bottom, false,
+         true, 1250, -50, 0},
+        {"radial three quarters", wide, T::Filled, F::Radial360, 0.75f, Image::Radial360Bottom,
+         false, true, 15000, -100, 100},
+        {"nothing below 0.001", wide, T::Filled, F::Horizontal, 0.0005f, 0, false, true, 0, 1e9f,
+         -1e9f},
         {"nine-sliced", framed, T::Sliced, F::Horizontal, 1, 0, false, true, 20000, -100, 100},
         // The centre cell (180 x 80) is left out.
-        {"nine-sliced without centre", framed, T::Sliced, F::Horizontal, 1, 0, false, false, 5600, -100, 100},
+        {"nine-sliced without centre", framed, T::Sliced, F::Horizontal, 1, 0, false, false, 5600,
+         -100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +118,10 @@ TEST(ImageMesh, UvsFollowTheFillAndBordersShrinkToFit) {
     small.SetSprite(UiTest::SolidSprite(30, 30, Color::White(), {10, 10, 10, 10}));
     small.SetType(Image::Type::Sliced);
     EXPECT_NEAR(Measure(small.mesh()).area, 100, 0.01f);
-    EXPECT_EQ(Image::GetAdjustedBorders({10, 10, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}), Vec4(5, 5, 5, 5));
-    EXPECT_EQ(Image::GetAdjustedBorders({10, 0, 30, 0}, {0, 0, 50, 50}, {0, 0, 100, 100}), Vec4(5, 0, 15, 0));
+    EXPECT_EQ(Image::GetAdjustedBorders({10, 10, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}),
+              Vec4(5, 5, 5, 5));
+    EXPECT_EQ(Image::GetAdjustedBorders({10, 0, 30, 0}, {0, 0, 50, 50}, {0, 0, 100, 100}),
+              Vec4(5, 0, 15, 0));
 
     // Native size: sprite pixels at the canvas's 100 reference pixels per unit, times the multiplier.
     small.SetNativeSize();

@@ -17,7 +17,7 @@ void ExpectRect(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.height, expected.height, 0.01f);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CanvasScaler, BlendsWidthAndHeightRatiosInLogSpace) {
     struct Case {
@@ -26,18 +26,19 @@ TEST(CanvasScaler, BlendsWidthAndHeightRatiosInLogSpace) {
         float factor;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0.0f, 1.0f},      // the reference itself
-        {{540, 960}, 0.0f, 0.5f},        // half size, either way
+        {{1080, 1920}, 0.0f, 1.0f}, // the reference itself
+        {{540, 960}, 0.0f, 0.5f},   // half size, either way
         {{540, 960}, 1.0f, 0.5f},
-        {{1080, 1080}, 0.0f, 1.0f},      // square screen matched by width
-        {{1080, 1080}, 1.0f, 0.5625f},   // ... by height
-        {{1080, 1080}, 0.5f, 0.75f},     // ... half way: the geometric mean
-        {{2160, 1920}, 0.5f, 1.41421f},  // twice as wide, same height
+        {{1080, 1080}, 0.0f, 1.0f},     // square screen matched by width
+        {{1080, 1080}, 1.0f, 0.5625f},  // ... by height
+        {{1080, 1080}, 0.5f, 0.75f},    // ... half way: the geometric mean
+        {{2160, 1920}, 0.5f, 1.41421f}, // twice as wide, same height
     };
     CanvasScaler scaler;
     for (const Case& c : cases) {
         scaler.SetMatchWidthOrHeight(c.match);
-        EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.factor, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
     scaler.SetScaleFactor(2);
@@ -53,15 +54,45 @@ TEST(RectLayout, AnchorsPivotAndStretchPlaceRectanglesOnTheScreen) {
     struct Case {
         const char* name;
         Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-        Rect screen;  // expected bounds in screen pixels (bottom-left origin)
+        Rect screen; // expected bounds in screen pixels (bottom-left origin)
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {220, 455, 100, 50}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {200, 100},
+         {0, 0},
+         {220, 455, 100, 50}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {10, 20}, {5, 10, 100, 50}},
-        {"top-right corner, pivot there", {1, 1}, {1, 1}, {1, 1}, {300, 150}, {-30, -40}, {375, 865, 150, 75}},
-        {"stretched over the canvas", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 540, 960}},
-        {"stretched across the top", {0, 1}, {1, 1}, {0.5f, 1}, {-100, 200}, {0, -50}, {25, 835, 490, 100}},
-        {"pivot moves the rectangle, not the point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {200, 100}, {0, 0}, {270, 430, 100, 50}},
+        {"top-right corner, pivot there",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {300, 150},
+         {-30, -40},
+         {375, 865, 150, 75}},
+        {"stretched over the canvas",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {0, 0, 540, 960}},
+        {"stretched across the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {-100, 200},
+         {0, -50},
+         {25, 835, 490, 100}},
+        {"pivot moves the rectangle, not the point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {200, 100},
+         {0, 0},
+         {270, 430, 100, 50}},
     };
     for (const Case& c : cases) {
         RectTransform& rect = UiTest::Element(c.name, canvas.transform(), {}, {});
@@ -71,7 +102,8 @@ TEST(RectLayout, AnchorsPivotAndStretchPlaceRectanglesOnTheScreen) {
         rect.SetAnchoredPosition(c.anchoredPosition);
         SCOPED_TRACE(c.name);
         ExpectRect(rect.screenRect(), c.screen);
-        ExpectRect(rect.canvasRect(), {c.screen.x * 2, c.screen.y * 2, c.screen.width * 2, c.screen.height * 2});
+        ExpectRect(rect.canvasRect(),
+                   {c.screen.x * 2, c.screen.y * 2, c.screen.width * 2, c.screen.height * 2});
     }
 
     // Offsets set the corners from the anchors: 20 in from the left and right, 40 up, 60 down.
@@ -90,8 +122,8 @@ TEST(RectLayout, AnchorsPivotAndStretchPlaceRectanglesOnTheScreen) {
     RectTransform& child = UiTest::Element("child", box.transform(), {0, 0}, {50, 50});
     ExpectRect(child.screenRect(), {42.5f, 22.5f, 25, 25});
     auto corners = child.GetWorldCorners();
-    EXPECT_NEAR(corners[0].x, 42.5f, 0.01f);  // bottom-left
-    EXPECT_NEAR(corners[2].y, 47.5f, 0.01f);  // top-right
+    EXPECT_NEAR(corners[0].x, 42.5f, 0.01f); // bottom-left
+    EXPECT_NEAR(corners[2].y, 47.5f, 0.01f); // top-right
 
     // Scale and rotation of a Transform turn the rectangle about its pivot.
     child.transform().SetLocalScale({2, 2, 1});
@@ -99,9 +131,9 @@ TEST(RectLayout, AnchorsPivotAndStretchPlaceRectanglesOnTheScreen) {
     child.transform().SetLocalScale({1, 1, 1});
     child.transform().SetLocalRotationZ(90);
     Vec2 local;
-    ASSERT_TRUE(child.ScreenPointToLocalPoint({65, 35}, &local));  // 10 px right of the centre...
+    ASSERT_TRUE(child.ScreenPointToLocalPoint({65, 35}, &local)); // 10 px right of the centre...
     EXPECT_NEAR(local.x, 0, 0.01f);
-    EXPECT_NEAR(local.y, -20, 0.01f);  // ... is 20 units "down" in the turned rectangle
+    EXPECT_NEAR(local.y, -20, 0.01f); // ... is 20 units "down" in the turned rectangle
 }
 
 TEST(RectLayout, FollowsScreenResizesAndTakesInTransformMoves) {

@@ -28,17 +28,17 @@ public:
     float height = 120;
     std::vector<int> clicked;
     Template rowTemplate{"Row", [this](Transform* parent) -> GameObject& {
-        GameObject& object = GameObject::Create("Row", parent);
-        RectTransform::Of(object);
-        object.AddComponent<Row>();
-        object.AddComponent<Image>();
-        Button& button = object.AddComponent<Button>();
-        Ref<Row> row(object.GetComponent<Row>());
-        button.onClick.Subscribe([this, row] {
-            if (row) clicked.push_back(row->shown);
-        });
-        return object;
-    }};
+                             GameObject& object = GameObject::Create("Row", parent);
+                             RectTransform::Of(object);
+                             object.AddComponent<Row>();
+                             object.AddComponent<Image>();
+                             Button& button = object.AddComponent<Button>();
+                             Ref<Row> row(object.GetComponent<Row>());
+                             button.onClick.Subscribe([this, row] {
+                                 if (row) clicked.push_back(row->shown);
+                             });
+                             return object;
+                         }};
 
     int GetNumberOfCells(RecyclingListView&) override { return count; }
     float GetCellViewSize(RecyclingListView&, int) override { return height; }
@@ -82,7 +82,7 @@ struct ListScene {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RecyclingListView, MakesTheVisibleRowsPlusOneAndRecyclesThemWhileScrolling) {
     ListScene s;
@@ -106,7 +106,7 @@ TEST(RecyclingListView, MakesTheVisibleRowsPlusOneAndRecyclesThemWhileScrolling)
     RecyclingListCell* first = s.list.activeCells().front();
     EXPECT_EQ(first->dataIndex(), 50);
     Rect r = RectTransform::Of(first->gameObject()).screenRect();
-    EXPECT_NEAR(r.yMax(), 630, 0.01f);  // at the viewport's top
+    EXPECT_NEAR(r.yMax(), 630, 0.01f); // at the viewport's top
     EXPECT_NEAR(r.height, 60, 0.01f);
 
     s.list.ScrollTo(99);
@@ -123,10 +123,12 @@ TEST(RecyclingListView, MakesTheVisibleRowsPlusOneAndRecyclesThemWhileScrolling)
 
 TEST(RecyclingListView, APointerDragScrollsWithoutClickingARow) {
     ListScene s;
-    Vec2 start = UiTest::ScreenOf({0, 0});  // over row 2 (content 240..360 from the top is 300 from the top)
+    Vec2 start =
+        UiTest::ScreenOf({0, 0}); // over row 2 (content 240..360 from the top is 300 from the top)
     s.events.Process(UiTest::Down(start));
     // Up by 120 px: 240 canvas units, two rows.
-    for (int step = 1; step <= 4; ++step) s.events.Process(UiTest::Held(start + Vec2{0, 30.0f * static_cast<float>(step)}));
+    for (int step = 1; step <= 4; ++step)
+        s.events.Process(UiTest::Held(start + Vec2{0, 30.0f * static_cast<float>(step)}));
     s.events.Process(UiTest::Up(start + Vec2{0, 120}));
     EXPECT_FLOAT_EQ(s.list.scrollPosition(), 240);
     EXPECT_EQ(s.ShownRows(), s.ExpectedRows());
@@ -145,6 +147,8 @@ TEST(RecyclingListView, APointerDragScrollsWithoutClickingARow) {
 
 TEST(RecyclingListView, ACellTemplateWithoutACellComponentIsAnError) {
     ListScene s;
-    Template bare{"Bare", [](Transform* parent) -> GameObject& { return GameObject::Create("Bare", parent); }};
+    Template bare{"Bare", [](Transform* parent) -> GameObject& {
+                      return GameObject::Create("Bare", parent);
+                  }};
     EXPECT_THROW(s.list.GetCellView(bare), std::logic_error);
 }

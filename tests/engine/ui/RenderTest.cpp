@@ -14,9 +14,13 @@ namespace {
 
 struct Rgb {
     int r, g, b;
-    bool operator==(const Rgb& o) const { return std::abs(r - o.r) <= 3 && std::abs(g - o.g) <= 3 && std::abs(b - o.b) <= 3; }
+    bool operator==(const Rgb& o) const {
+        return std::abs(r - o.r) <= 3 && std::abs(g - o.g) <= 3 && std::abs(b - o.b) <= 3;
+    }
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 // Draw pixel (top-left origin) of the screenshot.
 Rgb At(const Texture& shot, int x, int y) {
@@ -24,8 +28,10 @@ Rgb At(const Texture& shot, int x, int y) {
     return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
             static_cast<int>(std::lround(c.b * 255))};
 }
-Rgb Of(Color c) { return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                          static_cast<int>(std::lround(c.b * 255))}; }
+Rgb Of(Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
 
 // Dark pixels (text ink) inside a screen rectangle (bottom-left origin) of the 540 x 960 surface,
 // offset by the letterbox's left bar.
@@ -39,7 +45,7 @@ int InkIn(const Texture& shot, Rect screen, int barLeft = 0) {
     return ink;
 }
 
-}  // namespace
+} // namespace
 
 TEST(UiRender, ButtonColourAndTextsShowWhereTheyAre) {
     Runtime runtime;
@@ -49,7 +55,8 @@ TEST(UiRender, ButtonColourAndTextsShowWhereTheyAre) {
 
     // The button's centre: canvas (0, -300) is screen (270, 330), draw pixel (270, 630).
     EXPECT_EQ(At(*shot, 270, 630), Of(UiDemoScene::kButtonColor));
-    EXPECT_EQ(At(*shot, 270, 560), (Rgb{255, 255, 255})) << "the background between button and text";
+    EXPECT_EQ(At(*shot, 270, 560), (Rgb{255, 255, 255}))
+        << "the background between button and text";
 
     // Text pixels inside each text's rectangle, a band of blank background around it.
     for (Text* text : {scene.english, scene.japanese}) {

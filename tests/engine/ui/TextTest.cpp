@@ -19,7 +19,7 @@ struct Expected {
 
 std::string Utf8Of(const std::u32string& s) {
     std::string out;
-    for (char32_t c : s) out.push_back(static_cast<char>(c));  // the cases below are ASCII
+    for (char32_t c : s) out.push_back(static_cast<char>(c)); // the cases below are ASCII
     return out;
 }
 
@@ -33,7 +33,7 @@ Rect Bounds(const VertexHelper& vh) {
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
-}  // namespace
+} // namespace
 
 TEST(RichText, ColourAndBoldTagsSplitRunsAndOtherMarkupStaysText) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
@@ -44,10 +44,15 @@ TEST(RichText, ColourAndBoldTagsSplitRunsAndOtherMarkupStaysText) {
     };
     const Case cases[] = {
         {"plain", true, {{"plain", kBase, false}}},
-        {"a<color=#FF0000>b</color>c", true, {{"a", kBase, false}, {"b", red, false}, {"c", kBase, false}}},
-        {"<color=blue>[12:00:05]</color> ws msg", true, {{"[12:00:05]", blue, false}, {" ws msg", kBase, false}}},
+        {"a<color=#FF0000>b</color>c",
+         true,
+         {{"a", kBase, false}, {"b", red, false}, {"c", kBase, false}}},
+        {"<color=blue>[12:00:05]</color> ws msg",
+         true,
+         {{"[12:00:05]", blue, false}, {" ws msg", kBase, false}}},
         {"<color=#00FF0080>half</color>", true, {{"half", Color(0, 1, 0, 128 / 255.0f), false}}},
-        {"<b>bold <color=red>red</color></b> x", true,
+        {"<b>bold <color=red>red</color></b> x",
+         true,
          {{"bold ", kBase, true}, {"red", red, true}, {" x", kBase, false}}},
         {"<b>unclosed", true, {{"unclosed", kBase, true}}},
         {"1 < 2 and <i>x</i>", true, {{"1 < 2 and <i>x</i>", kBase, false}}},
@@ -94,7 +99,9 @@ TEST(TextLayout, WrapsAtTheRectangleWidthAndBreaksAtNewLines) {
 
     // Japanese has no spaces: it wraps between characters.
     text.SetWrap(true);
-    text.SetText("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3092\u6298\u308A\u8FD4\u3057\u307E\u3059");
+    text.SetText(
+        "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3092\u6298\u308A\u8FD4\u3057\u307E"
+        "\u3059");
     EXPECT_GE(text.preferredHeight(), 2 * line - 2);
     EXPECT_LE(Bounds(text.mesh()).width, 400.0f);
 }
@@ -105,10 +112,10 @@ TEST(TextLayout, ChineseJapaneseAndKoreanComeFromTheFallbackFontWithoutMissingGl
     Text& text = UiTest::ElementWith<Text>("Text", canvas.transform(), {0, 0}, {1000, 200});
     const char* samples[] = {
         "Hello, world",
-        "\u3053\u3093\u306B\u3061\u306F\u4E16\u754C",  // Japanese
-        "\u4F60\u597D\uFF0C\u4E16\u754C",              // Chinese
-        "\uC548\uB155\uD558\uC138\uC694",              // Korean
-        "Score \u5F97\u70B9 123",                      // mixed in one line
+        "\u3053\u3093\u306B\u3061\u306F\u4E16\u754C", // Japanese
+        "\u4F60\u597D\uFF0C\u4E16\u754C",             // Chinese
+        "\uC548\uB155\uD558\uC138\uC694",             // Korean
+        "Score \u5F97\u70B9 123",                     // mixed in one line
     };
     for (const char* sample : samples) {
         text.SetText(sample);
@@ -116,7 +123,7 @@ TEST(TextLayout, ChineseJapaneseAndKoreanComeFromTheFallbackFontWithoutMissingGl
         EXPECT_EQ(text.missingGlyphCount(), 0) << sample;
         EXPECT_GT(text.preferredWidth(), 0.0f) << sample;
     }
-    text.SetText("\uE000");  // a private-use code point no installed font draws
+    text.SetText("\uE000"); // a private-use code point no installed font draws
     text.mesh();
     EXPECT_EQ(text.missingGlyphCount(), 1);
 }
@@ -127,7 +134,7 @@ TEST(TextLayout, AlignmentPlacesTheTextInItsRectangleAndTheImageIsReused) {
     Text& text = UiTest::ElementWith<Text>("Text", canvas.transform(), {0, 0}, {400, 200});
     text.SetFontSize(40);
     text.SetText("Hi");
-    Rect r = text.rectTransform().rect();  // (-200, -100) to (200, 100)
+    Rect r = text.rectTransform().rect(); // (-200, -100) to (200, 100)
 
     text.SetAlignment(TextAnchor::UpperLeft);
     Rect b = Bounds(text.mesh());

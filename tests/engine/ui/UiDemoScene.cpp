@@ -39,4 +39,4 @@ Scene Build(Runtime& runtime, int outputWidth, int outputHeight) {
     return scene;
 }
 
-}  // namespace UiDemoScene
+} // namespace UiDemoScene

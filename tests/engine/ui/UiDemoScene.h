@@ -13,13 +13,14 @@ inline const Engine::Color kButtonColor{0.2f, 0.6f, 0.9f, 1.0f};
 
 struct Scene {
     Engine::Canvas* canvas = nullptr;
-    Engine::Button* button = nullptr;  // 300 x 120 at (0, -300)
-    Engine::Text* english = nullptr;   // 800 x 150 at (0, 300)
-    Engine::Text* japanese = nullptr;  // 800 x 150 at (0, 0)
-    Engine::Image* banner = nullptr;   // stretched across the bottom, 300 units past both screen edges
+    Engine::Button* button = nullptr; // 300 x 120 at (0, -300)
+    Engine::Text* english = nullptr;  // 800 x 150 at (0, 300)
+    Engine::Text* japanese = nullptr; // 800 x 150 at (0, 0)
+    Engine::Image* banner =
+        nullptr; // stretched across the bottom, 300 units past both screen edges
 };
 
 // Opens the offscreen back end (output outputWidth x outputHeight) and builds the scene.
 Scene Build(Engine::Runtime& runtime, int outputWidth = 540, int outputHeight = 960);
 
-}  // namespace UiDemoScene
+} // namespace UiDemoScene

@@ -28,7 +28,9 @@ RectTransform& Element(const std::string& name, Transform& parent, Vec2 position
     return rect;
 }
 
-Vec2 ScreenOf(Vec2 canvasFromCentre) { return {270.0f + canvasFromCentre.x * 0.5f, 480.0f + canvasFromCentre.y * 0.5f}; }
+Vec2 ScreenOf(Vec2 canvasFromCentre) {
+    return {270.0f + canvasFromCentre.x * 0.5f, 480.0f + canvasFromCentre.y * 0.5f};
+}
 
 EventSystem::PointerFrame Down(Vec2 screen) { return {true, true, false, screen}; }
 EventSystem::PointerFrame Held(Vec2 screen) { return {false, true, false, screen}; }
@@ -49,7 +51,8 @@ void OpenOffscreen(Runtime& runtime, int outputWidth, int outputHeight) {
 }
 
 std::shared_ptr<Texture> Screenshot(Graphics& graphics, const std::string& fileName) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pomvex-ui-" + std::to_string(getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pomvex-ui-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::path path = folder / fileName;
     std::string error;
@@ -68,8 +71,9 @@ std::shared_ptr<Sprite> SolidSprite(int w, int h, Color color, Vec4 border) {
         px[i + 2] = static_cast<std::uint8_t>(color.b * 255);
         px[i + 3] = static_cast<std::uint8_t>(color.a * 255);
     }
-    return Sprite::Create(Texture::FromPixels(w, h, std::move(px)), Rect(0, 0, static_cast<float>(w), static_cast<float>(h)),
-                          {0.5f, 0.5f}, 100.0f, border);
+    return Sprite::Create(Texture::FromPixels(w, h, std::move(px)),
+                          Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f},
+                          100.0f, border);
 }
 
-}  // namespace UiTest
+} // namespace UiTest

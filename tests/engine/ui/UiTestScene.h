@@ -20,10 +20,10 @@ namespace UiTest {
 Engine::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0);
 
 // An element under parent, anchored at the parent's centre: centre `position`, size `size` (canvas units).
-Engine::RectTransform& Element(const std::string& name, Engine::Transform& parent, Engine::Vec2 position,
-                               Engine::Vec2 size);
-template <class T>
-T& ElementWith(const std::string& name, Engine::Transform& parent, Engine::Vec2 position, Engine::Vec2 size) {
+Engine::RectTransform& Element(const std::string& name, Engine::Transform& parent,
+                               Engine::Vec2 position, Engine::Vec2 size);
+template <class T> T& ElementWith(const std::string& name, Engine::Transform& parent,
+                                  Engine::Vec2 position, Engine::Vec2 size) {
     return Element(name, parent, position, size).gameObject().AddComponent<T>();
 }
 
@@ -40,9 +40,11 @@ void Tap(Engine::EventSystem& events, Engine::Vec2 screen);
 // Opens the offscreen back end (540 x 960 surface in an output of that size unless given).
 void OpenOffscreen(Engine::Runtime& runtime, int outputWidth = 540, int outputHeight = 960);
 // The last frame, saved as PNG and read back.
-std::shared_ptr<Engine::Texture> Screenshot(Engine::Graphics& graphics, const std::string& fileName);
+std::shared_ptr<Engine::Texture> Screenshot(Engine::Graphics& graphics,
+                                            const std::string& fileName);
 
 // A sprite of one colour, w x h pixels at 100 pixels per unit (the canvas's reference), with a border.
-std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color color, Engine::Vec4 border = {});
+std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color color,
+                                            Engine::Vec4 border = {});
 
-}  // namespace UiTest
+} // namespace UiTest

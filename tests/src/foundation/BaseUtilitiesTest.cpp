@@ -40,8 +40,9 @@ TEST_F(BaseUtilitiesTest, TimeZoneTextIsTheStandardOffsetInHalfHours) {
         const char* text;
     };
     const Case cases[] = {
-        {"Asia/Shanghai", winter, "8"},       {"Asia/Kolkata", winter, "5.5"},      {"America/St_Johns", winter, "-3.5"},
-        {"America/St_Johns", summer, "-3.5"}, {"Asia/Kathmandu", winter, "5"},      {"UTC", winter, "0"},
+        {"Asia/Shanghai", winter, "8"},       {"Asia/Kolkata", winter, "5.5"},
+        {"America/St_Johns", winter, "-3.5"}, {"America/St_Johns", summer, "-3.5"},
+        {"Asia/Kathmandu", winter, "5"},      {"UTC", winter, "0"},
         {"Europe/Berlin", summer, "1"},       {"America/New_York", summer, "-5"},
     };
     long long now = 0;
@@ -77,7 +78,7 @@ TEST_F(BaseUtilitiesTest, ServerTimeDropsTheRemainderIntoSeconds) {
     EXPECT_EQ(BaseUtilities::GetSecondTimestamp(), 1'700'000'000);
     server = 1'700'000'000'000;
     EXPECT_EQ(BaseUtilities::GetSecondTimestamp(), 1'700'000'000);
-    server = 4'000'000'000'000;  // past January 2038
+    server = 4'000'000'000'000; // past January 2038
     EXPECT_EQ(BaseUtilities::GetSecondTimestamp(), 2147483647);
 }
 
@@ -98,7 +99,8 @@ public:
     std::string GetNetworkOperatorName() override { return "Carrier"; }
     std::string GetClipboardText() override { return {}; }
     std::string GetCPUInfo() override { return {}; }
-    std::string PrtStr(uint32_t s, const std::string& u, int32_t l, int64_t t, int64_t st) override {
+    std::string PrtStr(uint32_t s, const std::string& u, int32_t l, int64_t t,
+                       int64_t st) override {
         seeds.push_back(s);
         return u + "|" + std::to_string(l) + "|" + std::to_string(t) + "|" + std::to_string(st);
     }
@@ -114,7 +116,7 @@ TEST_F(BaseUtilitiesTest, IntegrityTokenNeedsADeviceIdAndDrawsAFreshNumberEachTi
     BaseUtilities::Sources sources;
     sources.device = device;
     sources.deviceId = [&udid] { return udid; };
-    sources.useIDFAAvailable = [] { return true; };  // the advertising id is empty on this platform
+    sources.useIDFAAvailable = [] { return true; }; // the advertising id is empty on this platform
     sources.jmo = [] { return 77; };
     BaseUtilities::SetSources(sources);
 
@@ -147,7 +149,10 @@ TEST_F(BaseUtilitiesTest, DeviceValuesComeFromTheBridge) {
     EXPECT_EQ(BaseUtilities::GetNetworkType(), "Carrier");
     EXPECT_EQ(BaseUtilities::GetSystemPreferedLanguages(), "zh-Hans-CN,en-US");
     const std::tuple<const char*, const char*, const char*> languages[] = {
-        {"zh-Hans-CN,en-US", "zh", "CN"}, {"zh-CN,en-US", "zh", "CN"}, {"de", "de", ""}, {"", "", ""}};
+        {"zh-Hans-CN,en-US", "zh", "CN"},
+        {"zh-CN,en-US", "zh", "CN"},
+        {"de", "de", ""},
+        {"", "", ""}};
     for (auto [text, language, country] : languages) {
         SCOPED_TRACE(text);
         device->languages = text;
@@ -166,9 +171,9 @@ TEST_F(BaseUtilitiesTest, VibrationsAreRateLimitedOnGameTimeAndGatedByTheSwitch)
     rt.RunFor(1.0, 0.01);
     BaseUtilities::VibrateLight(20);
     rt.RunFor(0.06, 0.01);
-    BaseUtilities::VibrateMedium(20);  // 60 ms later: refused
+    BaseUtilities::VibrateMedium(20); // 60 ms later: refused
     rt.RunFor(0.06, 0.01);
-    BaseUtilities::VibrateHeavy(20);  // 120 ms after the first: accepted
+    BaseUtilities::VibrateHeavy(20); // 120 ms after the first: accepted
     ASSERT_EQ(sink->Vibrations().size(), 2u);
     for (const auto& v : sink->Vibrations()) {
         EXPECT_EQ(v.milliseconds, 20);
@@ -181,7 +186,7 @@ TEST_F(BaseUtilitiesTest, VibrationsAreRateLimitedOnGameTimeAndGatedByTheSwitch)
     BaseUtilities::VibrateLight(20);
     vibrationOn = true;
     rt.RunFor(0.05, 0.01);
-    BaseUtilities::VibrateLight(20);  // 110 ms after the last accepted one
+    BaseUtilities::VibrateLight(20); // 110 ms after the last accepted one
     EXPECT_EQ(sink->Vibrations().size(), 3u);
 }
 
@@ -193,9 +198,11 @@ Engine::Task<void> Failing() {
 TEST_F(BaseUtilitiesTest, UpdateProgressWhenDoneRunsTheActionOnlyAfterSuccess) {
     Engine::Runtime rt;
     int progress = 0;
-    Engine::Task<void> done = BaseUtilities::UpdateProgressWhenDone(Engine::CompletedTask(), [&] { ++progress; });
+    Engine::Task<void> done =
+        BaseUtilities::UpdateProgressWhenDone(Engine::CompletedTask(), [&] { ++progress; });
     EXPECT_TRUE(done.IsCompleted());
-    Engine::Task<void> failed = BaseUtilities::UpdateProgressWhenDone(Failing(), [&] { ++progress; });
+    Engine::Task<void> failed =
+        BaseUtilities::UpdateProgressWhenDone(Failing(), [&] { ++progress; });
     rt.RunFrames(3);
     EXPECT_TRUE(failed.IsFaulted());
     EXPECT_EQ(progress, 1);
@@ -203,11 +210,13 @@ TEST_F(BaseUtilitiesTest, UpdateProgressWhenDoneRunsTheActionOnlyAfterSuccess) {
 
 TEST_F(BaseUtilitiesTest, TheStorePageGoesToTheDeepLinkServiceAndMailToTheUrlHandler) {
     std::vector<std::string> links, opened;
-    BaseUtilities::SetSources({.sendOpenUrlEvent = [&](const std::string& url) { links.push_back(url); },
-                               .openUrl = [&](const std::string& url) { opened.push_back(url); }});
+    BaseUtilities::SetSources(
+        {.sendOpenUrlEvent = [&](const std::string& url) { links.push_back(url); },
+         .openUrl = [&](const std::string& url) { opened.push_back(url); }});
     BaseUtilities::GoToCurrentAppStore();
-    EXPECT_EQ(links, std::vector<std::string>{"local://open_url?url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2F"
-                                              "details%3Fid%3Dcom.pomvex.merge"});
+    EXPECT_EQ(links, std::vector<std::string>{
+                         "local://open_url?url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2F"
+                         "details%3Fid%3Dcom.pomvex.merge"});
     BaseUtilities::SendEmail("a@b.c", "s", "", "", "b");
     EXPECT_EQ(opened, std::vector<std::string>{"mailto:a%40b.c?subject=s&cc=&bcc=&body=b"});
 }
@@ -220,12 +229,15 @@ TEST(BaseUtilitiesHelpersTest, MailAddressEncodesEachPart) {
 }
 
 TEST(BaseUtilitiesHelpersTest, SmallValueHelpers) {
-    EXPECT_TRUE(std::regex_match(BaseUtilities::UUID(),
-                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_TRUE(std::regex_match(
+        BaseUtilities::UUID(),
+        std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     EXPECT_EQ(BaseUtilities::UUIDForNewGameID().size(), 41u);
     const std::pair<float, int> rounds[] = {{2.5f, 3}, {-2.5f, -3}, {2.4f, 2}, {1e20f, 2147483647}};
-    for (auto [value, rounded] : rounds) EXPECT_EQ(BaseUtilities::RoundToInt(value), rounded) << value;
-    const Engine::Color mixed = BaseUtilities::ColorOverlay({1, 0, 0, 0.2f}, {0, 0, 1, 0.5f}, 0.25f);
+    for (auto [value, rounded] : rounds)
+        EXPECT_EQ(BaseUtilities::RoundToInt(value), rounded) << value;
+    const Engine::Color mixed =
+        BaseUtilities::ColorOverlay({1, 0, 0, 0.2f}, {0, 0, 1, 0.5f}, 0.25f);
     EXPECT_EQ(mixed, (Engine::Color{0.25f, 0, 0.75f, 1}));
 
     const int savedRate = BaseUtilities::ConvertRate;
@@ -235,4 +247,4 @@ TEST(BaseUtilitiesHelpersTest, SmallValueHelpers) {
     BaseUtilities::ConvertRate = savedRate;
 }
 
-}  // namespace
+} // namespace

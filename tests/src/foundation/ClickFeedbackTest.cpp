@@ -19,12 +19,12 @@ class ClickFeedbackTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"CommonClick", "ClickError"})
-            Engine::Addressables::RegisterAsset<Engine::AudioClip>(name, Engine::AudioClip::Create(name, 800, 1, 8000),
-                                                                   {"Sound"});
+            Engine::Addressables::RegisterAsset<Engine::AudioClip>(
+                name, Engine::AudioClip::Create(name, 800, 1, 8000), {"Sound"});
         Pelk::Utility::SEPlayer::Instance()->LoadAudioClip();
         Pelk::Utility::Haptics::SetSink(sink);
         Pelk::Utility::PlayerSwitches::Install({.isVibrationOpen = [this] { return vibrationOn; }});
-        rt.RunFor(1.0);  // past the start, so that the rate limit has a stamp to compare with
+        rt.RunFor(1.0); // past the start, so that the rate limit has a stamp to compare with
     }
     void TearDown() override {
         GameHelper::StopContinuityVibration();
@@ -39,7 +39,8 @@ protected:
     }
 
     Engine::Runtime rt;
-    std::shared_ptr<Pelk::Utility::RecordingHapticsSink> sink = std::make_shared<Pelk::Utility::RecordingHapticsSink>();
+    std::shared_ptr<Pelk::Utility::RecordingHapticsSink> sink =
+        std::make_shared<Pelk::Utility::RecordingHapticsSink>();
     bool vibrationOn = true;
 };
 
@@ -62,19 +63,19 @@ TEST_F(ClickFeedbackTest, ContinuityVibrationRepeatsUntilStoppedAndARestartRepla
     const double start = Engine::Time::time();
     GameHelper::StartContinuityVibration(0.5f, 1.0f);
     rt.RunFor(2.7);
-    ASSERT_EQ(sink->Vibrations().size(), 3u);  // at 0.5, 1.5 and 2.5 s
+    ASSERT_EQ(sink->Vibrations().size(), 3u); // at 0.5, 1.5 and 2.5 s
     EXPECT_NEAR(sink->Vibrations()[0].gameTime - start, 0.5, 0.02);
     EXPECT_NEAR(sink->Vibrations()[2].gameTime - start, 2.5, 0.02);
 
-    GameHelper::StartContinuityVibration(0.2f, 5.0f);  // the running timer stops first
+    GameHelper::StartContinuityVibration(0.2f, 5.0f); // the running timer stops first
     EXPECT_EQ(GameHelper::RunningVibrationTimers(), 1u);
     rt.RunFor(1.0);
     EXPECT_EQ(sink->Vibrations().size(), 4u);
 
     GameHelper::StopContinuityVibration();
-    EXPECT_EQ(GameHelper::RunningVibrationTimers(), 0u);  // disposed timers leave the table
+    EXPECT_EQ(GameHelper::RunningVibrationTimers(), 0u); // disposed timers leave the table
     rt.RunFor(6.0);
     EXPECT_EQ(sink->Vibrations().size(), 4u);
 }
 
-}  // namespace
+} // namespace

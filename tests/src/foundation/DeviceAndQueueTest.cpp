@@ -25,7 +25,8 @@ TEST(DesktopDeviceInfoTest, PreferredLanguagesComeFromTheLocaleEnvironment) {
         {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "pt_BR.UTF-8"}}, "pt-BR"},
         {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "fr_CA:fr:en"}}, "fr-CA,fr,en,fr-FR"},
         {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8@latin"}}, "zh-TW"},
-        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, "en-US"},  // LANGUAGE counts only under a real locale
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}},
+         "en-US"}, // LANGUAGE counts only under a real locale
         {{}, "en-US"},
     };
     for (const Case& c : cases) {
@@ -50,7 +51,7 @@ TEST(DesktopDeviceInfoTest, AnswersTheFixedValuesOfADeviceWithoutAPhoneSide) {
 
 TEST(BlockingQueueTest, DequeueWaitsForAProducerAndWaitsAgainAfterClear) {
     Pelk::Utility::BlockingQueue<std::unique_ptr<int>> queue;
-    queue.Enqueue(nullptr);  // ignored
+    queue.Enqueue(nullptr); // ignored
     EXPECT_EQ(queue.Count(), 0);
     std::atomic<int> got{0};
     std::thread consumer([&] {
@@ -70,10 +71,10 @@ TEST(BlockingQueueTest, DequeueWaitsForAProducerAndWaitsAgainAfterClear) {
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done);  // cleared: nothing to take
+    EXPECT_FALSE(done); // cleared: nothing to take
     queue.Enqueue(std::make_unique<int>(4));
     waiter.join();
     EXPECT_EQ(got, 4);
 }
 
-}  // namespace
+} // namespace

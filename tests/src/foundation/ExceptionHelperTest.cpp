@@ -34,8 +34,7 @@ public:
     WebRequestFailure() : std::runtime_error("HTTP/1.1 503") {}
 };
 
-template <class E, class... Args>
-std::exception_ptr Make(Args&&... args) {
+template <class E, class... Args> std::exception_ptr Make(Args&&... args) {
     return std::make_exception_ptr(E(std::forward<Args>(args)...));
 }
 
@@ -58,20 +57,31 @@ TEST(ExceptionHelperTest, DropsOutcomesAndReportsFaults) {
     const Case cases[] = {
         {"no error", nullptr, {}},
         {"a plain error is reported as itself", plain, {"plain fault"}},
-        {"an error that is no std::exception", std::make_exception_ptr(42), {"(not a std::exception)"}},
-        {"the no-response or cancel reply", Make<RequestError>(Make<std::runtime_error>(""), true), {}},
-        {"a request error around a fault is reported as the request error", Make<RequestError>(plain, false),
+        {"an error that is no std::exception",
+         std::make_exception_ptr(42),
+         {"(not a std::exception)"}},
+        {"the no-response or cancel reply",
+         Make<RequestError>(Make<std::runtime_error>(""), true),
+         {}},
+        {"a request error around a fault is reported as the request error",
+         Make<RequestError>(plain, false),
          {"request error"}},
-        {"a request error around a time-out", Make<RequestError>(Make<Engine::TimeoutException>(), false), {}},
-        {"a request error without an inner error", Make<RequestError>(nullptr, false), {"request error"}},
+        {"a request error around a time-out",
+         Make<RequestError>(Make<Engine::TimeoutException>(), false),
+         {}},
+        {"a request error without an inner error",
+         Make<RequestError>(nullptr, false),
+         {"request error"}},
         {"a time-out", Make<Engine::TimeoutException>(), {}},
         {"a cancellation", Make<Engine::OperationCanceledException>(), {}},
         {"a failed web request", Make<WebRequestFailure>(), {}},
         {"an aggregate of a time-out and a fault reports the fault once",
-         Make<AggregateException>(std::vector{Make<Engine::TimeoutException>(), plain}), {"plain fault"}},
+         Make<AggregateException>(std::vector{Make<Engine::TimeoutException>(), plain}),
+         {"plain fault"}},
         {"nested aggregates",
-         Make<AggregateException>(std::vector{Make<AggregateException>(std::vector{Make<std::logic_error>("inner")}),
-                                              Make<Engine::OperationCanceledException>()}),
+         Make<AggregateException>(
+             std::vector{Make<AggregateException>(std::vector{Make<std::logic_error>("inner")}),
+                         Make<Engine::OperationCanceledException>()}),
          {"inner"}},
     };
     for (const Case& c : cases) {
@@ -84,10 +94,11 @@ TEST(ExceptionHelperTest, DropsOutcomesAndReportsFaults) {
 }
 
 TEST(ExceptionHelperTest, NeverRaisesEvenWhenTheReporterFails) {
-    ExceptionHelper::SetCrashReporter([](std::exception_ptr) { throw std::runtime_error("sink broken"); });
+    ExceptionHelper::SetCrashReporter(
+        [](std::exception_ptr) { throw std::runtime_error("sink broken"); });
     EXPECT_NO_THROW(ExceptionHelper::Handle(Make<std::runtime_error>("x")));
     ExceptionHelper::SetCrashReporter({});
     EXPECT_NO_THROW(ExceptionHelper::Handle(Make<std::runtime_error>("nobody listens")));
 }
 
-}  // namespace
+} // namespace

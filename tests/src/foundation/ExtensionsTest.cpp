@@ -36,7 +36,8 @@ TEST(ExtensionsTest, LookupsGiveNeutralValuesAndReportANullKey) {
 
     std::map<std::string, int> map{{"a", 1}};
     Pelk::Utility::DictionaryExtensions::RemoveIfContains(&map, std::string("a"));
-    Pelk::Utility::DictionaryExtensions::RemoveIfContains(static_cast<std::map<std::string, int>*>(nullptr), std::string("a"));
+    Pelk::Utility::DictionaryExtensions::RemoveIfContains(
+        static_cast<std::map<std::string, int>*>(nullptr), std::string("a"));
     EXPECT_TRUE(map.empty());
 }
 
@@ -52,7 +53,9 @@ TEST(ExtensionsTest, FindDeepTestsEachChildBeforeItsSubtree) {
     EXPECT_EQ(TransformExtensions::FindDeep(&root.transform(), "none"), nullptr);
 
     Engine::Ref<Engine::Transform> ref(a.transform());
-    const std::function<std::string(Engine::Transform&)> name = [](Engine::Transform& t) { return t.name(); };
+    const std::function<std::string(Engine::Transform&)> name = [](Engine::Transform& t) {
+        return t.name();
+    };
     EXPECT_EQ(Pelk::Utility::TransformExtensions::UseField(ref, name), "a");
     Engine::Destroy(&a);
     EXPECT_EQ(Pelk::Utility::TransformExtensions::UseField(ref, name), std::nullopt);
@@ -75,9 +78,10 @@ TEST(ExtensionsTest, AMoveInTargetSpaceFollowsAMovingTarget) {
     GameObject& mover = GameObject::Create("mover");
     GameObject& target = GameObject::Create("target");
     target.transform().SetPosition({10, 0, 0});
-    Pelk::Utility::TweenExtension::TweenMoveInTargetLocalSpace(mover.transform(), target.transform(), {0, 1, 0}, 0.5);
+    Pelk::Utility::TweenExtension::TweenMoveInTargetLocalSpace(mover.transform(),
+                                                               target.transform(), {0, 1, 0}, 0.5);
     rt.RunFor(0.25);
-    target.transform().SetPosition({20, 0, 0});  // the target moves on while the tween runs
+    target.transform().SetPosition({20, 0, 0}); // the target moves on while the tween runs
     rt.RunFor(0.5);
     EXPECT_NEAR(mover.transform().position().x, 20, 1e-4);
     EXPECT_NEAR(mover.transform().position().y, 1, 1e-4);
@@ -99,22 +103,28 @@ TEST(ExtensionsTest, VectorConvertersWriteArraysAndFillMissingComponents) {
     Module::Json::Vector2Converter vector2;
     EXPECT_EQ(vector2.ReadJson(Engine::Json::parse("[1,2,3]")), (Engine::Vec2{1, 2}));
     Module::Json::QuaternionConverter quaternion;
-    EXPECT_EQ(quaternion.ReadJson(Engine::Json::parse("[0,0,1]")), (Module::Json::Quaternion{0, 0, 1, 0}));
+    EXPECT_EQ(quaternion.ReadJson(Engine::Json::parse("[0,0,1]")),
+              (Module::Json::Quaternion{0, 0, 1, 0}));
 }
 
-}  // namespace
+} // namespace
 
 namespace Probe {
 struct Owner {
-    static std::optional<std::string> Prefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+    static std::optional<std::string> Prefix() {
+        return DevLog::CallerPrefix(std::source_location::current());
+    }
 };
-template <class T>
-struct Box {
-    static std::optional<std::string> Prefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+template <class T> struct Box {
+    static std::optional<std::string> Prefix() {
+        return DevLog::CallerPrefix(std::source_location::current());
+    }
 };
-}  // namespace Probe
+} // namespace Probe
 
-std::optional<std::string> FreePrefix() { return DevLog::CallerPrefix(std::source_location::current()); }
+std::optional<std::string> FreePrefix() {
+    return DevLog::CallerPrefix(std::source_location::current());
+}
 
 TEST(DevLogTest, TheCallerPrefixNamesTheDeclaringClass) {
     EXPECT_EQ(Probe::Owner::Prefix(), "Owner-");

@@ -24,7 +24,9 @@ namespace FoundationTest {
 inline Engine::Settings ShippedSettings() {
     Engine::SettingsOptions options;
     options.baseFile = std::filesystem::path(POMVEX_SOURCE_DIR) / "data" / "settings.json";
-    options.environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    options.environment = [](const std::string&) -> std::optional<std::string> {
+        return std::nullopt;
+    };
     return Engine::Settings::Load(options);
 }
 
@@ -32,7 +34,8 @@ inline Engine::Settings ShippedSettings() {
 class ReportRecorder {
 public:
     ReportRecorder() {
-        Pelk::Global::ExceptionHelper::SetCrashReporter([this](std::exception_ptr e) { reports.push_back(e); });
+        Pelk::Global::ExceptionHelper::SetCrashReporter(
+            [this](std::exception_ptr e) { reports.push_back(e); });
     }
     ~ReportRecorder() { Pelk::Global::ExceptionHelper::SetCrashReporter({}); }
     std::vector<std::string> Messages() const {
@@ -79,4 +82,4 @@ protected:
     ReportRecorder recorder_;
 };
 
-}  // namespace FoundationTest
+} // namespace FoundationTest

@@ -38,7 +38,8 @@ TEST_F(GameHelperCountersTest, LoginDaysCountDistinctLocalDays) {
     const Launch launches[] = {
         {"first launch, 5 Jan 00:30 local", UtcMilliseconds(2026, 1, 4, 16, 30), 1, "2026/1/5"},
         {"same local day, 23:59 local", UtcMilliseconds(2026, 1, 5, 15, 59), 1, "2026/1/5"},
-        {"next local day, though still 5 Jan in UTC", UtcMilliseconds(2026, 1, 5, 16, 1), 2, "2026/1/6"},
+        {"next local day, though still 5 Jan in UTC", UtcMilliseconds(2026, 1, 5, 16, 1), 2,
+         "2026/1/6"},
         {"ten days later", UtcMilliseconds(2026, 1, 16, 4, 0), 3, "2026/1/16"},
     };
     for (const Launch& launch : launches) {
@@ -66,4 +67,4 @@ TEST_F(GameHelperCountersTest, PerDayCountersStartAgainOnANewDay) {
     EXPECT_EQ(GameHelper::TodayTotalCountForKey("ads"), 1);
 }
 
-}  // namespace
+} // namespace

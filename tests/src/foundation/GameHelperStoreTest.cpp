@@ -34,7 +34,7 @@ TEST_F(GameHelperStoreTest, AValueWrittenNowIsEncryptedUnderTheMarkerAndReadsBac
 
 struct StoredCase {
     const char* what;
-    std::optional<std::string> companion;  // none: no companion entry
+    std::optional<std::string> companion; // none: no companion entry
     std::string value;
     std::string expected;
 };
@@ -44,16 +44,18 @@ TEST_F(GameHelperStoreTest, ReadsEachKindOfStoredValue) {
     //   printf '%s' '{"ab":"legacy","n":7}' | openssl enc -aes-128-ecb -nosalt
     //     -K "$(printf '%s' 0123456789abcdef | xxd -p)" | base64 -w0     (one command line)
     const StoredCase cases[] = {
-        {"legacy key text of 16 characters", "0123456789abcdef", "4nAaYY0VlxiSCJ0hZT6tgkv0qYbXscYCYPhHT4pGmrU=",
-         kLegacyPlain},
+        {"legacy key text of 16 characters", "0123456789abcdef",
+         "4nAaYY0VlxiSCJ0hZT6tgkv0qYbXscYCYPhHT4pGmrU=", kLegacyPlain},
         {"legacy key text of 24 characters", "legacy-key-24-characters",
          "aSorVoV0biprGsD/MVJMuhygZGPc1QaLwTT/gH8Rdk8=", kLegacyPlain},
         {"legacy key text of 32 characters", "an-old-32-character-key-text-xyz",
          "pWimRv1Q6DYZLKoiB0CbE0P3u8M7H+6/b/g/1SM41H4=", kLegacyPlain},
         {"empty companion: plain", "", "plain text", "plain text"},
         {"missing companion: plain", std::nullopt, "plain text", "plain text"},
-        {"key text but not Base64: as stored", "an-old-32-character-key-text-xyz", "not base64 !!", "not base64 !!"},
-        {"companion of no key length: as stored", "short", "4nAaYY0VlxiSCJ0hZT6tgkv0qYbXscYCYPhHT4pGmrU=",
+        {"key text but not Base64: as stored", "an-old-32-character-key-text-xyz", "not base64 !!",
+         "not base64 !!"},
+        {"companion of no key length: as stored", "short",
+         "4nAaYY0VlxiSCJ0hZT6tgkv0qYbXscYCYPhHT4pGmrU=",
          "4nAaYY0VlxiSCJ0hZT6tgkv0qYbXscYCYPhHT4pGmrU="},
     };
     for (const StoredCase& c : cases) {
@@ -99,7 +101,9 @@ TEST_F(GameHelperStoreTest, AValueThatCannotBeEncryptedIsStoredPlainAndTheFailur
     std::ofstream(file) << R"({"prefs_aes_key": "too short", "prefs_marker": "pomvex.prefs.v1"})";
     Engine::SettingsOptions options;
     options.baseFile = file;
-    options.environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    options.environment = [](const std::string&) -> std::optional<std::string> {
+        return std::nullopt;
+    };
     GameHelper::UseSettings(Engine::Settings::Load(options));
 
     GameHelper::SetPlayerPrefForString("text", "kept");
@@ -110,7 +114,8 @@ TEST_F(GameHelperStoreTest, AValueThatCannotBeEncryptedIsStoredPlainAndTheFailur
     EXPECT_EQ(GameHelper::GetPlayerPrefForString("text"), "kept");
     EXPECT_EQ(GameHelper::GetPlayerPrefForInt("number"), 9);
     ASSERT_EQ(recorder_.reports.size(), 2u);
-    for (const std::string& message : recorder_.Messages()) EXPECT_EQ(message.find("too short"), std::string::npos);
+    for (const std::string& message : recorder_.Messages())
+        EXPECT_EQ(message.find("too short"), std::string::npos);
 }
 
 TEST_F(GameHelperStoreTest, BuiltInResourcesAreDecryptedWithTheStoreKey) {
@@ -130,14 +135,18 @@ TEST_F(GameHelperStoreTest, BuiltInResourcesAreDecryptedWithTheStoreKey) {
 TEST(GameHelperSettingsTest, AMarkerThatCouldBeReadAsAKeyIsRefused) {
     for (const char* marker : {"", "0123456789abcdef", "legacy-key-24-characters"}) {
         SCOPED_TRACE(marker);
-        const auto file = std::filesystem::temp_directory_path() / ("pomvex-marker-" + std::to_string(getpid()) + ".json");
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("pomvex-marker-" + std::to_string(getpid()) + ".json");
         std::ofstream(file) << R"({"prefs_aes_key": "k", "prefs_marker": ")" << marker << R"("})";
         Engine::SettingsOptions options;
         options.baseFile = file;
-        options.environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-        EXPECT_THROW(GameHelper::UseSettings(Engine::Settings::Load(options)), std::invalid_argument);
+        options.environment = [](const std::string&) -> std::optional<std::string> {
+            return std::nullopt;
+        };
+        EXPECT_THROW(GameHelper::UseSettings(Engine::Settings::Load(options)),
+                     std::invalid_argument);
         std::filesystem::remove(file);
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -26,7 +26,8 @@ using Pelk::Module::Common::Utility::MD5Helper;
 class HashingTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("pomvex-hash-" + std::to_string(getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("pomvex-hash-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -40,15 +41,18 @@ TEST_F(HashingTest, DigestsOfTextBytesAndFiles) {
     EXPECT_EQ(MD5Helper::GetMD5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(MD5Helper::GetMD5Hash("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
     const std::vector<uint8_t> bytes = {'a', 'b', 'c'};
-    EXPECT_EQ(MD5Helper::GetMD5Hash(std::span<const uint8_t>(bytes)), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MD5Helper::GetMD5Hash(std::span<const uint8_t>(bytes)),
+              "900150983cd24fb0d6963f7d28e17f72");
     // Text is hashed as UTF-8: "é" is the bytes C3 A9.
     const std::vector<uint8_t> e = {0xC3, 0xA9};
     EXPECT_EQ(MD5Helper::GetMD5Hash("é"), MD5Helper::GetMD5Hash(std::span<const uint8_t>(e)));
 
     std::ofstream(folder_ / "empty.bin");
     std::ofstream(folder_ / "abc.bin", std::ios::binary) << "abc";
-    EXPECT_EQ(MD5Helper::GetMD5HashFromFile(folder_ / "empty.bin"), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(MD5Helper::GetMD5HashFromFile(folder_ / "abc.bin"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MD5Helper::GetMD5HashFromFile(folder_ / "empty.bin"),
+              "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(MD5Helper::GetMD5HashFromFile(folder_ / "abc.bin"),
+              "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(MD5Helper::GetMD5HashFromFile(folder_ / "missing.bin"), "");
     EXPECT_TRUE(recorder_.reports.empty());
     // A folder exists but cannot be read as a file: empty, and the failure is reported.
@@ -70,7 +74,8 @@ std::vector<uint8_t> EncryptUnderName(const std::string& name, const std::string
 }
 
 // Under a wrong name the padding check fails, or (about once in 256 keys) the bytes come out wrong.
-bool DecryptsTo(const std::string& name, const std::vector<uint8_t>& file, const std::string& plain) {
+bool DecryptsTo(const std::string& name, const std::vector<uint8_t>& file,
+                const std::string& plain) {
     try {
         return DecryptorUtils::DecryptorToString(name, file) == plain;
     } catch (const DecryptorUtils::DecryptionException&) {
@@ -86,7 +91,8 @@ TEST_F(HashingTest, DecryptsAFileEncryptedUnderItsNameAndOnlyUnderThatName) {
 
     EXPECT_FALSE(DecryptsTo("catalogue.JSON", file, plain));
     std::vector<uint8_t> cut(file.begin(), file.end() - 3);
-    EXPECT_THROW(DecryptorUtils::Decryptor("catalogue.json", cut), DecryptorUtils::DecryptionException);
+    EXPECT_THROW(DecryptorUtils::Decryptor("catalogue.json", cut),
+                 DecryptorUtils::DecryptionException);
 }
 
 TEST_F(HashingTest, ANameOutsideAsciiMasksWithQuestionMarksButKeysWithUtf8) {
@@ -131,4 +137,4 @@ TEST_F(HashingTest, AsynchronousDecryptionResumesOnTheMainThreadWithTheResultOrT
     EXPECT_EQ(outcome.resumedOn, std::this_thread::get_id());
 }
 
-}  // namespace
+} // namespace

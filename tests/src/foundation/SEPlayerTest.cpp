@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         // Silent clips of the label "Sound", one second long, and one clip of another label.
         for (const char* name : {"CommonClick", "ClickError", "FruitDrop", "FruitMerge", "None"})
-            Engine::Addressables::RegisterAsset<Engine::AudioClip>(name, Engine::AudioClip::Create(name, 8000, 1, 8000),
-                                                                   {"Sound"});
-        Engine::Addressables::RegisterAsset<Engine::AudioClip>("Bgm", Engine::AudioClip::Create("Bgm", 8000, 1, 8000),
-                                                               {"Music"});
+            Engine::Addressables::RegisterAsset<Engine::AudioClip>(
+                name, Engine::AudioClip::Create(name, 8000, 1, 8000), {"Sound"});
+        Engine::Addressables::RegisterAsset<Engine::AudioClip>(
+            "Bgm", Engine::AudioClip::Create("Bgm", 8000, 1, 8000), {"Music"});
         PlayerSwitches::Install({.isSoundEffectOpen = [this] { return soundOn; }});
         player = SEPlayer::Instance();
         ASSERT_NE(player, nullptr);
@@ -39,7 +39,9 @@ protected:
         for (const auto& record : Engine::Audio::Current()->history()) n += record.oneShot ? 1 : 0;
         return n;
     }
-    size_t SourcesOnPlayer() const { return player->gameObject().GetComponents<Engine::AudioSource>().size(); }
+    size_t SourcesOnPlayer() const {
+        return player->gameObject().GetComponents<Engine::AudioSource>().size();
+    }
 
     Engine::Runtime rt;
     bool soundOn = true;
@@ -52,7 +54,7 @@ TEST_F(SEPlayerTest, ClipsOfTheLabelAreLoadedByName) {
     SEPlayer::ClipMap music;
     player->LoadAudioClipWithLable("Music", music);
     EXPECT_EQ(music.count("Bgm"), 1u);
-    player->LoadAudioClipWithLable("NoSuchLabel", music);  // leaves the map as it was
+    player->LoadAudioClipWithLable("NoSuchLabel", music); // leaves the map as it was
     EXPECT_EQ(music.size(), 1u);
     EXPECT_EQ(player->gameObject().name(), "(singleton) Pelk.Utility.SEPlayer");
 }
@@ -66,12 +68,17 @@ TEST_F(SEPlayerTest, OneShotsRespectTheSwitchAndTheMute) {
     };
     const Case cases[] = {
         {"typed effect", true, false, [](SEPlayer& p) { p.PlayOneShot(Type::CommonClick); }, 1},
-        {"typed effect, switch off", false, false, [](SEPlayer& p) { p.PlayOneShot(Type::CommonClick); }, 0},
+        {"typed effect, switch off", false, false,
+         [](SEPlayer& p) { p.PlayOneShot(Type::CommonClick); }, 0},
         {"None is never played", true, false, [](SEPlayer& p) { p.PlayOneShot(Type::None); }, 0},
-        {"by name ignores the switch", false, false, [](SEPlayer& p) { p.PlayOneShotByName("CommonClick", 1); }, 1},
-        {"by name, muted", true, true, [](SEPlayer& p) { p.PlayOneShotByName("CommonClick", 1); }, 0},
-        {"typed effect, muted", true, true, [](SEPlayer& p) { p.PlayOneShot(Type::ClickError); }, 0},
-        {"a clip that is not loaded", true, false, [](SEPlayer& p) { p.PlayOneShotByName("Missing", 1); }, 0},
+        {"by name ignores the switch", false, false,
+         [](SEPlayer& p) { p.PlayOneShotByName("CommonClick", 1); }, 1},
+        {"by name, muted", true, true, [](SEPlayer& p) { p.PlayOneShotByName("CommonClick", 1); },
+         0},
+        {"typed effect, muted", true, true, [](SEPlayer& p) { p.PlayOneShot(Type::ClickError); },
+         0},
+        {"a clip that is not loaded", true, false,
+         [](SEPlayer& p) { p.PlayOneShotByName("Missing", 1); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,16 +91,18 @@ TEST_F(SEPlayerTest, OneShotsRespectTheSwitchAndTheMute) {
 }
 
 TEST_F(SEPlayerTest, ContinuousSoundsShareAPoolThatGrowsAndIsReused) {
-    EXPECT_EQ(SourcesOnPlayer(), 3u);  // the one-shot source and two pooled ones
+    EXPECT_EQ(SourcesOnPlayer(), 3u); // the one-shot source and two pooled ones
     player->PlayContinuousSound(Type::FruitDrop, true);
     player->PlayContinuousSound(Type::FruitMerge, true);
     player->PlayContinuousSound(Type::ClickError, true);
     EXPECT_EQ(SourcesOnPlayer(), 4u);
     EXPECT_TRUE(player->IsPlaying(Type::FruitMerge));
-    for (Type t : {Type::FruitDrop, Type::FruitMerge, Type::ClickError}) player->StopContinuousSound(t);
+    for (Type t : {Type::FruitDrop, Type::FruitMerge, Type::ClickError})
+        player->StopContinuousSound(t);
     EXPECT_FALSE(player->IsPlaying(Type::FruitMerge));
-    for (Type t : {Type::FruitDrop, Type::FruitMerge, Type::ClickError}) player->PlayContinuousSound(t, true);
-    EXPECT_EQ(SourcesOnPlayer(), 4u);  // three idle sources were enough
+    for (Type t : {Type::FruitDrop, Type::FruitMerge, Type::ClickError})
+        player->PlayContinuousSound(t, true);
+    EXPECT_EQ(SourcesOnPlayer(), 4u); // three idle sources were enough
 
     soundOn = false;
     player->StopAll();
@@ -154,4 +163,4 @@ TEST_F(SEPlayerTest, MutingStopsEverythingAndUnmutingRestartsNothing) {
     EXPECT_TRUE(player->IsPlaying(Type::FruitDrop));
 }
 
-}  // namespace
+} // namespace

@@ -62,8 +62,9 @@ TEST_F(SaveHelperTest, RunsEveryStepInTheFixedOrderWhateverOrderTheyRegisteredIn
     };
     Register(owners);
     SaveHelper::Save();
-    EXPECT_EQ(calls, (std::vector<std::string>{"SettingManager", "ADHelper", "AssetBundleHelper", "UserManager",
-                                               "GameCenter", "PrivilegeManager", "GameDataManager"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SettingManager", "ADHelper", "AssetBundleHelper",
+                                               "UserManager", "GameCenter", "PrivilegeManager",
+                                               "GameDataManager"}));
     // Owners without a model write nothing.
     for (const RecordingOwner& owner : owners) {
         SCOPED_TRACE(owner.name);
@@ -81,7 +82,8 @@ TEST_F(SaveHelperTest, AFailingOwnerIsReportedAndTheLaterDocumentsAreStillWritte
     };
     Register(owners);
     SaveHelper::Save();
-    EXPECT_EQ(calls, (std::vector<std::string>{"SettingManager", "UserManager", "PrivilegeManager", "GameDataManager"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SettingManager", "UserManager", "PrivilegeManager",
+                                               "GameDataManager"}));
     EXPECT_EQ(recorder_.Messages(), std::vector<std::string>{"UserManager failed"});
     EXPECT_FALSE(PlayerPrefs::HasKey("ZB.WQ.UserManager"));
     EXPECT_EQ(PlayerPrefs::GetString("ZB.WQ.PrivilegeManager"), R"({"version":3})");
@@ -97,8 +99,8 @@ TEST_F(SaveHelperTest, SettingAStepReplacesTheOwnersEarlierOne) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     SaveHelper::SetStep(Step::ADHelper, {});
-    SaveHelper::Save();  // an empty pass does nothing
+    SaveHelper::Save(); // an empty pass does nothing
     EXPECT_EQ(second, 1);
 }
 
-}  // namespace
+} // namespace

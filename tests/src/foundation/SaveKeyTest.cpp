@@ -26,9 +26,9 @@ using SaveKeyTest = FoundationTest::PrefsTest;
 
 struct LoadCase {
     const char* what;
-    std::optional<std::string> stored;  // none: no entry at all
+    std::optional<std::string> stored; // none: no entry at all
     bool givesDefault;
-    int level;  // when read
+    int level; // when read
 };
 
 TEST_F(SaveKeyTest, LoadFallsBackToTheWholeDefaultForAnythingUnreadable) {
@@ -66,13 +66,15 @@ TEST_F(SaveKeyTest, SaveWritesCompactJsonWithNullsAndEnumerationNumbers) {
     Doc doc;
     doc.kind = Doc::Kind::Fancy;
     key.Save(doc);
-    EXPECT_EQ(PlayerPrefs::GetString("Test.Doc"), R"({"level":1,"name":null,"kind":3,"is_on":true})");
+    EXPECT_EQ(PlayerPrefs::GetString("Test.Doc"),
+              R"({"level":1,"name":null,"kind":3,"is_on":true})");
     const Doc back = key.Load(Doc{});
     EXPECT_EQ(back.kind, Doc::Kind::Fancy);
     EXPECT_FALSE(back.name.has_value());
 
-    key.Save(static_cast<const Doc*>(nullptr));  // a null model leaves the text as it was
-    EXPECT_EQ(PlayerPrefs::GetString("Test.Doc"), R"({"level":1,"name":null,"kind":3,"is_on":true})");
+    key.Save(static_cast<const Doc*>(nullptr)); // a null model leaves the text as it was
+    EXPECT_EQ(PlayerPrefs::GetString("Test.Doc"),
+              R"({"level":1,"name":null,"kind":3,"is_on":true})");
 }
 
 TEST_F(SaveKeyTest, KeyConvertsToItsTextAndManagesItsEntry) {
@@ -99,4 +101,4 @@ TEST_F(SaveKeyTest, AnEmptyKeyRaisesOnLoadAndWritesNothingOnSave) {
     EXPECT_FALSE(PlayerPrefs::HasKey(""));
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ POMVEX_JSON_FIELDS(Document, (generation, "generation"), (payload, "payload"), (
 Document Version(int generation) {
     Document doc;
     doc.generation = generation;
-    doc.payload = std::string(static_cast<std::size_t>(200 + generation % 300), static_cast<char>('a' + generation % 26));
+    doc.payload = std::string(static_cast<std::size_t>(200 + generation % 300),
+                              static_cast<char>('a' + generation % 26));
     doc.check = generation * 7 + 3;
     return doc;
 }
@@ -47,12 +48,14 @@ bool IsWhole(const Document& doc) {
     return doc.payload == expected.payload && doc.check == expected.check;
 }
 
-std::string DocumentKey(SaveHelper::Step step) { return "ZB.WQ.Doc" + std::to_string(static_cast<int>(step)); }
+std::string DocumentKey(SaveHelper::Step step) {
+    return "ZB.WQ.Doc" + std::to_string(static_cast<int>(step));
+}
 
 // The child: every owner holds a model of the current generation; each round saves them all through the
 // pass and writes one encrypted value. Signals after its first whole round. Never returns.
 [[noreturn]] void RunSaver(const std::filesystem::path& folder, int first, int readyFd) {
-    alarm(10);  // never outlive a parent that failed to kill it
+    alarm(10); // never outlive a parent that failed to kill it
     try {
         PlayerPrefs::Open(folder);
         int generation = first;
@@ -87,8 +90,9 @@ TEST_F(SavePassKillTest, EveryDocumentReadsBackWholeAfterSigkill) {
         const int first = *std::max_element(lastSeen.begin(), lastSeen.end()) + 1;
         // The child opens its own connection: an SQLite connection must not cross a fork.
         PlayerPrefs::Close();
-        const TestSupport::KilledChild child = TestSupport::ForkAndKill(
-            [&](int readyFd) { RunSaver(folder_, first, readyFd); }, std::chrono::microseconds(delayUs(random)));
+        const TestSupport::KilledChild child =
+            TestSupport::ForkAndKill([&](int readyFd) { RunSaver(folder_, first, readyFd); },
+                                     std::chrono::microseconds(delayUs(random)));
         ASSERT_TRUE(child.forked);
         ASSERT_TRUE(child.started) << "the saver did not start";
         ASSERT_TRUE(child.killed) << "the saver failed, status " << child.status;
@@ -115,4 +119,4 @@ TEST_F(SavePassKillTest, EveryDocumentReadsBackWholeAfterSigkill) {
     }
 }
 
-}  // namespace
+} // namespace

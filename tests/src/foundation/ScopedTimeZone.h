@@ -39,4 +39,4 @@ inline long long UtcMilliseconds(int year, int month, int day, int hour = 0, int
     return static_cast<long long>(timegm(&utc)) * 1000;
 }
 
-}  // namespace FoundationTest
+} // namespace FoundationTest

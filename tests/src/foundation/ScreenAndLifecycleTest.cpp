@@ -46,7 +46,7 @@ TEST_F(ScreenTest, ResolutionAndTheStripsOutsideTheSafeArea) {
                                     .screenDensity = [&] { return density; },
                                     .isTablet = [] { return false; }});
     EXPECT_FLOAT_EQ(GameUtilities::BannerHeight(), below);
-    EXPECT_FLOAT_EQ(GameUtilities::BannerHeight(true), 168);  // density unknown
+    EXPECT_FLOAT_EQ(GameUtilities::BannerHeight(true), 168); // density unknown
     density = 3;
     showing = true;
     // 50 dp on a 2400 px screen of density 3 (800 dp high): 50 x 1560 / 800 reference units.
@@ -58,7 +58,8 @@ class LifecycleTest : public FoundationTest::PrefsTest {
 protected:
     void SetUp() override {
         FoundationTest::PrefsTest::SetUp();
-        Game::Helper::SaveHelper::SetStep(Game::Helper::SaveHelper::Step::GameDataManager, [this] { ++passes; });
+        Game::Helper::SaveHelper::SetStep(Game::Helper::SaveHelper::Step::GameDataManager,
+                                          [this] { ++passes; });
     }
     void TearDown() override {
         Game::Helper::DesktopLifecycle::Detach();
@@ -71,7 +72,7 @@ protected:
 TEST_F(LifecycleTest, MinimisingClosingAndQuittingEachRunTheSavePassOnce) {
     Engine::Runtime rt;
     Game::Helper::DesktopLifecycle::Attach();
-    Engine::Application::NotifyPause(true);  // minimised
+    Engine::Application::NotifyPause(true); // minimised
     EXPECT_EQ(passes, 1);
     Engine::Application::NotifyPause(false);
     // The window closes: the back end reports pause, then quit; the quit path adds no second pass.
@@ -91,12 +92,15 @@ TEST_F(LifecycleTest, AHeadlessRunThatQuitsSavesToo) {
 }
 
 TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pomvex-crash-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pomvex-crash-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     CrashReportHelper::SetReportFolder(folder);
     CrashReportHelper::Install();
-    Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::logic_error("first \"quoted\"\nfault")));
-    Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(Engine::TimeoutException()));  // dropped
+    Pelk::Global::ExceptionHelper::Handle(
+        std::make_exception_ptr(std::logic_error("first \"quoted\"\nfault")));
+    Pelk::Global::ExceptionHelper::Handle(
+        std::make_exception_ptr(Engine::TimeoutException())); // dropped
     Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::out_of_range("second")));
     Pelk::Global::ExceptionHelper::SetCrashReporter({});
 
@@ -112,4 +116,4 @@ TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     CrashReportHelper::SetReportFolder({});
 }
 
-}  // namespace
+} // namespace

@@ -64,12 +64,12 @@ TEST(SingletonMonoTest, FoundComponentsAreUsedAndDieWithTheirScene) {
     size_t objectsBefore = rt.world().Objects().size();
     Service* found = Service::Instance();
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(rt.world().Objects().size(), objectsBefore);  // two in the scenes: nothing made
+    EXPECT_EQ(rt.world().Objects().size(), objectsBefore); // two in the scenes: nothing made
 
     rt.world().UnloadScene("Main");
     rt.RunFrames(1);
     EXPECT_TRUE(Service::IsNull());
-    Service* made = Service::Instance();  // searches again, then makes one
+    Service* made = Service::Instance(); // searches again, then makes one
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->gameObject().name(), "(singleton) Pelk.Utility.Service");
 }
@@ -100,7 +100,7 @@ TEST_F(HubTest, SecondAddKeepsTheFirstHandlerAndLastRemoveDropsTheTable) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     hub.RemoveObserver(&a, Name::ClickBoxItem);
     EXPECT_FALSE(hub.HasObservers(Name::ClickBoxItem));
-    hub.PostNotification(Name::ClickBoxItem);  // no observers: nothing happens
+    hub.PostNotification(Name::ClickBoxItem); // no observers: nothing happens
     EXPECT_EQ(calls.size(), 1u);
 }
 
@@ -118,7 +118,8 @@ TEST_F(HubTest, ObserverAddedDuringAPostWaitsForTheNextPost) {
 TEST_F(HubTest, ArgumentHandlersGetTheArrayAndPlainOnesNothing) {
     std::vector<std::any> received;
     bool plainCalled = false;
-    hub.AddObserver(&a, Name::NeedSilence, [&](const std::vector<std::any>& args) { received = args; });
+    hub.AddObserver(&a, Name::NeedSilence,
+                    [&](const std::vector<std::any>& args) { received = args; });
     hub.AddObserver(&b, Name::NeedSilence, [&] { plainCalled = true; });
     hub.PostNotification(Name::NeedSilence, {std::string("True")});
     ASSERT_EQ(received.size(), 1u);
@@ -127,11 +128,12 @@ TEST_F(HubTest, ArgumentHandlersGetTheArrayAndPlainOnesNothing) {
 }
 
 TEST_F(HubTest, AThrowingHandlerEndsThePost) {
-    hub.AddObserver(&a, Name::GetCoinByAdSuccess, [] { throw std::runtime_error("handler failed"); });
+    hub.AddObserver(&a, Name::GetCoinByAdSuccess,
+                    [] { throw std::runtime_error("handler failed"); });
     hub.AddObserver(&b, Name::GetCoinByAdSuccess, [this] { calls.push_back("b"); });
     EXPECT_THROW(hub.PostNotification(Name::GetCoinByAdSuccess), std::runtime_error);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(hub.HasObservers(Name::GetCoinByAdSuccess));
 }
 
-}  // namespace
+} // namespace

@@ -24,15 +24,21 @@ using SoundEffectType = SEPlayer::SoundEffectType;
 
 TEST(DescriptionTest, EachMemberTravelsAsItsDescriptionOrItsName) {
     const std::pair<SoundEffectType, const char*> sounds[] = {
-        {SoundEffectType::None, "None"},           {SoundEffectType::CommonClick, "CommonClick"},
-        {SoundEffectType::ClickError, "ClickError"}, {SoundEffectType::FruitDrop, "FruitDrop"},
+        {SoundEffectType::None, "None"},
+        {SoundEffectType::CommonClick, "CommonClick"},
+        {SoundEffectType::ClickError, "ClickError"},
+        {SoundEffectType::FruitDrop, "FruitDrop"},
         {SoundEffectType::FruitMerge, "FruitMerge"},
     };
     for (auto [value, text] : sounds) EXPECT_EQ(BaseExtension::ToDescription(value), text);
 
     const std::pair<TabBarType, const char*> tabs[] = {
-        {TabBarType::Shop, "shop"},   {TabBarType::Battle, "battle"},         {TabBarType::Endless, "endless"},
-        {TabBarType::Stage, "stage"}, {TabBarType::Collection, "collection"}, {TabBarType::Total, "Total"},
+        {TabBarType::Shop, "shop"},
+        {TabBarType::Battle, "battle"},
+        {TabBarType::Endless, "endless"},
+        {TabBarType::Stage, "stage"},
+        {TabBarType::Collection, "collection"},
+        {TabBarType::Total, "Total"},
         {TabBarType::All, "all"},
     };
     for (auto [value, text] : tabs) EXPECT_EQ(BaseExtension::ToDescription(value), text);
@@ -49,8 +55,9 @@ TEST(DescriptionTest, TabBarTypeForStringMatchesDescriptionTextsExactly) {
         SCOPED_TRACE(text);
         EXPECT_EQ(GameUtilities::TabBarTypeForString(text), expected);
     }
-    EXPECT_EQ(GameUtilities::TabBarTypes, (std::vector{TabBarType::Shop, TabBarType::Battle, TabBarType::Endless,
-                                                       TabBarType::Stage, TabBarType::Collection}));
+    EXPECT_EQ(GameUtilities::TabBarTypes,
+              (std::vector{TabBarType::Shop, TabBarType::Battle, TabBarType::Endless,
+                           TabBarType::Stage, TabBarType::Collection}));
 }
 
 TEST(TextHelpersTest, TrimDisplayAndCompress) {
@@ -58,7 +65,8 @@ TEST(TextHelpersTest, TrimDisplayAndCompress) {
     EXPECT_EQ(BaseExtension::TrimEndStr("file.json.json", ".json"), "file.json");
     EXPECT_EQ(BaseExtension::TrimEndStr("file", ".json"), "file");
 
-    const std::pair<long long, const char*> counts[] = {{0, "0"}, {9999, "9999"}, {10000, "10K"}, {12345, "12K"}};
+    const std::pair<long long, const char*> counts[] = {
+        {0, "0"}, {9999, "9999"}, {10000, "10K"}, {12345, "12K"}};
     for (auto [count, text] : counts) EXPECT_EQ(GameHelper::DisplayCount(count), text);
 
     const std::pair<const char*, const char*> json[] = {
@@ -72,11 +80,12 @@ TEST(TextHelpersTest, TrimDisplayAndCompress) {
 }
 
 TEST(TextHelpersTest, TimeTexts) {
-    Pelk::Utility::LocalizedTextSource::Install([](const std::string& key, const std::vector<std::string>& args) {
-        std::string text = "<" + key;
-        for (const std::string& arg : args) text += " " + arg;
-        return text + ">";
-    });
+    Pelk::Utility::LocalizedTextSource::Install(
+        [](const std::string& key, const std::vector<std::string>& args) {
+            std::string text = "<" + key;
+            for (const std::string& arg : args) text += " " + arg;
+            return text + ">";
+        });
     constexpr long long second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
     EXPECT_EQ(GameUtilities::FormatTimeStr(day + hour + minute + second), "1D01:01:01");
     EXPECT_EQ(GameUtilities::FormatTimeStr(59 * second), "0D00:00:59");
@@ -93,13 +102,14 @@ TEST(TextHelpersTest, TimeTexts) {
         {23 * hour, "<hour_plural 23>"},      {day + 5 * hour, "<day_singular 1>"},
         {2 * day, "<day_plural 2>"},          {-1, "<time_over>"},
     };
-    for (auto [remain, text] : remains) EXPECT_EQ(GameHelper::GetRemainTimeText(now + remain, "time_over"), text);
+    for (auto [remain, text] : remains)
+        EXPECT_EQ(GameHelper::GetRemainTimeText(now + remain, "time_over"), text);
     Pelk::Utility::BaseUtilities::SetSources({});
     Pelk::Utility::LocalizedTextSource::Install({});
 }
 
 TEST(GameUtilitiesTest, GenRandomNumStaysInRangeAndSurvivesTheEdgeValues) {
-    EXPECT_EQ(GameUtilities::GenRandomNum("anything", 7), 1);  // without maxValue always 1
+    EXPECT_EQ(GameUtilities::GenRandomNum("anything", 7), 1); // without maxValue always 1
     EXPECT_EQ(GameUtilities::GenRandomNum("", 0, 10), 1);
     // "ab": ((0+1)*97 + 2) + ((0+1)*98 + 2) = 199; 199 / 3 = 66; 66 % 11 = 0 -> 1.
     EXPECT_EQ(GameUtilities::GenRandomNum("ab", 0, 10), 1);
@@ -126,7 +136,8 @@ struct Reward {
 };
 
 TEST(GameUtilitiesTest, RewardConvertDetailFollowsTheChain) {
-    Reward first{1, std::make_shared<Reward>(Reward{2, std::make_shared<Reward>(Reward{3, nullptr})})};
+    Reward first{1,
+                 std::make_shared<Reward>(Reward{2, std::make_shared<Reward>(Reward{3, nullptr})})};
     std::vector<Reward> detail;
     GameUtilities::GetRewardConvertDetail(first, detail);
     ASSERT_EQ(detail.size(), 3u);
@@ -159,12 +170,14 @@ TEST(BaseExtensionTest, ListHelpersLeaveANullListAlone) {
 
 TEST(BaseExtensionTest, VersionsCompareByNumberPartByPart) {
     const std::tuple<const char*, const char*, int> cases[] = {
-        {"1.10", "1.9", 1}, {"1.2", "1.2", 0}, {"1.2", "1.2.0", -1}, {"2.0.0.1", "2.0.0", 1}, {"0.9.9", "1.0", -1},
+        {"1.10", "1.9", 1},      {"1.2", "1.2", 0},    {"1.2", "1.2.0", -1},
+        {"2.0.0.1", "2.0.0", 1}, {"0.9.9", "1.0", -1},
     };
-    for (auto [a, b, expected] : cases) EXPECT_EQ(BaseExtension::CompareVersions(a, b), expected) << a << " " << b;
+    for (auto [a, b, expected] : cases)
+        EXPECT_EQ(BaseExtension::CompareVersions(a, b), expected) << a << " " << b;
     for (const char* bad : {"1", "1.x", "1..2", "1.2.3.4.5", "-1.0"})
         EXPECT_THROW(BaseExtension::CompareVersions(bad, "1.0"), std::invalid_argument) << bad;
     EXPECT_TRUE(BaseExtension::IsAboveComparedVersion(""));
 }
 
-}  // namespace
+} // namespace

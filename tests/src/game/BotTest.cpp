@@ -17,7 +17,7 @@ TEST_F(BotTest, PlaysAWholeGameByTheRules) {
     std::mt19937 aim(99);
     std::uniform_real_distribution<float> x(-2.5f, 2.5f);
     StartGame();
-    const double limit = 30 * 60;  // game seconds
+    const double limit = 30 * 60; // game seconds
     int drops = 0;
     int unmergedFrames = 0;
     bool pressed = false;
@@ -45,8 +45,11 @@ TEST_F(BotTest, PlaysAWholeGameByTheRules) {
                 if (!all[j] || all[i]->FruitLevel != all[j]->FruitLevel) continue;
                 // Pieces grow in from nothing after a merge: measure them at their present size.
                 float r = Radius(Game::ToIndex(all[i]->FruitLevel));
-                float reach = r * (all[i]->transform().lossyScale().x + all[j]->transform().lossyScale().x) - 0.02f;
-                if (Engine::Vec3::Distance(p, all[j]->transform().position()) < reach) touchingPair = true;
+                float reach =
+                    r * (all[i]->transform().lossyScale().x + all[j]->transform().lossyScale().x) -
+                    0.02f;
+                if (Engine::Vec3::Distance(p, all[j]->transform().position()) < reach)
+                    touchingPair = true;
             }
         }
         unmergedFrames = touchingPair ? unmergedFrames + 1 : 0;
@@ -57,9 +60,10 @@ TEST_F(BotTest, PlaysAWholeGameByTheRules) {
 
     int expected = 0;
     const auto& merges = pieces().mergesByLevel();
-    for (int level = 0; level < 11; ++level) expected += merges[static_cast<size_t>(level)] * kScores[level];
+    for (int level = 0; level < 11; ++level)
+        expected += merges[static_cast<size_t>(level)] * kScores[level];
     EXPECT_EQ(board->ScoreManager.Score, expected);
     EXPECT_GT(pieces().mergeCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "TestPieces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/loop/Runtime.h"
@@ -22,7 +23,6 @@
 #include "src/game/MainSceneCenter.h"
 #include "src/game/SOCenter.h"
 #include "src/game/SkinLoader.h"
-#include "TestPieces.h"
 
 namespace GameTest {
 
@@ -34,12 +34,14 @@ using TestPieces::Radius;
 inline std::shared_ptr<Game::SOCenter> MakeCatalogue(int skinLevels = 11) {
     auto catalogue = std::make_shared<Game::SOCenter>();
     catalogue->GameConfigSo = std::make_shared<Game::GameConfigSO>();
-    for (int i = 0; i < 11; ++i) catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
+    for (int i = 0; i < 11; ++i)
+        catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
     auto skin = std::make_shared<Game::SkinAssetSO>();
     skin->cupPrefab = Container();
     for (int i = 0; i < skinLevels; ++i) skin->Fruits[Game::FromIndex(i)].prefab = PieceBody(i);
     catalogue->SkinConfigSo = std::make_shared<Game::SkinConfigSO>();
-    catalogue->SkinConfigSo->allSkins.push_back({"Pomvex", "skin_pomvex_des", nullptr, skin, false});
+    catalogue->SkinConfigSo->allSkins.push_back(
+        {"Pomvex", "skin_pomvex_des", nullptr, skin, false});
     return catalogue;
 }
 
@@ -82,4 +84,4 @@ protected:
     GameWorldPresenter* board = nullptr;
 };
 
-}  // namespace GameTest
+} // namespace GameTest

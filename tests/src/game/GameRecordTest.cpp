@@ -13,7 +13,8 @@ namespace {
 class GameRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("pomvex-record-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("pomvex-record-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         Engine::PlayerPrefs::Open(dir);
         Relaunch();
@@ -32,15 +33,16 @@ protected:
 
 TEST_F(GameRecordTest, LoadsWithDefaultsAndFallsBackOnUnreadableDocuments) {
     struct Case {
-        const char* stored;  // nullptr: nothing stored
+        const char* stored; // nullptr: nothing stored
         int best, count, level;
     };
     const Case cases[] = {
         {nullptr, 0, 0, 1},
         {"", 0, 0, 1},
         {"not json", 0, 0, 1},
-        {R"({"max_score":230,"game_count":7})", 230, 7, 1},  // a missing member keeps its default
-        {R"({"merge_max_fruit_level":4,"max_score":230,"game_count":7,"cur_skin_id":null})", 230, 7, 4},
+        {R"({"max_score":230,"game_count":7})", 230, 7, 1}, // a missing member keeps its default
+        {R"({"merge_max_fruit_level":4,"max_score":230,"game_count":7,"cur_skin_id":null})", 230, 7,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
@@ -63,7 +65,7 @@ TEST_F(GameRecordTest, UpdatesOnlyRaiseAndOnlySaveWrites) {
     record.UpdateGameCount();
     EXPECT_EQ(record.MaxScore(), 50);
     EXPECT_EQ(record.MergeMaxFruitLevel(), 6);
-    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("ZB.WQ.GameDataManager"));  // nothing written on change
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("ZB.WQ.GameDataManager")); // nothing written on change
 
     GameDataManager::Save();
     EXPECT_EQ(Engine::PlayerPrefs::GetString("ZB.WQ.GameDataManager"),
@@ -75,11 +77,12 @@ TEST_F(GameRecordTest, UpdatesOnlyRaiseAndOnlySaveWrites) {
 }
 
 TEST_F(GameRecordTest, SaveBeforeAnyGameWritesTheStoredRecordBackUnchanged) {
-    const char* stored = R"({"merge_max_fruit_level":4,"max_score":230,"game_count":7,"cur_skin_id":null})";
+    const char* stored =
+        R"({"merge_max_fruit_level":4,"max_score":230,"game_count":7,"cur_skin_id":null})";
     Engine::PlayerPrefs::SetString("ZB.WQ.GameDataManager", stored);
     Relaunch();
     GameDataManager::Save();
     EXPECT_EQ(Engine::PlayerPrefs::GetString("ZB.WQ.GameDataManager"), stored);
 }
 
-}  // namespace
+} // namespace

@@ -26,13 +26,14 @@ protected:
 TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
     struct Case {
         int level;
-        int score;           // of the merging level
-        int madeLevel;       // -1: nothing is made
-        int bestLevel;       // the record's highest merged level afterwards
-        bool adOffered;      // level + 1 reaches the in-game threshold (2)
+        int score;      // of the merging level
+        int madeLevel;  // -1: nothing is made
+        int bestLevel;  // the record's highest merged level afterwards
+        bool adOffered; // level + 1 reaches the in-game threshold (2)
     };
     const Case cases[] = {
-        {0, 1, 1, 1, false}, {4, 15, 5, 5, true}, {5, 21, 6, 6, true}, {9, 55, 10, 10, true}, {10, 66, -1, 1, true},
+        {0, 1, 1, 1, false},   {4, 15, 5, 5, true},   {5, 21, 6, 6, true},
+        {9, 55, 10, 10, true}, {10, 66, -1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
@@ -42,7 +43,7 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
         sink->Clear();
         Pelk::Utility::Haptics::ResetRateLimit();
         Game::GameDataManager::ResetCache();
-        Game::GameDataManager::Instance();  // a fresh record: best level 1
+        Game::GameDataManager::Instance(); // a fresh record: best level 1
 
         float r = Radius(c.level);
         Place(c.level, {-r * 0.9f, -3.0f});
@@ -58,7 +59,8 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
         }
         EXPECT_EQ(Game::GameDataManager::Instance().MergeMaxFruitLevel(), c.bestLevel);
         EXPECT_EQ(sink->Vibrations().size(), 1u);
-        bool offered = !Pelk::Ads::ADHelper::Requests().empty() && Pelk::Ads::ADHelper::Requests().back() == "InnerGame";
+        bool offered = !Pelk::Ads::ADHelper::Requests().empty() &&
+                       Pelk::Ads::ADHelper::Requests().back() == "InnerGame";
         EXPECT_EQ(offered, c.adOffered);
     }
 }
@@ -104,21 +106,21 @@ TEST(HalfWidthTest, MeasuresCollidersAsTheDropperClampWants) {
     Engine::GameObject& go = Engine::GameObject::Create("body");
     auto& polygon = go.AddComponent<Engine::PolygonCollider2D>();
     polygon.SetPoints({{0.1f, 0}, {0.9f, 0}, {0.5f, 0.5f}});
-    EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(&polygon), 0.45f);  // measured from 0, not 0.1
+    EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(&polygon), 0.45f); // measured from 0, not 0.1
     go.transform().SetLocalScale({2, 1, 1});
     EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(&polygon), 0.9f);
     Engine::GameObject& round = Engine::GameObject::Create("round");
     round.transform().SetLocalScale({3, 3, 1});
     auto& circle = round.AddComponent<Engine::CircleCollider2D>();
     circle.SetRadius(0.5f);
-    EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(&circle), 0.5f);  // radius, not scaled
+    EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(&circle), 0.5f); // radius, not scaled
     EXPECT_FLOAT_EQ(Game::Fruit::MeasureHalfWidth(nullptr), 0.3f);
 }
 
 class SparseSkinTest : public MergeTest {
 protected:
     void SetUp() override {
-        skinLevels = 6;  // the skin has no look for Level7 and above
+        skinLevels = 6; // the skin has no look for Level7 and above
         MergeTest::SetUp();
     }
 };
@@ -132,4 +134,4 @@ TEST_F(SparseSkinTest, AMergeIntoALevelTheSkinLacksMakesABodilessPieceNotAStuckP
     EXPECT_EQ(board->ScoreManager.Score, kScores[5]);
 }
 
-}  // namespace
+} // namespace

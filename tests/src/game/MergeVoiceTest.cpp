@@ -14,7 +14,7 @@ protected:
         BoardFixture::SetUp();
         Game::Manager::SettingManager::Init();
         Game::Manager::SettingManager::SwitchSoundEffect(true);
-        voiceA = Engine::AudioClip::Create("VoiceA", 44100, 1, 44100);  // one second
+        voiceA = Engine::AudioClip::Create("VoiceA", 44100, 1, 44100); // one second
         voiceB = Engine::AudioClip::Create("VoiceB", 44100, 1, 44100);
     }
     Engine::AudioSource& source() { return *board->audioSource; }
@@ -24,14 +24,14 @@ protected:
 TEST_F(MergeVoiceTest, PlaysHalfASecondAfterTheLastRequestAndDropsRequestsWhileItPlays) {
     board->PlayMergeAudioClip(voiceA);
     rt.RunFor(0.3);
-    board->PlayMergeAudioClip(voiceB);  // replaces the clip and restarts the wait
+    board->PlayMergeAudioClip(voiceB); // replaces the clip and restarts the wait
     rt.RunFor(0.3);
     EXPECT_FALSE(source().isPlaying());
     rt.RunFor(0.25);
     ASSERT_TRUE(source().isPlaying());
     EXPECT_EQ(source().clip(), voiceB);
 
-    board->PlayMergeAudioClip(voiceA);  // dropped: a voice is playing
+    board->PlayMergeAudioClip(voiceA); // dropped: a voice is playing
     rt.RunFor(0.6);
     EXPECT_EQ(source().clip(), voiceB);
 }
@@ -39,9 +39,9 @@ TEST_F(MergeVoiceTest, PlaysHalfASecondAfterTheLastRequestAndDropsRequestsWhileI
 TEST_F(MergeVoiceTest, ObeysTheSoundEffectSwitchWhenTheTimerFires) {
     board->PlayMergeAudioClip(voiceA);
     rt.RunFor(0.2);
-    Game::Manager::SettingManager::SwitchSoundEffect(false);  // switched off while waiting
+    Game::Manager::SettingManager::SwitchSoundEffect(false); // switched off while waiting
     rt.RunFor(0.5);
     EXPECT_FALSE(source().isPlaying());
 }
 
-}  // namespace
+} // namespace

@@ -33,9 +33,14 @@ TEST_F(PlayLoopTest, DropperClampKeepsThePieceInsideTheWalls) {
     struct Case {
         float x, halfWidth, expected;
     };
-    const Case cases[] = {{3, 0.5f, 1.62f}, {-3, 0.5f, -1.62f}, {0.4f, 0.5f, 0.4f}, {2.0f, 0.25f, 1.87f}, {-9, 0, -2.12f}};
+    const Case cases[] = {{3, 0.5f, 1.62f},
+                          {-3, 0.5f, -1.62f},
+                          {0.4f, 0.5f, 0.4f},
+                          {2.0f, 0.25f, 1.87f},
+                          {-9, 0, -2.12f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(GameWorldPresenter::ClampDropperX(c.x, c.halfWidth), c.expected, 1e-5) << c.x << " " << c.halfWidth;
+        EXPECT_NEAR(GameWorldPresenter::ClampDropperX(c.x, c.halfWidth), c.expected, 1e-5)
+            << c.x << " " << c.halfWidth;
 
     // Through the pointer: the dropper follows a held press, clamped by the current piece.
     float hw = pieces().CurFruit->HalfWidth;
@@ -55,17 +60,17 @@ TEST_F(PlayLoopTest, DropPacingLosesAnEarlyReleaseAndPopsTheNextPieceInAtPointSe
     EXPECT_TRUE(waiting->gameObject().activeSelf());
 
     rt.RunFor(0.3 - 2.0 / 60);
-    PressAndRelease(0.5f);  // 0.3 s after the drop: lost, not queued
+    PressAndRelease(0.5f); // 0.3 s after the drop: lost, not queued
     EXPECT_EQ(pieces().AllFruits.size(), 1u);
     EXPECT_EQ(pieces().CurFruit.Get(), waiting);
 
     // The waiting piece stays at scale 0 until 0.7 s after the drop, then grows over 0.175 s.
-    rt.RunFor(0.35);  // about 0.65 s after the drop
+    rt.RunFor(0.35); // about 0.65 s after the drop
     EXPECT_FLOAT_EQ(waiting->transform().localScale().x, 0.0f);
-    rt.RunFor(0.1);  // about 0.75 s
+    rt.RunFor(0.1); // about 0.75 s
     float mid = waiting->transform().localScale().x;
     EXPECT_GT(mid, 0.0f);
-    rt.RunFor(0.2);  // past 0.875 s
+    rt.RunFor(0.2); // past 0.875 s
     EXPECT_FLOAT_EQ(waiting->transform().localScale().x, 1.0f);
     EXPECT_TRUE(board->hasFruitWaitingToThrowNow());
     PressAndRelease(0);
@@ -96,7 +101,7 @@ TEST_F(PlayLoopTest, AShakePausesTheGameOverCheckAndLeavesThreeMoreSeconds) {
     rt.RunFor(2.5);
     board->ShakeFruit();
     rt.RunFor(3.1);
-    EXPECT_TRUE(board->IsPlaying);  // would have ended at 3 s without the shake
+    EXPECT_TRUE(board->IsPlaying); // would have ended at 3 s without the shake
     EXPECT_TRUE(board->isShakingNow());
     rt.RunFor(0.2);
     EXPECT_FALSE(board->isShakingNow());
@@ -109,7 +114,7 @@ TEST_F(PlayLoopTest, AShakePausesTheGameOverCheckAndLeavesThreeMoreSeconds) {
 TEST_F(PlayLoopTest, ShakeKicksGiveEveryPieceTheSameVelocityChange) {
     std::vector<Game::Fruit*> all;
     for (int i = 0; i < 4; ++i) all.push_back(&Place(i, {-1.5f + i, -3.0f + 0.1f * i}));
-    rt.RunFor(1.0);  // settle
+    rt.RunFor(1.0); // settle
     for (auto* f : all) f->rigidbody2D->SetVelocity({0, 0});
     pieces().ShakeAllActiveFruit();
     Engine::Vec2 v0 = all[0]->rigidbody2D->velocity();
@@ -124,7 +129,7 @@ TEST_F(PlayLoopTest, ShakeKicksGiveEveryPieceTheSameVelocityChange) {
 
 TEST_F(PlayLoopTest, AShakeAfterTheGameEndedDoesNothing) {
     board->GameDead();
-    rt.RunFor(0.5);  // the line has faded out
+    rt.RunFor(0.5); // the line has faded out
     float lineAlpha = board->lineSpriteRenderer->color().a;
     board->ShakeFruit();
     rt.RunFor(0.5);
@@ -159,13 +164,14 @@ TEST_F(PlayLoopTest, ReviveRegroupsEqualPiecesWithASeededShuffle) {
 
     board->Revive();
     EXPECT_TRUE(board->IsPlaying);
-    EXPECT_EQ(a[0]->transform().position(), aBefore);  // alone: untouched
+    EXPECT_EQ(a[0]->transform().position(), aBefore); // alone: untouched
     auto samePlace = [](Game::Fruit* x, Game::Fruit* y2) {
-        return Engine::Vec3::Distance(x->transform().position(), y2->transform().position()) < 1e-4f;
+        return Engine::Vec3::Distance(x->transform().position(), y2->transform().position()) <
+               1e-4f;
     };
     EXPECT_TRUE(samePlace(b[0], b[1]));
     int stackedC = samePlace(c[0], c[1]) + samePlace(c[0], c[2]) + samePlace(c[1], c[2]);
-    EXPECT_EQ(stackedC, 1);  // one pair stacked, the third where it was
+    EXPECT_EQ(stackedC, 1); // one pair stacked, the third where it was
     for (size_t i = 1; i < d.size(); ++i) EXPECT_TRUE(samePlace(d[0], d[i]));
 
     // The stacked pieces merge by the ordinary rule.
@@ -180,8 +186,8 @@ TEST_F(PlayLoopTest, PlayLogTable) {
     board->Revive();
     board->GameDead();
     board->GiveUpRevive();
-    board->SendLog(2);  // the game has ended: nothing
-    board->SendLog(7);  // unknown: nothing
+    board->SendLog(2); // the game has ended: nothing
+    board->SendLog(7); // unknown: nothing
     const auto& sent = Tracker::Recent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].name, "main_game_playroom");
@@ -192,9 +198,9 @@ TEST_F(PlayLoopTest, PlayLogTable) {
     EXPECT_NEAR(std::get<float>(sent[1].extras.at("duration")), 2.0f, 0.05f);
 
     board->Revive();
-    board->SendLog(2);  // playing: the quit log
+    board->SendLog(2); // playing: the quit log
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(std::get<int>(sent[2].extras.at("type")), 2);
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,10 @@ inline const int kScores[11] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66};
 inline float Radius(int level) { return 0.25f * std::pow(1.19f, static_cast<float>(level)); }
 
 inline Engine::Template PieceBody(int level) {
-    return {"Piece" + std::to_string(level), [level](Engine::Transform* parent) -> Engine::GameObject& {
-                Engine::GameObject& go = Engine::GameObject::Create("Body" + std::to_string(level), parent);
+    return {"Piece" + std::to_string(level),
+            [level](Engine::Transform* parent) -> Engine::GameObject& {
+                Engine::GameObject& go =
+                    Engine::GameObject::Create("Body" + std::to_string(level), parent);
                 go.AddComponent<Engine::CircleCollider2D>().SetRadius(Radius(level));
                 return go;
             }};
@@ -40,4 +42,4 @@ inline Engine::Template Container() {
             }};
 }
 
-}  // namespace TestPieces
+} // namespace TestPieces

@@ -54,25 +54,28 @@ std::string Text(const UniversalLog::Extra& extras, const std::string& key) {
     return found == extras.end() ? "<absent>" : std::get<std::string>(found->second);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ClickWithLog, NamesTheButtonAtItsFirstPressAndLogsDialogAndButton) {
     struct Case {
         const char* name;
         Owner owner;
         std::string buttonName;
-        std::string renamed;                  // the button's name after the presses
-        std::optional<std::string> dialog;    // the logged "dialog"; none: nothing logged
+        std::string renamed;               // the button's name after the presses
+        std::optional<std::string> dialog; // the logged "dialog"; none: nothing logged
         std::string button;
     };
     const Case cases[] = {
-        {"in a dialog", Owner::Dialog, "SureButton", "ErrorDialog___SureButton", "ErrorDialog", "SureButton"},
-        {"a dialog inside a canvas: the dialog names it", Owner::DialogInsideCanvas, "Close", "ErrorDialog___Close",
-         "ErrorDialog", "Close"},
-        {"on a screen's canvas", Owner::Canvas, "StartButton", "MainCanvas___StartButton", "MainCanvas", "StartButton"},
+        {"in a dialog", Owner::Dialog, "SureButton", "ErrorDialog___SureButton", "ErrorDialog",
+         "SureButton"},
+        {"a dialog inside a canvas: the dialog names it", Owner::DialogInsideCanvas, "Close",
+         "ErrorDialog___Close", "ErrorDialog", "Close"},
+        {"on a screen's canvas", Owner::Canvas, "StartButton", "MainCanvas___StartButton",
+         "MainCanvas", "StartButton"},
         {"outside any dialog and canvas", Owner::None, "Lonely", "___Lonely", "", "Lonely"},
         {"already named once: kept", Owner::Dialog, "Home___Play", "Home___Play", "Home", "Play"},
-        {"two separators: kept, nothing logged", Owner::Dialog, "a___b___c", "a___b___c", std::nullopt, ""},
+        {"two separators: kept, nothing logged", Owner::Dialog, "a___b___c", "a___b___c",
+         std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,14 +104,16 @@ TEST(ClickWithLog, ExtrasFromTheGetterAreKeptButDialogAndButtonWin) {
     Runtime runtime;
     Button& button = MakeButton(Owner::Dialog, "Retry");
     auto logged = ButtonExtension::LogClick(button, [] {
-        return std::optional<UniversalLog::Extra>(UniversalLog::Extra{{"level", 3}, {"dialog", std::string("stale")}});
+        return std::optional<UniversalLog::Extra>(
+            UniversalLog::Extra{{"level", 3}, {"dialog", std::string("stale")}});
     });
     ASSERT_TRUE(logged);
     EXPECT_EQ(std::get<int>(logged->at("level")), 3);
     EXPECT_EQ(Text(*logged, "dialog"), "ErrorDialog");
     EXPECT_EQ(Text(*logged, "button"), "Retry");
 
-    auto withoutExtras = ButtonExtension::LogClick(button, [] { return std::optional<UniversalLog::Extra>(); });
+    auto withoutExtras =
+        ButtonExtension::LogClick(button, [] { return std::optional<UniversalLog::Extra>(); });
     ASSERT_TRUE(withoutExtras);
     EXPECT_EQ(withoutExtras->size(), 2u);
 }

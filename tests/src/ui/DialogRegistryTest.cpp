@@ -26,7 +26,7 @@ struct MissingDialog : ProbeDialog {
 
 int DialogsUnderHolder() { return DialogManager::DialogParent().childCount(); }
 
-}  // namespace
+} // namespace
 
 class DialogRegistry : public ::testing::Test {
 protected:
@@ -38,24 +38,31 @@ TEST_F(DialogRegistry, ADialogIsReusedUntilItIsReleased) {
     struct Case {
         const char* name;
         ProbeDialog* (*get)();
-        double dismissRunsFor;  // seconds run after Dismiss before asking again
-        bool newObject;         // whether the next GetDialog makes a new object
+        double dismissRunsFor; // seconds run after Dismiss before asking again
+        bool newObject;        // whether the next GetDialog makes a new object
     };
     const Case cases[] = {
-        {"same class twice", [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); },
+        {"same class twice",
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); },
          -1, false},
         {"scale dismissal with release, during its animation",
-         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); }, 0.2, false},
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); },
+         0.2, false},
         {"scale dismissal with release, after it",
-         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); }, 0.5, true},
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleDestroyDialog>()); },
+         0.5, true},
         {"release without animation, the same frame",
-         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<DestroyDialog>()); }, 0, true},
-        {"kept: fade dismissal", [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleFadeDialog>()); },
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<DestroyDialog>()); }, 0,
+         true},
+        {"kept: fade dismissal",
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleFadeDialog>()); }, 0.5,
+         false},
+        {"kept: scale dismissal",
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleScaleDialog>()); },
          0.5, false},
-        {"kept: scale dismissal", [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ScaleScaleDialog>()); },
-         0.5, false},
-        {"kept: immediate dismissal", [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ImmediateDialog>()); },
-         0.5, false},
+        {"kept: immediate dismissal",
+         [] { return static_cast<ProbeDialog*>(DialogManager::GetDialog<ImmediateDialog>()); }, 0.5,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

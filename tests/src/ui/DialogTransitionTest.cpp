@@ -20,7 +20,7 @@ namespace {
 constexpr double kStep = 0.005;
 
 struct Sample {
-    double at;  // seconds since the transition started
+    double at; // seconds since the transition started
     float alpha;
     float scale;
     bool panelActive;
@@ -41,14 +41,13 @@ void ExpectTimeline(Runtime& runtime, ProbeDialog& dialog, const std::vector<Sam
     }
 }
 
-template <class T>
-T& ShownDialog() {
+template <class T> T& ShownDialog() {
     T& dialog = *DialogManager::GetDialog<T>();
     dialog.events->clear();
     return dialog;
 }
 
-}  // namespace
+} // namespace
 
 class DialogTransitions : public ::testing::TestWithParam<double> {
 protected:
@@ -63,7 +62,7 @@ TEST_P(DialogTransitions, ShowTransitionsFollowTheirTimelines) {
     {
         SCOPED_TRACE("ShowImmediately");
         auto& dialog = ShownDialog<ImmediateDialog>();
-        ExpectTimeline(runtime, dialog, {{0, 0, 1, false, true}});  // hidden after the wake set-up
+        ExpectTimeline(runtime, dialog, {{0, 0, 1, false, true}}); // hidden after the wake set-up
         dialog.Show();
         ExpectTimeline(runtime, dialog, {{0, 1, 1, true, true}, {0.5, 1, 1, true, true}});
     }
@@ -73,19 +72,22 @@ TEST_P(DialogTransitions, ShowTransitionsFollowTheirTimelines) {
         dialog.bgMaskCloseButton->gameObject().SetActive(false);
         dialog.Show();
         // Alpha on the library's default ease (out-quad): three quarters at half time; the mask comes at the end.
-        ExpectTimeline(runtime, dialog, {{0, 0, 1, true, false}, {0.1, 0.75, 1, true, false}, {0.25, 1, 1, true, true}});
+        ExpectTimeline(
+            runtime, dialog,
+            {{0, 0, 1, true, false}, {0.1, 0.75, 1, true, false}, {0.25, 1, 1, true, true}});
     }
     {
         SCOPED_TRACE("ShowWithScale");
         auto& dialog = ShownDialog<ScaleDestroyDialog>();
         dialog.Show();
         // Linear: scale 0.95 -> 1.01 over 0.22 s, then -> 1 by 0.33 s; alpha 0.8 -> 1 over the first 0.11 s.
-        ExpectTimeline(runtime, dialog, {{0, 0.8f, 0.95f, true, true},
-                                         {0.055, 0.9f, 0.965f, true, true},
-                                         {0.165, 1, 0.995f, true, true},
-                                         {0.22, 1, 1.01f, true, true},
-                                         {0.275, 1, 1.005f, true, true},
-                                         {0.4, 1, 1, true, true}});
+        ExpectTimeline(runtime, dialog,
+                       {{0, 0.8f, 0.95f, true, true},
+                        {0.055, 0.9f, 0.965f, true, true},
+                        {0.165, 1, 0.995f, true, true},
+                        {0.22, 1, 1.01f, true, true},
+                        {0.275, 1, 1.005f, true, true},
+                        {0.4, 1, 1, true, true}});
     }
 }
 
@@ -103,7 +105,9 @@ TEST_P(DialogTransitions, DismissTransitionsFollowTheirTimelines) {
         dialog.Show();
         runtime.RunFor(0.5, kStep);
         dialog.Dismiss();
-        ExpectTimeline(runtime, dialog, {{0, 1, 1, true, true}, {0.05, 0.25f, 1, true, true}, {0.15, 0, 1, false, false}});
+        ExpectTimeline(
+            runtime, dialog,
+            {{0, 1, 1, true, true}, {0.05, 0.25f, 1, true, true}, {0.15, 0, 1, false, false}});
     }
     {
         SCOPED_TRACE("DismissWithScale");
@@ -113,11 +117,12 @@ TEST_P(DialogTransitions, DismissTransitionsFollowTheirTimelines) {
         dialog.Dismiss();
         // Out-quad steps inside a linear sequence: the panel shrinks to 0.95 by 0.11 s and hides; alpha
         // then falls over 0.22 s, and at 0.33 s it is 0 and the mask goes.
-        ExpectTimeline(runtime, dialog, {{0, 1, 1, true, true},
-                                         {0.055, 1, 0.9625f, true, true},
-                                         {0.12, 0.911f, 0.95f, false, true},
-                                         {0.22, 0.25f, 0.95f, false, true},
-                                         {0.34, 0, 0.95f, false, false}});
+        ExpectTimeline(runtime, dialog,
+                       {{0, 1, 1, true, true},
+                        {0.055, 1, 0.9625f, true, true},
+                        {0.12, 0.911f, 0.95f, false, true},
+                        {0.22, 0.25f, 0.95f, false, true},
+                        {0.34, 0, 0.95f, false, false}});
         EXPECT_FALSE(dialog.IsDestroyed());
     }
 }
@@ -131,13 +136,15 @@ TEST_P(DialogTransitions, DestroyingDismissalsReleaseTheDialog) {
         dialog.Show();
         runtime.RunFor(0.5, kStep);
         dialog.Dismiss();
-        ExpectTimeline(runtime, dialog, {{0.12, 0.911f, 0.95f, false, true}, {0.3, 0.0186f, 0.95f, false, true}});
+        ExpectTimeline(runtime, dialog,
+                       {{0.12, 0.911f, 0.95f, false, true}, {0.3, 0.0186f, 0.95f, false, true}});
         EXPECT_TRUE(ref);
         EXPECT_EQ(*events, (std::vector<std::string>{"show", "display log"}));
         runtime.RunFor(0.05, kStep);
         EXPECT_FALSE(ref);
         // The hooks come last, after the release.
-        EXPECT_EQ(*events, (std::vector<std::string>{"show", "display log", "dismiss (released)", "dismiss log (released)"}));
+        EXPECT_EQ(*events, (std::vector<std::string>{"show", "display log", "dismiss (released)",
+                                                     "dismiss log (released)"}));
     }
     runtime.RunFrames(1);
     {
@@ -152,7 +159,8 @@ TEST_P(DialogTransitions, DestroyingDismissalsReleaseTheDialog) {
         EXPECT_TRUE(dialog.HasBeDestroyed());
         EXPECT_FALSE(panel->activeSelf());
         // Its display is logged, its dismissal never.
-        EXPECT_EQ(*dialog.events, (std::vector<std::string>{"show", "display log", "dismiss (released)"}));
+        EXPECT_EQ(*dialog.events,
+                  (std::vector<std::string>{"show", "display log", "dismiss (released)"}));
         runtime.RunFrames(1);
     }
 }
@@ -168,15 +176,16 @@ protected:
 
 TEST_F(DialogHooks, HooksAndLogsRunAtOnceAndOnlyForAChangeOfState) {
     auto& dialog = ShownDialog<ScaleFadeDialog>();
-    dialog.Dismiss();  // hidden: ignored
+    dialog.Dismiss(); // hidden: ignored
     EXPECT_TRUE(dialog.events->empty());
     dialog.Show();
-    dialog.Show();  // showing: ignored
+    dialog.Show(); // showing: ignored
     EXPECT_EQ(*dialog.events, (std::vector<std::string>{"show", "display log"}));
     EXPECT_TRUE(dialog.IsShowing());
     dialog.Dismiss();
     dialog.Dismiss();
-    EXPECT_EQ(*dialog.events, (std::vector<std::string>{"show", "display log", "dismiss", "dismiss log"}));
+    EXPECT_EQ(*dialog.events,
+              (std::vector<std::string>{"show", "display log", "dismiss", "dismiss log"}));
     EXPECT_FALSE(dialog.IsShowing());
 }
 
@@ -217,7 +226,8 @@ TEST_F(DialogHooks, AShowDuringADestroyingDismissalKeepsTheSameDialog) {
     EXPECT_NEAR(dialog.panelScale(), 1.0f, 1e-4f);
     EXPECT_TRUE(dialog.panelActive());
     EXPECT_TRUE(dialog.maskActive());
-    EXPECT_EQ(*dialog.events, (std::vector<std::string>{"show", "display log", "show", "display log"}));
+    EXPECT_EQ(*dialog.events,
+              (std::vector<std::string>{"show", "display log", "show", "display log"}));
 }
 
 TEST_F(DialogHooks, TheCloseAndMaskButtonsDismissAndTheObjectTakesItsClassName) {

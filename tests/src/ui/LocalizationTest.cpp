@@ -47,23 +47,27 @@ public:
     std::string GetNetworkOperatorName() override { return {}; }
     std::string GetClipboardText() override { return {}; }
     std::string GetCPUInfo() override { return {}; }
-    std::string PrtStr(uint32_t, const std::string&, int32_t, int64_t, int64_t) override { return {}; }
+    std::string PrtStr(uint32_t, const std::string&, int32_t, int64_t, int64_t) override {
+        return {};
+    }
     std::string DeviceModel() override { return "test"; }
     std::string OperatingSystem() override { return "test"; }
 };
 
 std::string ShippedText(const std::string& code, const std::string& key) {
-    std::ifstream file(fs::path(POMVEX_SOURCE_DIR) / "data/Resources/Localization" / (code + ".json"));
+    std::ifstream file(fs::path(POMVEX_SOURCE_DIR) / "data/Resources/Localization" /
+                       (code + ".json"));
     return nlohmann::json::parse(file).at(key).get<std::string>();
 }
 
-}  // namespace
+} // namespace
 
 class Localization : public ::testing::Test {
 protected:
     void SetUp() override {
         static int made = 0;
-        folder = fs::temp_directory_path() / ("pomvex-ui-l10n-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+        folder = fs::temp_directory_path() /
+                 ("pomvex-ui-l10n-" + std::to_string(getpid()) + "-" + std::to_string(++made));
         PlayerPrefs::Open(folder / "prefs");
         Pelk::Utility::BaseUtilities::Sources sources;
         sources.device = device;
@@ -78,7 +82,9 @@ protected:
     // Makes the data folder a fixture of our own holding the given tables.
     void UseTables(const std::map<std::string, nlohmann::json>& tables) {
         fs::create_directories(folder / "data/Resources/Localization");
-        for (const auto& [code, table] : tables) std::ofstream(folder / "data/Resources/Localization" / (code + ".json")) << table.dump();
+        for (const auto& [code, table] : tables)
+            std::ofstream(folder / "data/Resources/Localization" / (code + ".json"))
+                << table.dump();
         DataFolder::Set(folder / "data");
     }
     void Store(const std::string& name) {
@@ -96,10 +102,10 @@ protected:
 
 TEST_F(Localization, StartUpTakesTheStoredChoiceElseTheFirstPreferredLanguage) {
     struct Case {
-        std::string stored;     // the stored text; empty: none
-        std::string preferred;  // the device's preferred languages
+        std::string stored;    // the stored text; empty: none
+        std::string preferred; // the device's preferred languages
         Lang lang;
-        const char* code;       // its table
+        const char* code; // its table
     };
     const Case cases[] = {
         {"", "zh-TW,en-US", Lang::ZH_HANT, "zh-Hant"},
@@ -119,9 +125,9 @@ TEST_F(Localization, StartUpTakesTheStoredChoiceElseTheFirstPreferredLanguage) {
         {"", "it", Lang::IT, "it"},
         {"", "ru-RU", Lang::RU, "ru"},
         {"", "", Lang::EN, "en"},
-        {"FR", "ja-JP", Lang::FR, "fr"},          // the stored choice wins
+        {"FR", "ja-JP", Lang::FR, "fr"}, // the stored choice wins
         {"ZH_HANT", "en-US", Lang::ZH_HANT, "zh-Hant"},
-        {"fr", "ja-JP", Lang::JA, "ja"},          // not a name of Lang: ignored
+        {"fr", "ja-JP", Lang::JA, "ja"}, // not a name of Lang: ignored
         {"NONE", "ko", Lang::KO, "ko"},
     };
     for (const Case& c : cases) {
@@ -155,7 +161,8 @@ TEST_F(Localization, PlaceholdersAreFilledByCountOfArguments) {
         {"_$$0$$_ _$$1$$_", {"_$$1$$_", "x"}, "x x"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LocalizationManager::GetLocalizedStringValueWithArgs(c.text, c.args), c.result) << c.text;
+        EXPECT_EQ(LocalizationManager::GetLocalizedStringValueWithArgs(c.text, c.args), c.result)
+            << c.text;
 
     device->languages = "en-US";
     Manager().LoadLocalizedText();
@@ -168,7 +175,8 @@ TEST_F(Localization, MissingKeysGiveTheMissingTextOrTheCallersFallback) {
     device->languages = "en";
     Manager().LoadLocalizedText();
     EXPECT_EQ(I18N::Text("no_such_key"), LocalizationManager::MISSING_TEXT_STRING);
-    EXPECT_EQ(I18N::Text("Sure_btn"), LocalizationManager::MISSING_TEXT_STRING);  // keys are case-sensitive
+    EXPECT_EQ(I18N::Text("Sure_btn"),
+              LocalizationManager::MISSING_TEXT_STRING); // keys are case-sensitive
     EXPECT_EQ(I18N::Text("no_such_key", "fallback"), "fallback");
     EXPECT_EQ(I18N::OptionalText("no_such_key"), std::nullopt);
     EXPECT_EQ(I18N::OptionalText("sure_btn"), std::optional<std::string>("OK"));
@@ -202,12 +210,12 @@ TEST_F(Localization, AManualChangeMergesTheNewTableAndTellsTheTexts) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Manager().CurrentLang(), Lang::JA);
     EXPECT_EQ(I18N::Text("title"), "設定");
-    EXPECT_EQ(I18N::Text("only_en"), "English only");  // kept from the earlier table
+    EXPECT_EQ(I18N::Text("only_en"), "English only"); // kept from the earlier table
     EXPECT_EQ(LocalizationManager::GetStoredLang(), Lang::JA);
     EXPECT_EQ(PlayerPrefs::GetString(LocalizationManager::Keys::STORED_LANGUAGE_KEY), "JA");
     EXPECT_EQ(LocalizationManager::GetStoredLanguageStr(), std::optional<std::string>("ja"));
     EXPECT_EQ(label.GetComponent<Text>()->text(), "設定");
-    EXPECT_EQ(hidden.GetComponent<Text>()->text(), "Settings");  // disabled: not told
+    EXPECT_EQ(hidden.GetComponent<Text>()->text(), "Settings"); // disabled: not told
 
     // Another language's table is looked up beside the current one, which stays as it is.
     EXPECT_EQ(I18N::TextForTemp(Lang::KO, "title"), "설정");
@@ -217,7 +225,10 @@ TEST_F(Localization, AManualChangeMergesTheNewTableAndTellsTheTexts) {
 }
 
 TEST_F(Localization, TheLogoIsTheCurrentLanguagesElseTheEnglishOne) {
-    auto logo = [](int w) { return Sprite::Create(Texture::FromPixels(w, 10, std::vector<std::uint8_t>(w * 10 * 4, 255))); };
+    auto logo = [](int w) {
+        return Sprite::Create(
+            Texture::FromPixels(w, 10, std::vector<std::uint8_t>(w * 10 * 4, 255)));
+    };
     auto english = logo(120), japanese = logo(80);
     struct Case {
         const char* device;

@@ -30,11 +30,12 @@ protected:
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         PlayerPrefs::Open(folder_);
-        SettingManager::ResetCache();  // a new process: nothing loaded, no silence
+        SettingManager::ResetCache(); // a new process: nothing loaded, no silence
         SettingManager::SetMusicPlayer({.PlayBGM = [this] { music.push_back("play"); },
                                         .StopBGM = [this] { music.push_back("stop"); }});
         opens = SettingManager::OnSoundEffectOpen().Subscribe([this] { events.push_back("open"); });
-        closes = SettingManager::OnSoundEffectClose().Subscribe([this] { events.push_back("close"); });
+        closes =
+            SettingManager::OnSoundEffectClose().Subscribe([this] { events.push_back("close"); });
     }
     void TearDown() override {
         SettingManager::OnSoundEffectOpen().Unsubscribe(opens);
@@ -58,7 +59,8 @@ TEST_F(SettingManagerTest, FirstLaunchReadsAllOnAndTheSavePassWritesTheDefaults)
     EXPECT_TRUE(SettingManager::IsMusicOpen());
     EXPECT_TRUE(SettingManager::IsVibrationOpen());
     EXPECT_FALSE(SettingManager::IsBlindModeOpen());
-    EXPECT_FALSE(PlayerPrefs::HasKey("ZB.WQ.SettingManager"));  // nothing written before the background
+    EXPECT_FALSE(
+        PlayerPrefs::HasKey("ZB.WQ.SettingManager")); // nothing written before the background
 
     // Never read in this process: the pass loads the defaults and writes them.
     SettingManager::ResetCache();
@@ -68,9 +70,10 @@ TEST_F(SettingManagerTest, FirstLaunchReadsAllOnAndTheSavePassWritesTheDefaults)
 
 TEST_F(SettingManagerTest, StoredDocumentsLoadWithDefaultsForWhatTheyLack) {
     const std::pair<const char*, bool> documents[] = {
-        {R"({"is_sound_effect_open":false,"is_music_open":true,"is_vibration_open":false,"ui_style":1})", false},
+        {R"({"is_sound_effect_open":false,"is_music_open":true,"is_vibration_open":false,"ui_style":1})",
+         false},
         {R"({"is_music_open":false})", true},
-        {R"({"is_sound_effect_open":"no"})", true},  // unreadable: the whole default
+        {R"({"is_sound_effect_open":"no"})", true}, // unreadable: the whole default
     };
     for (auto [text, soundOn] : documents) {
         SCOPED_TRACE(text);
@@ -85,8 +88,9 @@ TEST_F(SettingManagerTest, StoredDocumentsLoadWithDefaultsForWhatTheyLack) {
     EXPECT_TRUE(SettingManager::IsVibrationOpen());
     EXPECT_EQ(SettingManager::CurUIStyle().Value(), SettingManager::UIStyle::Night);
     SettingManager::Save();
-    EXPECT_EQ(PlayerPrefs::GetString("ZB.WQ.SettingManager"),
-              R"({"is_sound_effect_open":true,"is_music_open":false,"is_vibration_open":true,"ui_style":1,"is_blind_mode_open":false})");
+    EXPECT_EQ(
+        PlayerPrefs::GetString("ZB.WQ.SettingManager"),
+        R"({"is_sound_effect_open":true,"is_music_open":false,"is_vibration_open":true,"ui_style":1,"is_blind_mode_open":false})");
 }
 
 TEST_F(SettingManagerTest, SwitchesToggleOrTakeTheGivenValue) {
@@ -148,11 +152,13 @@ TEST_F(SettingManagerTest, InterfaceStyleTogglesAndNotifies) {
     EXPECT_EQ(Pelk::Utility::BaseExtension::ToDescription(SettingManager::UIStyle::Day), "Day");
     EXPECT_EQ(Pelk::Utility::BaseExtension::ToDescription(SettingManager::UIStyle::Night), "Night");
     std::vector<SettingManager::UIStyle> seen;
-    Engine::Disposable watch = SettingManager::CurUIStyle().Subscribe([&](const auto& style) { seen.push_back(style); });
+    Engine::Disposable watch =
+        SettingManager::CurUIStyle().Subscribe([&](const auto& style) { seen.push_back(style); });
     SettingManager::SwitchUIStyle();
     SettingManager::SwitchUIStyle();
     watch.Dispose();
-    EXPECT_EQ(seen, (std::vector{SettingManager::UIStyle::Day, SettingManager::UIStyle::Night, SettingManager::UIStyle::Day}));
+    EXPECT_EQ(seen, (std::vector{SettingManager::UIStyle::Day, SettingManager::UIStyle::Night,
+                                 SettingManager::UIStyle::Day}));
 }
 
-}  // namespace
+} // namespace

@@ -32,8 +32,8 @@ std::shared_ptr<Texture> MakeTexture(int w, int h, const std::function<float(int
 }
 
 std::shared_ptr<Sprite> Opaque(int size, float border) {
-    return Sprite::Create(MakeTexture(size, size, [](int) { return 1.0f; }), Rect(0, 0, size, size), {0.5f, 0.5f},
-                          100.0f, Vec4(border, border, border, border));
+    return Sprite::Create(MakeTexture(size, size, [](int) { return 1.0f; }), Rect(0, 0, size, size),
+                          {0.5f, 0.5f}, 100.0f, Vec4(border, border, border, border));
 }
 
 // A canvas without a scaler (one canvas unit is one pixel) centred on the 540 x 960 surface, and the
@@ -68,7 +68,7 @@ Bounds BoundsOf(const VertexHelper& vh, bool uv = false) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SlicedFilledImage, MeshHoldsTheCellsTheFillReachesAndCutsTheLastOne) {
     // A 30-pixel sprite with borders of 10 on a 100 x 100 rectangle: border cells of 10 units, the
@@ -82,12 +82,26 @@ TEST(SlicedFilledImage, MeshHoldsTheCellsTheFillReachesAndCutsTheLastOne) {
         Bounds bounds;
     };
     const Case cases[] = {
-        {"right half: left column whole, middle cut at the centre line, right column not drawn", Dir::Right, 0.5f,
-         true, 6, {-50, 0, -50, 50}},
+        {"right half: left column whole, middle cut at the centre line, right column not drawn",
+         Dir::Right,
+         0.5f,
+         true,
+         6,
+         {-50, 0, -50, 50}},
         {"left half", Dir::Left, 0.5f, true, 6, {0, 50, -50, 50}},
         {"up half", Dir::Up, 0.5f, true, 6, {-50, 50, -50, 0}},
-        {"down quarter: top row whole, middle row cut 15 below it", Dir::Down, 0.25f, true, 6, {-50, 50, 25, 50}},
-        {"inside the first border column: only it, cut", Dir::Right, 0.05f, true, 3, {-50, -45, -50, 50}},
+        {"down quarter: top row whole, middle row cut 15 below it",
+         Dir::Down,
+         0.25f,
+         true,
+         6,
+         {-50, 50, 25, 50}},
+        {"inside the first border column: only it, cut",
+         Dir::Right,
+         0.05f,
+         true,
+         3,
+         {-50, -45, -50, 50}},
         {"full", Dir::Right, 1.0f, true, 9, {-50, 50, -50, 50}},
         {"full without the centre", Dir::Right, 1.0f, false, 8, {-50, 50, -50, 50}},
         {"below the minimum fill: nothing", Dir::Right, 0.0005f, true, 0, {}},
@@ -151,7 +165,7 @@ TEST(SlicedFilledImage, PropertiesClampAndSizeFromTheSprite) {
     EXPECT_FLOAT_EQ(scene.image->pixelsPerUnitMultiplier(), 0.01f);
     scene.image->SetPixelsPerUnitMultiplier(2);
     EXPECT_FLOAT_EQ(scene.image->pixelsPerUnit(), 2.0f);
-    EXPECT_FLOAT_EQ(scene.image->preferredWidth(), 10.0f);  // (10 + 10) pixels of border / 2
+    EXPECT_FLOAT_EQ(scene.image->preferredWidth(), 10.0f); // (10 + 10) pixels of border / 2
     scene.image->SetFillAmount(1.5f);
     EXPECT_FLOAT_EQ(scene.image->fillAmount(), 1.0f);
     scene.image->SetFillAmount(-1);
@@ -171,7 +185,8 @@ TEST(SlicedFilledImage, RaycastSkipsTheUnfilledPartAndPixelsBelowTheThreshold) {
     // point at local x (from the rectangle's left edge) is 220 + x; the middle band maps local 10..90 to
     // sprite pixels 10..20.
     auto texture = MakeTexture(30, 30, [](int x) { return x >= 12 && x <= 17 ? 0.0f : 1.0f; });
-    auto sliced = Sprite::Create(texture, Rect(0, 0, 30, 30), {0.5f, 0.5f}, 100.0f, Vec4(10, 10, 10, 10));
+    auto sliced =
+        Sprite::Create(texture, Rect(0, 0, 30, 30), {0.5f, 0.5f}, 100.0f, Vec4(10, 10, 10, 10));
     struct Case {
         const char* name;
         std::shared_ptr<Sprite> sprite;
@@ -182,7 +197,8 @@ TEST(SlicedFilledImage, RaycastSkipsTheUnfilledPartAndPixelsBelowTheThreshold) {
         bool hit;
     };
     const Case cases[] = {
-        {"no threshold: every point, even unfilled and transparent", sliced, 0, Dir::Right, 0.1f, 50, true},
+        {"no threshold: every point, even unfilled and transparent", sliced, 0, Dir::Right, 0.1f,
+         50, true},
         {"threshold above 1: no point", sliced, 1.5f, Dir::Right, 1, 5, false},
         {"no sprite: every point", nullptr, 0.5f, Dir::Right, 0.1f, 95, true},
         {"filled opaque left border", sliced, 0.5f, Dir::Right, 0.5f, 5, true},

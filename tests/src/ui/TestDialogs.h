@@ -28,18 +28,34 @@ public:
 
     void Show() override {
         switch (showKind) {
-            case ShowKind::Immediately: ShowImmediately(); break;
-            case ShowKind::Fade: ShowWithFade(); break;
-            case ShowKind::Scale: ShowWithScale(); break;
+            case ShowKind::Immediately:
+                ShowImmediately();
+                break;
+            case ShowKind::Fade:
+                ShowWithFade();
+                break;
+            case ShowKind::Scale:
+                ShowWithScale();
+                break;
         }
     }
     void Dismiss() override {
         switch (dismissKind) {
-            case DismissKind::Immediately: DismissImmediately(); break;
-            case DismissKind::Fade: DismissWithFade(); break;
-            case DismissKind::Scale: DismissWithScale(); break;
-            case DismissKind::ScaleWithDestroy: DismissWithScaleWithDestroy(); break;
-            case DismissKind::Destroy: DismissWithDestroy(); break;
+            case DismissKind::Immediately:
+                DismissImmediately();
+                break;
+            case DismissKind::Fade:
+                DismissWithFade();
+                break;
+            case DismissKind::Scale:
+                DismissWithScale();
+                break;
+            case DismissKind::ScaleWithDestroy:
+                DismissWithScaleWithDestroy();
+                break;
+            case DismissKind::Destroy:
+                DismissWithDestroy();
+                break;
         }
     }
 
@@ -65,34 +81,36 @@ protected:
     }
 
 private:
-    void Record(std::string what) { events->push_back(IsDestroyed() ? what + " (released)" : what); }
+    void Record(std::string what) {
+        events->push_back(IsDestroyed() ? what + " (released)" : what);
+    }
 
     ShowKind showKind;
     DismissKind dismissKind;
 };
 
 // The transitions of the system's dialog classes.
-struct ScaleDestroyDialog : ProbeDialog {  // error, hint, net error, feedback
+struct ScaleDestroyDialog : ProbeDialog { // error, hint, net error, feedback
     static constexpr const char* kTypeName = "ScaleDestroyDialog";
     ScaleDestroyDialog() : ProbeDialog(ShowKind::Scale, DismissKind::ScaleWithDestroy) {}
 };
-struct ScaleFadeDialog : ProbeDialog {  // weak tip
+struct ScaleFadeDialog : ProbeDialog { // weak tip
     static constexpr const char* kTypeName = "ScaleFadeDialog";
     ScaleFadeDialog() : ProbeDialog(ShowKind::Scale, DismissKind::Fade) {}
 };
-struct ScaleScaleDialog : ProbeDialog {  // transition
+struct ScaleScaleDialog : ProbeDialog { // transition
     static constexpr const char* kTypeName = "ScaleScaleDialog";
     ScaleScaleDialog() : ProbeDialog(ShowKind::Scale, DismissKind::Scale) {}
 };
-struct ImmediateDialog : ProbeDialog {  // waiting
+struct ImmediateDialog : ProbeDialog { // waiting
     static constexpr const char* kTypeName = "ImmediateDialog";
     ImmediateDialog() : ProbeDialog(ShowKind::Immediately, DismissKind::Immediately) {}
 };
-struct DestroyDialog : ProbeDialog {  // settings and the game's dialogs
+struct DestroyDialog : ProbeDialog { // settings and the game's dialogs
     static constexpr const char* kTypeName = "DestroyDialog";
     DestroyDialog() : ProbeDialog(ShowKind::Immediately, DismissKind::Destroy) {}
 };
-struct FadeDialog : ProbeDialog {  // the fade show that nothing uses
+struct FadeDialog : ProbeDialog { // the fade show that nothing uses
     static constexpr const char* kTypeName = "FadeDialog";
     FadeDialog() : ProbeDialog(ShowKind::Fade, DismissKind::Immediately) {}
 };
@@ -134,8 +152,7 @@ Engine::GameObject& BuildDialog(Engine::Transform* parent, bool withComponent = 
     return root;
 }
 
-template <class T>
-void RegisterDialog(bool withComponent = true) {
+template <class T> void RegisterDialog(bool withComponent = true) {
     Engine::Addressables::RegisterTemplate(
         {T::kTypeName, [withComponent](Engine::Transform* parent) -> Engine::GameObject& {
              return BuildDialog<T>(parent, withComponent);
@@ -152,4 +169,4 @@ inline void RegisterAllDialogs() {
     RegisterDialog<UnbuiltDialog>(false);
 }
 
-}  // namespace UiTests
+} // namespace UiTests

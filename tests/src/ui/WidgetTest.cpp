@@ -37,7 +37,9 @@ using namespace Engine;
 
 namespace {
 
-std::shared_ptr<Sprite> Pixel() { return Sprite::Create(Texture::FromPixels(1, 1, {255, 255, 255, 255})); }
+std::shared_ptr<Sprite> Pixel() {
+    return Sprite::Create(Texture::FromPixels(1, 1, {255, 255, 255, 255}));
+}
 
 // A canvas without a scaler (canvas units are pixels) centred on the 540 x 960 surface.
 GameObject& MakeCanvas() {
@@ -57,16 +59,19 @@ GameObject& Build(Runtime& runtime, const std::string& name, Transform* parent, 
     return *made;
 }
 
-}  // namespace
+} // namespace
 
 TEST(UI2dAnimation, StepsOneFrameAPeriodAfterPlayAndWrapsOrStops) {
     struct Case {
         const char* name;
         bool forward, loop;
-        std::vector<int> shown;  // the frame shown after each period; -1 once it has completed
+        std::vector<int> shown; // the frame shown after each period; -1 once it has completed
     };
     const Case cases[] = {
-        {"forward once: frames 1 and 2, then complete without frame 0", true, false, {1, 2, -1, -1}},
+        {"forward once: frames 1 and 2, then complete without frame 0",
+         true,
+         false,
+         {1, 2, -1, -1}},
         {"forward looping", true, true, {1, 2, 0, 1}},
         {"backward once", false, false, {1, 0, -1}},
         {"backward looping", false, true, {1, 0, 2, 1}},
@@ -126,12 +131,14 @@ TEST(UI2dAnimation, PlaysOnEnableWhenAskedAndStopsWhenDisabled) {
 
 TEST(LoadingIndicator, TurnsEndlesslyAndHoldsStillWhilePaused) {
     Runtime runtime;
-    GameObject& spinner = Build(runtime, "Spinner", nullptr, [](GameObject& go) { go.AddComponent<LoadingIndicator>(); });
+    GameObject& spinner = Build(runtime, "Spinner", nullptr,
+                                [](GameObject& go) { go.AddComponent<LoadingIndicator>(); });
     auto& indicator = *spinner.GetComponent<LoadingIndicator>();
     runtime.RunFor(0.25, 0.01);
-    EXPECT_NEAR(spinner.transform().localRotationZ(), -90, 1.0f);  // linear, a turn per second, clockwise
+    EXPECT_NEAR(spinner.transform().localRotationZ(), -90,
+                1.0f); // linear, a turn per second, clockwise
     runtime.RunFor(1.0, 0.01);
-    EXPECT_NEAR(spinner.transform().localRotationZ(), -90, 1.0f);  // restarted after the full turn
+    EXPECT_NEAR(spinner.transform().localRotationZ(), -90, 1.0f); // restarted after the full turn
     indicator.Pause();
     const float held = spinner.transform().localRotationZ();
     runtime.RunFor(0.5, 0.01);
@@ -160,13 +167,13 @@ TEST(TextAlphaAnimation, FadesOutWaitsAndFadesBackWhileEnabled) {
     });
     auto alpha = [&] { return label.GetComponent<Text>()->color().a; };
     runtime.RunFor(0.5, 0.01);
-    EXPECT_NEAR(alpha(), 0.25f, 0.01f);  // out-quad, half way through the 1 s fade-out
+    EXPECT_NEAR(alpha(), 0.25f, 0.01f); // out-quad, half way through the 1 s fade-out
     runtime.RunFor(1.0, 0.01);
-    EXPECT_EQ(alpha(), 0.0f);            // 1.5 s: hidden for the show duration
+    EXPECT_EQ(alpha(), 0.0f); // 1.5 s: hidden for the show duration
     runtime.RunFor(1.0, 0.01);
-    EXPECT_NEAR(alpha(), 0.75f, 0.01f);  // 2.5 s: half way back
+    EXPECT_NEAR(alpha(), 0.75f, 0.01f); // 2.5 s: half way back
     runtime.RunFor(1.0, 0.01);
-    EXPECT_NEAR(alpha(), 0.25f, 0.02f);  // 3.5 s: looping, half way out again
+    EXPECT_NEAR(alpha(), 0.25f, 0.02f); // 3.5 s: looping, half way out again
     label.GetComponent<TextAlphaAnimation>()->SetEnabled(false);
     const float held = alpha();
     runtime.RunFor(1.0, 0.01);
@@ -202,15 +209,15 @@ TEST(UITweenPresenter, PlaysItsModelsRelativeToWhereTheObjectStarted) {
     runtime.RunFor(0.4, 0.01);
     EXPECT_FLOAT_EQ(x(), 10) << "waits for its delay";
     runtime.RunFor(0.6, 0.01);  // 0.5 s into the sequence
-    EXPECT_NEAR(x(), 60, 1.5f);  // a frame either way: the delay timer ticks before the tweens
+    EXPECT_NEAR(x(), 60, 1.5f); // a frame either way: the delay timer ticks before the tweens
     EXPECT_NEAR(object.transform().localScale().x, 1.5f, 0.02f);
-    runtime.RunFor(1.0, 0.01);  // 1.5 s: the interval
+    runtime.RunFor(1.0, 0.01); // 1.5 s: the interval
     EXPECT_NEAR(x(), 110, 0.01f);
     EXPECT_NEAR(object.transform().localRotationZ(), 0, 0.01f);
-    runtime.RunFor(1.0, 0.01);  // 2.5 s: half the turn
+    runtime.RunFor(1.0, 0.01); // 2.5 s: half the turn
     EXPECT_NEAR(object.transform().localRotationZ(), 45, 1.0f);
     runtime.RunFor(1.0, 0.01);  // 3.5 s: the second loop, from the start again
-    EXPECT_NEAR(x(), 60, 1.5f);  // a frame either way: the delay timer ticks before the tweens
+    EXPECT_NEAR(x(), 60, 1.5f); // a frame either way: the delay timer ticks before the tweens
     runtime.RunFor(3.0, 0.01);  // both loops done
     EXPECT_NEAR(x(), 110, 0.01f);
     EXPECT_NEAR(object.transform().localRotationZ(), 90, 0.01f);
@@ -234,11 +241,17 @@ TEST(UITweenPresenter, ATurnTakesTheShortWayUnlessAskedToGoBeyondAFullTurn) {
         UITweenPresenter::RotateMode mode;
         float end;
     };
-    for (const Case& c : {Case{UITweenPresenter::RotateMode::Fast, -90}, Case{UITweenPresenter::RotateMode::FastBeyond360, 270}}) {
+    for (const Case& c : {Case{UITweenPresenter::RotateMode::Fast, -90},
+                          Case{UITweenPresenter::RotateMode::FastBeyond360, 270}}) {
         Runtime runtime;
         GameObject& object = Build(runtime, "Turn", nullptr, [&](GameObject& go) {
             go.AddComponent<UITweenPresenter>().animationModels = {
-                Model{UITweenPresenter::AnimationType::Rotate, {0, 0, 270}, 1, 0, UITweenPresenter::DealType::Append, c.mode}};
+                Model{UITweenPresenter::AnimationType::Rotate,
+                      {0, 0, 270},
+                      1,
+                      0,
+                      UITweenPresenter::DealType::Append,
+                      c.mode}};
         });
         runtime.RunFor(1.5, 0.01);
         EXPECT_NEAR(object.transform().localRotationZ(), c.end, 0.01f);
@@ -321,7 +334,7 @@ TEST(UIMimic, TakesTheTargetsPivotAndAnchorsOnceAndFollowsItsPlaceAndSize) {
 
 TEST(SafeAreaPresenter, MovesUpByAThirdOfTheHiddenTopAtWake) {
     Runtime runtime;
-    SafeArea::Current().SetProvider([] { return Rect(0, 0, 540, 900); });  // 60 pixels under a notch
+    SafeArea::Current().SetProvider([] { return Rect(0, 0, 540, 900); }); // 60 pixels under a notch
     GameObject& canvas = MakeCanvas();
     GameObject& bar = Build(runtime, "TopBar", &canvas.transform(), [](GameObject& go) {
         RectTransform::Of(go).SetAnchoredPosition({5, 100});
@@ -360,12 +373,13 @@ TEST(ParticlePlayer, PlaysTheTypesSystemWhereAskedAndNothingForAnUnmappedType) {
     EXPECT_EQ(effect.transform().position(), Vec3(-3, 4, 0));
     EXPECT_EQ(system.particleCount(), 2 * burst);
     Destroy(effect);
-    player.PlayOneShot(ParticlePlayer::ParticleType::MergeEffect, {0, 0, 0});  // gone: nothing
+    player.PlayOneShot(ParticlePlayer::ParticleType::MergeEffect, {0, 0, 0}); // gone: nothing
 }
 
 TEST(SkeletalAnimationHelper, PlayOnceReportsTheEndAndOnlyTheFirstEvent) {
     auto data = std::make_shared<SkeletonData>();
-    data->AddAnimation({"pop", {Pixel(), Pixel(), Pixel(), Pixel()}, 10, {{"hit", 0.1f}, {"land", 0.3f}}});
+    data->AddAnimation(
+        {"pop", {Pixel(), Pixel(), Pixel(), Pixel()}, 10, {{"hit", 0.1f}, {"land", 0.3f}}});
     data->AddAnimation({"idle", {Pixel()}, 10, {}});
     AnimationState state;
     state.SetData(data);
@@ -373,8 +387,9 @@ TEST(SkeletalAnimationHelper, PlayOnceReportsTheEndAndOnlyTheFirstEvent) {
 
     int finished = 0;
     std::vector<std::string> events;
-    SkeletalAnimationHelper::PlayOnce(state, "pop", [&](const std::string& name) { events.push_back(name); },
-                                      [&] { ++finished; });
+    SkeletalAnimationHelper::PlayOnce(
+        state, "pop", [&](const std::string& name) { events.push_back(name); },
+        [&] { ++finished; });
     EXPECT_EQ(state.GetCurrent(0)->animationName(), "pop");
     EXPECT_FALSE(state.GetCurrent(0)->loop());
     for (int i = 0; i < 6; ++i) state.Update(0.1f);

@@ -14,7 +14,7 @@ class GameOverDialogTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        Tap(BoardPoint());  // the start overlay goes
+        Tap(BoardPoint()); // the start overlay goes
         hub->ChangedGameState(GameState::Gaming);
         board->ScoreManager.AddScore(42);
         rt->RunFor(1.0);
@@ -33,13 +33,14 @@ TEST_F(GameOverDialogTest, ShowsTheScoresAsksForTheInterstitialAndAppearsAfterIt
     EXPECT_EQ(dialog.maxScoreTmp->text(), "120");
     ASSERT_EQ(Pelk::Ads::ADHelper::Requests().size(), 1u);
     EXPECT_EQ(Pelk::Ads::ADHelper::Requests().back(), "GameOver");
-    EXPECT_TRUE(dialog.appearAnimation().IsActive()) << "the facade answered at once, so the animation runs";
+    EXPECT_TRUE(dialog.appearAnimation().IsActive())
+        << "the facade answered at once, so the animation runs";
 
     struct Row {
         double at;
-        bool hintGrowing;       // 0 to 1 over 0-0.5 with an overshoot
-        float restartScale;     // 0 until 0.3, then 1
-        float restartAlpha;     // 0 to 1 over 0.3-0.6; -1: in between
+        bool hintGrowing;   // 0 to 1 over 0-0.5 with an overshoot
+        float restartScale; // 0 until 0.3, then 1
+        float restartAlpha; // 0 to 1 over 0.3-0.6; -1: in between
     };
     const Row rows[] = {{0.2, true, 0, 0}, {0.45, true, 1, -1}, {0.7, false, 1, 1}};
     double elapsed = 0;
@@ -48,15 +49,21 @@ TEST_F(GameOverDialogTest, ShowsTheScoresAsksForTheInterstitialAndAppearsAfterIt
         rt->RunFor(r.at - elapsed, 0.01);
         elapsed = r.at;
         float hint = dialog.hintTmp->transform().localScale().x;
-        if (r.hintGrowing) EXPECT_GT(hint, 0.3f); else EXPECT_NEAR(hint, 1.0f, 0.001f);
+        if (r.hintGrowing)
+            EXPECT_GT(hint, 0.3f);
+        else
+            EXPECT_NEAR(hint, 1.0f, 0.001f);
         EXPECT_NEAR(dialog.restartHintTmp->transform().localScale().x, r.restartScale, 0.001f);
         float alpha = dialog.restartHintTmp->color().a;
-        if (r.restartAlpha < 0) EXPECT_TRUE(alpha > 0 && alpha < 1) << alpha; else EXPECT_NEAR(alpha, r.restartAlpha, 0.001f);
+        if (r.restartAlpha < 0)
+            EXPECT_TRUE(alpha > 0 && alpha < 1) << alpha;
+        else
+            EXPECT_NEAR(alpha, r.restartAlpha, 0.001f);
     }
 }
 
 TEST_F(GameOverDialogTest, ATapReturnsHomeWithAFreshBoard) {
-    Tap(BoardPoint());  // a piece on the board
+    Tap(BoardPoint()); // a piece on the board
     rt->RunFor(0.5);
     ASSERT_FALSE(board->FruitManager.AllFruits.empty());
     Open();
@@ -76,4 +83,4 @@ TEST_F(GameOverDialogTest, AnyDismissalReturnsHome) {
     EXPECT_TRUE(home->gameObject().activeSelf());
 }
 
-}  // namespace
+} // namespace

@@ -23,18 +23,20 @@ protected:
 };
 
 TEST_F(HomeScreenTest, EachStateShowsItsScreenAndRepeatedRequestsDoNothing) {
-    EXPECT_EQ(hub->GameState, GameState::WaitingStart) << "the hub enters the home state when it wakes";
+    EXPECT_EQ(hub->GameState, GameState::WaitingStart)
+        << "the hub enters the home state when it wakes";
     struct Step {
         GameState request;
         GameState state;
         bool hud, home;
         int gameCount;
-        bool freshBoard;  // the board was cleared and given a new current piece
+        bool freshBoard; // the board was cleared and given a new current piece
     };
     const Step steps[] = {
         {GameState::Gaming, GameState::Gaming, true, false, 1, false},
-        {GameState::Gaming, GameState::Gaming, true, false, 1, false},  // the same state again: nothing
-        {GameState::Loading, GameState::Loading, true, false, 1, false},  // stored only
+        {GameState::Gaming, GameState::Gaming, true, false, 1,
+         false}, // the same state again: nothing
+        {GameState::Loading, GameState::Loading, true, false, 1, false}, // stored only
         {GameState::WaitingStart, GameState::WaitingStart, false, true, 1, true},
         {GameState::WaitingStart, GameState::WaitingStart, false, true, 1, false},
         {GameState::Gaming, GameState::Gaming, true, false, 2, false},
@@ -69,14 +71,15 @@ TEST_F(HomeScreenTest, TheOverlayTakesTheFirstTouchAndTheBoardTheNext) {
     EXPECT_FALSE(HomeShown());
     EXPECT_EQ(hud->scoreTmp->text(), "0");
 
-    rt->RunFrames(3);  // a touch lasts a few frames
+    rt->RunFrames(3); // a touch lasts a few frames
     input.Release();
     rt->RunFrames(1);
-    EXPECT_EQ(board->FruitManager.AllFruits.size(), 1u) << "the release of the starting press drops the first piece";
+    EXPECT_EQ(board->FruitManager.AllFruits.size(), 1u)
+        << "the release of the starting press drops the first piece";
 }
 
 TEST_F(HomeScreenTest, TheSettingsAndSkinButtonsNeverStartAGame) {
-    Tap(BoardPoint());  // the start overlay goes
+    Tap(BoardPoint()); // the start overlay goes
     struct Case {
         const char* name;
         Engine::Ref<Engine::Button> button;
@@ -98,4 +101,4 @@ TEST_F(HomeScreenTest, TheSettingsAndSkinButtonsNeverStartAGame) {
     }
 }
 
-}  // namespace
+} // namespace

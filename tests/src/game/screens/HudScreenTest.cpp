@@ -20,16 +20,19 @@ protected:
         skins.push_back(SkinEntry("Pomvex", skin));
     }
     const Game::SkinAssetSO& skin() const { return *Game::SkinLoader::CurSkinAssetSo; }
-    std::shared_ptr<Engine::Sprite> PreviewOf(Game::FruitLevel level) const { return skin().FindFruit(level)->sprite; }
+    std::shared_ptr<Engine::Sprite> PreviewOf(Game::FruitLevel level) const {
+        return skin().FindFruit(level)->sprite;
+    }
     float ScaleOf(const Engine::Component& c) const { return c.transform().localScale().x; }
 };
 
 TEST_F(HudScreenTest, EnteringAGameShowsScoreZeroTheNextPieceAndTheChart) {
-    board->ScoreManager.Score = 37;  // left from an earlier game
+    board->ScoreManager.Score = 37; // left from an earlier game
     hub->ChangedGameState(GameState::Gaming);
     EXPECT_EQ(hud->scoreTmp->text(), "0");
     Game::FruitLevel next = board->FruitManager.NextFruit->FruitLevel;
-    EXPECT_EQ(hud->nextFruitImg->sprite(), PreviewOf(next)) << "the next piece made by the last board preparation";
+    EXPECT_EQ(hud->nextFruitImg->sprite(), PreviewOf(next))
+        << "the next piece made by the last board preparation";
     EXPECT_EQ(hud->nextFruitImg->color(), (Engine::Color{1, 1, 1, 1}));
     EXPECT_EQ(hud->wheelOfEvolutionPresenter->iconImg->sprite(), skin().wheelOfEvolutionSprite);
 }
@@ -41,14 +44,16 @@ TEST_F(HudScreenTest, FollowsTheScoreAndTheNextPieceAndKeepsThePreviewForAMissin
     board->FruitManager.OnNextFruitChanged.Raise(Game::FruitLevel::Level2);
     EXPECT_EQ(hud->nextFruitImg->sprite(), PreviewOf(Game::FruitLevel::Level2));
     board->FruitManager.OnNextFruitChanged.Raise(Game::FruitLevel::Level4);
-    EXPECT_EQ(hud->nextFruitImg->sprite(), PreviewOf(Game::FruitLevel::Level2)) << "a level the skin lacks keeps the old picture";
+    EXPECT_EQ(hud->nextFruitImg->sprite(), PreviewOf(Game::FruitLevel::Level2))
+        << "a level the skin lacks keeps the old picture";
     EXPECT_EQ(hud->nextFruitImg->color().a, 1.0f);
 }
 
 TEST_F(HudScreenTest, TheGameOverLookHidesTheControlsAndReviveBringsThemBack) {
     hub->ChangedGameState(GameState::Gaming);
     auto shown = [&] {
-        return std::vector<bool>{hud->nextFruitImg->gameObject().activeSelf(), hud->shakeBtn->gameObject().activeSelf(),
+        return std::vector<bool>{hud->nextFruitImg->gameObject().activeSelf(),
+                                 hud->shakeBtn->gameObject().activeSelf(),
                                  hud->wheelOfEvolutionPresenter->gameObject().activeSelf()};
     };
     hud->OnGameDead();
@@ -59,10 +64,12 @@ TEST_F(HudScreenTest, TheGameOverLookHidesTheControlsAndReviveBringsThemBack) {
 }
 
 TEST_F(HudScreenTest, TheAppearAnimationRunsOnTheUnscaledClock) {
-    Engine::Time::SetTimeScale(0);  // a paused game does not hold the HUD back
+    Engine::Time::SetTimeScale(0); // a paused game does not hold the HUD back
     hub->ChangedGameState(GameState::Gaming);
     // Preview 0-0.4, shake button 0.4-0.8, score 0.2-0.5, each from 0 to 1 with the tweens' default ease.
-    auto eased = [](double t) { return static_cast<float>(Engine::Evaluate(Engine::TweenSettings{}.ease, t)); };
+    auto eased = [](double t) {
+        return static_cast<float>(Engine::Evaluate(Engine::TweenSettings{}.ease, t));
+    };
     struct Row {
         double at;
         float preview, shake, score;
@@ -84,14 +91,15 @@ TEST_F(HudScreenTest, TheAppearAnimationRunsOnTheUnscaledClock) {
 }
 
 TEST_F(HudScreenTest, AShakeWithoutARewardedVideoLeavesTheBoardAlone) {
-    Tap(BoardPoint());  // the start overlay goes
+    Tap(BoardPoint()); // the start overlay goes
     hub->ChangedGameState(GameState::Gaming);
-    rt->RunFor(1.0);  // past the appear animation
+    rt->RunFor(1.0); // past the appear animation
     Tap(*hud->shakeBtn);
     ASSERT_FALSE(Pelk::Ads::ADHelper::Requests().empty());
     EXPECT_EQ(Pelk::Ads::ADHelper::Requests().back(), "Shake");
     EXPECT_FALSE(board->isShakingNow());
-    EXPECT_TRUE(board->FruitManager.AllFruits.empty()) << "the press on the shake button drops no piece";
+    EXPECT_TRUE(board->FruitManager.AllFruits.empty())
+        << "the press on the shake button drops no piece";
 }
 
 TEST_F(HudScreenTest, AGoneHudLeavesTheBoardsEvents) {
@@ -102,7 +110,7 @@ TEST_F(HudScreenTest, AGoneHudLeavesTheBoardsEvents) {
     rt->RunFrames(1);
     EXPECT_EQ(board->ScoreManager.OnScoreChanged.Count(), scoreHandlers - 1);
     EXPECT_EQ(board->FruitManager.OnNextFruitChanged.Count(), nextHandlers - 1);
-    board->ScoreManager.AddScore(3);  // reaches no dead HUD (the sanitizers watch)
+    board->ScoreManager.AddScore(3); // reaches no dead HUD (the sanitizers watch)
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,7 @@ protected:
 TEST_F(MainScreenLoopTest, AGameFromTheHomeScreenToTheGameOverDialogAndBack) {
     ASSERT_EQ(hub->GameState, GameState::WaitingStart);
     ASSERT_TRUE(home->gameObject().activeSelf());
-    Tap(Over(0));  // the start overlay goes
+    Tap(Over(0)); // the start overlay goes
     ASSERT_EQ(hub->GameState, GameState::WaitingStart);
 
     // The starting press, held a few frames and released: the first piece drops.
@@ -59,7 +59,8 @@ TEST_F(MainScreenLoopTest, AGameFromTheHomeScreenToTheGameOverDialogAndBack) {
             pressed = true;
         }
         rt->RunFrames(1);
-        ASSERT_EQ(hud->scoreTmp->text(), std::to_string(board->ScoreManager.Score)) << "the HUD follows the score";
+        ASSERT_EQ(hud->scoreTmp->text(), std::to_string(board->ScoreManager.Score))
+            << "the HUD follows the score";
     }
     if (pressed) input.Release();
     ASSERT_FALSE(board->IsPlaying) << "the game did not end";
@@ -75,8 +76,10 @@ TEST_F(MainScreenLoopTest, AGameFromTheHomeScreenToTheGameOverDialogAndBack) {
     EXPECT_EQ(Logged("gameover"), 1);
     GameOverDialog* over = DialogManager::GetDialog<GameOverDialog>();
     ASSERT_TRUE(over->IsShowing());
-    EXPECT_EQ(over->maxScoreTmp->text(), std::to_string(Game::GameDataManager::Instance().MaxScore()));
-    EXPECT_EQ(hub->GameState, GameState::Gaming) << "the end-of-game dialogs do not change the state";
+    EXPECT_EQ(over->maxScoreTmp->text(),
+              std::to_string(Game::GameDataManager::Instance().MaxScore()));
+    EXPECT_EQ(hub->GameState, GameState::Gaming)
+        << "the end-of-game dialogs do not change the state";
 
     rt->RunFor(0.7);
     Tap(*over->homeBtn);
@@ -96,4 +99,4 @@ TEST_F(MainScreenLoopTest, AGameFromTheHomeScreenToTheGameOverDialogAndBack) {
     EXPECT_EQ(hud->scoreTmp->text(), "0");
 }
 
-}  // namespace
+} // namespace

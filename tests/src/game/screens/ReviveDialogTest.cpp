@@ -20,7 +20,7 @@ class ReviveDialogTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        Tap(BoardPoint());  // the start overlay goes
+        Tap(BoardPoint()); // the start overlay goes
         hub->ChangedGameState(GameState::Gaming);
         rt->RunFor(1.0);
     }
@@ -36,20 +36,21 @@ protected:
 };
 
 TEST_F(ReviveDialogTest, TheAppearTimelineOnTheUnscaledClock) {
-    Engine::Time::SetTimeScale(0);  // the board's game clock stands still after a game ends
+    Engine::Time::SetTimeScale(0); // the board's game clock stands still after a game ends
     ReviveDialog& dialog = Open();
     struct Row {
         double at;
         bool reviveReacts, giveUpReacts;
-        float maskAlpha;      // 0 to 0.45 over 0-0.3
-        float groupScale;     // revive group, 0 to 1 over 0.3-0.6
-        float giveUpScale;    // 0 until 1.2, then 1
-        float giveUpAlpha;    // 0 to 1 over 1.2-1.5
+        float maskAlpha;   // 0 to 0.45 over 0-0.3
+        float groupScale;  // revive group, 0 to 1 over 0.3-0.6
+        float giveUpScale; // 0 until 1.2, then 1
+        float giveUpAlpha; // 0 to 1 over 1.2-1.5
     };
     const Row rows[] = {
-        {0.05, false, false, -1, 0, 0, 0},     {0.35, false, false, 0.45f, -1, 0, 0}, {0.65, false, false, 0.45f, 1, 0, 0},
-        {0.75, true, false, 0.45f, 1, 0, 0},   {1.15, true, false, 0.45f, 1, 0, 0},   {1.25, true, false, 0.45f, 1, 1, -1},
-        {1.45, true, false, 0.45f, 1, 1, -1},  {1.55, true, true, 0.45f, 1, 1, 1},
+        {0.05, false, false, -1, 0, 0, 0},    {0.35, false, false, 0.45f, -1, 0, 0},
+        {0.65, false, false, 0.45f, 1, 0, 0}, {0.75, true, false, 0.45f, 1, 0, 0},
+        {1.15, true, false, 0.45f, 1, 0, 0},  {1.25, true, false, 0.45f, 1, 1, -1},
+        {1.45, true, false, 0.45f, 1, 1, -1}, {1.55, true, true, 0.45f, 1, 1, 1},
     };
     double elapsed = 0;
     for (const Row& r : rows) {
@@ -59,13 +60,21 @@ TEST_F(ReviveDialogTest, TheAppearTimelineOnTheUnscaledClock) {
         EXPECT_EQ(dialog.reviveBtn->enabled(), r.reviveReacts);
         EXPECT_EQ(dialog.giveUpBtn->enabled(), r.giveUpReacts);
         float mask = dialog.maskImg->color().a;
-        if (r.maskAlpha < 0) EXPECT_TRUE(mask > 0 && mask < 0.45f) << mask; else EXPECT_NEAR(mask, r.maskAlpha, 0.001f);
+        if (r.maskAlpha < 0)
+            EXPECT_TRUE(mask > 0 && mask < 0.45f) << mask;
+        else
+            EXPECT_NEAR(mask, r.maskAlpha, 0.001f);
         float group = dialog.reviveBtnContainer->localScale().x;
-        if (r.groupScale < 0) EXPECT_TRUE(group > 0 && group < 1) << group; else EXPECT_NEAR(group, r.groupScale, 0.001f);
+        if (r.groupScale < 0)
+            EXPECT_TRUE(group > 0 && group < 1) << group;
+        else
+            EXPECT_NEAR(group, r.groupScale, 0.001f);
         EXPECT_NEAR(dialog.giveUpHintTmp->transform().localScale().x, r.giveUpScale, 0.001f);
         float giveUpAlpha = dialog.giveUpHintTmp->color().a;
-        if (r.giveUpAlpha < 0) EXPECT_TRUE(giveUpAlpha > 0 && giveUpAlpha < 1) << giveUpAlpha;
-        else EXPECT_NEAR(giveUpAlpha, r.giveUpAlpha, 0.001f);
+        if (r.giveUpAlpha < 0)
+            EXPECT_TRUE(giveUpAlpha > 0 && giveUpAlpha < 1) << giveUpAlpha;
+        else
+            EXPECT_NEAR(giveUpAlpha, r.giveUpAlpha, 0.001f);
     }
     EXPECT_EQ(dialog.giveUpHintTmp->color(), (Engine::Color{1, 1, 1, 1}));
 }
@@ -89,7 +98,8 @@ TEST_F(ReviveDialogTest, ARevivePressWithoutAVideoKeepsTheDialogOpen) {
     ReviveDialog& dialog = Open();
     rt->RunFor(0.4);
     Tap(*dialog.reviveBtn);
-    EXPECT_TRUE(Pelk::Ads::ADHelper::Requests().empty()) << "before 0.7 s the revive button does not react";
+    EXPECT_TRUE(Pelk::Ads::ADHelper::Requests().empty())
+        << "before 0.7 s the revive button does not react";
 
     rt->RunFor(0.4);
     Tap(*dialog.reviveBtn);
@@ -107,10 +117,10 @@ TEST_F(ReviveDialogTest, TheRecordHintSaysWhetherTheGameSetOrTiedTheBest) {
         const char* hint;
     };
     const Case cases[] = {
-        {0, 0, "socre_breakthrough_hint"},        // a first game that scored nothing ties the record of 0
-        {80, 50, "socre_not_breakthrough_hint"},  // below the best
-        {80, 80, "socre_breakthrough_hint"},      // tied
-        {80, 95, "socre_breakthrough_hint"},      // beaten: the best followed the score
+        {0, 0, "socre_breakthrough_hint"}, // a first game that scored nothing ties the record of 0
+        {80, 50, "socre_not_breakthrough_hint"}, // below the best
+        {80, 80, "socre_breakthrough_hint"},     // tied
+        {80, 95, "socre_breakthrough_hint"},     // beaten: the best followed the score
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -127,7 +137,7 @@ TEST_F(ReviveDialogTest, TheRecordHintSaysWhetherTheGameSetOrTiedTheBest) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -153,4 +163,4 @@ TEST_F(ReviveThroughTheBoardTest, AWatchedVideoRevivesTheGameTheBoardEnded) {
     EXPECT_FALSE(DialogManager::IsDialogShowing<ReviveDialog>());
 }
 
-}  // namespace
+} // namespace

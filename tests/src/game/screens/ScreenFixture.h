@@ -48,7 +48,8 @@ namespace ScreenTest {
 using Lang = Pelk::Global::Localization::LocalizationManager::Lang;
 
 // A w x h picture of one colour.
-inline std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color c, const std::string& name) {
+inline std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color c,
+                                                   const std::string& name) {
     std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = static_cast<std::uint8_t>(c.r * 255);
@@ -56,7 +57,8 @@ inline std::shared_ptr<Engine::Sprite> SolidSprite(int w, int h, Engine::Color c
         px[i + 2] = static_cast<std::uint8_t>(c.b * 255);
         px[i + 3] = static_cast<std::uint8_t>(c.a * 255);
     }
-    auto sprite = Engine::Sprite::Create(Engine::Texture::FromPixels(w, h, std::move(px), name), 100.0f);
+    auto sprite =
+        Engine::Sprite::Create(Engine::Texture::FromPixels(w, h, std::move(px), name), 100.0f);
     sprite->SetName(name);
     return sprite;
 }
@@ -66,14 +68,15 @@ using TestPieces::PieceBody;
 using TestPieces::Radius;
 
 // A skin with the given levels, each with a preview picture of its own.
-inline std::shared_ptr<Game::SkinAssetSO> MakeSkin(const std::string& id, int levels = 11,
-                                                   std::shared_ptr<Engine::AudioClip> bgm = nullptr) {
+inline std::shared_ptr<Game::SkinAssetSO> MakeSkin(
+    const std::string& id, int levels = 11, std::shared_ptr<Engine::AudioClip> bgm = nullptr) {
     auto skin = std::make_shared<Game::SkinAssetSO>();
     skin->cupPrefab = Container();
     for (int i = 0; i < levels; ++i) {
         auto& look = skin->Fruits[Game::FromIndex(i)];
         look.prefab = PieceBody(i);
-        look.sprite = SolidSprite(8 + i, 8 + i, {0.1f * i, 0.5f, 0.5f, 1}, id + "/Preview" + std::to_string(i));
+        look.sprite = SolidSprite(8 + i, 8 + i, {0.1f * i, 0.5f, 0.5f, 1},
+                                  id + "/Preview" + std::to_string(i));
     }
     skin->wheelOfEvolutionSprite = SolidSprite(40, 40, {0.9f, 0.6f, 0.2f, 1}, id + "/Wheel");
     skin->bgm = std::move(bgm);
@@ -84,16 +87,19 @@ inline std::shared_ptr<Engine::AudioClip> Track(const std::string& name) {
     return Engine::AudioClip::Create(name, 44100 * 20, 1, 44100);
 }
 
-inline Game::SingleSkinMetaModel SkinEntry(const std::string& id, std::shared_ptr<Game::SkinAssetSO> asset,
+inline Game::SingleSkinMetaModel SkinEntry(const std::string& id,
+                                           std::shared_ptr<Game::SkinAssetSO> asset,
                                            bool isWqNotEnable = false) {
-    return {id, "skin_pomvex_des", SolidSprite(200, 200, {0.3f, 0.3f, 0.9f, 1}, id + "/Icon"), std::move(asset), isWqNotEnable};
+    return {id, "skin_pomvex_des", SolidSprite(200, 200, {0.3f, 0.3f, 0.9f, 1}, id + "/Icon"),
+            std::move(asset), isWqNotEnable};
 }
 
 inline std::shared_ptr<Game::SOCenter> MakeCatalogue(std::vector<Game::SingleSkinMetaModel> skins) {
     const int* kScores = TestPieces::kScores;
     auto catalogue = std::make_shared<Game::SOCenter>();
     catalogue->GameConfigSo = std::make_shared<Game::GameConfigSO>();
-    for (int i = 0; i < 11; ++i) catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
+    for (int i = 0; i < 11; ++i)
+        catalogue->GameConfigSo->FruitConfigs[Game::FromIndex(i)] = {kScores[i], 1, 0};
     catalogue->SkinConfigSo = std::make_shared<Game::SkinConfigSO>();
     catalogue->SkinConfigSo->allSkins = std::move(skins);
     return catalogue;
@@ -125,8 +131,8 @@ protected:
         rt = std::make_unique<Engine::Runtime>();
         Engine::PlayerPrefs::Open(dir);
         // The string tables of the game, and no content manifest: the assets are the ones made here.
-        std::filesystem::create_directory_symlink(std::filesystem::path(POMVEX_SOURCE_DIR) / "data" / "Resources",
-                                                  dir / "Resources");
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(POMVEX_SOURCE_DIR) / "data" / "Resources", dir / "Resources");
         Engine::DataFolder::Set(dir);
         Engine::Random::InitState(4321);
         Pelk::Global::Localization::LocalizationManager::Instance()->LoadLocalizedText(Lang::EN);
@@ -186,4 +192,4 @@ protected:
     MainUIPresenter* home = nullptr;
 };
 
-}  // namespace ScreenTest
+} // namespace ScreenTest

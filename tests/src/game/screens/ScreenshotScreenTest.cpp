@@ -41,12 +41,16 @@ struct Language {
 class ScreenshotScreenTest : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        if (!fs::exists(ContentFolder() / "manifest.json")) GTEST_SKIP() << "no generated content under " << ContentFolder();
+        if (!fs::exists(ContentFolder() / "manifest.json"))
+            GTEST_SKIP() << "no generated content under " << ContentFolder();
         const char* keep = std::getenv("POMVEX_SCREENSHOT_DIR");
         keepPictures = keep && *keep;
-        outDir = keepPictures ? fs::path(keep) : fs::temp_directory_path() / ("pomvex-shots-" + std::to_string(::getpid()));
+        outDir = keepPictures
+                     ? fs::path(keep)
+                     : fs::temp_directory_path() / ("pomvex-shots-" + std::to_string(::getpid()));
         fs::create_directories(outDir);
-        prefsDir = fs::temp_directory_path() / ("pomvex-shots-prefs-" + std::to_string(::getpid()) + GetParam().code);
+        prefsDir = fs::temp_directory_path() /
+                   ("pomvex-shots-prefs-" + std::to_string(::getpid()) + GetParam().code);
         fs::create_directories(prefsDir);
 
         ResetProcessState();
@@ -83,8 +87,9 @@ protected:
     // Only the frames of the pictures are drawn, offscreen; everything between runs headless.
     void Render(bool on) {
         Engine::GraphicsOptions graphics;
-        graphics.backend = on ? Engine::GraphicsBackend::Offscreen : Engine::GraphicsBackend::Headless;
-        graphics.width = 1080;  // the reference resolution: one canvas unit per pixel
+        graphics.backend =
+            on ? Engine::GraphicsBackend::Offscreen : Engine::GraphicsBackend::Headless;
+        graphics.width = 1080; // the reference resolution: one canvas unit per pixel
         graphics.height = 1920;
         std::string error;
         ASSERT_TRUE(rt->Service<Engine::Graphics>().Open(graphics, &error)) << error;
@@ -98,7 +103,8 @@ protected:
         ASSERT_TRUE(rt->Service<Engine::Graphics>().SaveScreenshot(file.string(), &error)) << error;
         EXPECT_GT(fs::file_size(file), 20000u) << name << ": the picture is nearly empty";
         for (Engine::Text* text : Engine::World::Current().FindObjectsOfType<Engine::Text>())
-            EXPECT_EQ(text->missingGlyphCount(), 0) << name << ": no font draws some of \"" << text->text() << "\"";
+            EXPECT_EQ(text->missingGlyphCount(), 0)
+                << name << ": no font draws some of \"" << text->text() << "\"";
         Render(false);
     }
     void Tap(Engine::Vec2 screen) {
@@ -154,7 +160,7 @@ protected:
 TEST_P(ScreenshotScreenTest, EveryScreen) {
     rt->RunFor(0.2);
     Shoot("1_home_start");
-    Tap(Over(0));  // the start overlay goes
+    Tap(Over(0)); // the start overlay goes
     rt->RunFor(0.6);
     Shoot("2_home");
 
@@ -181,7 +187,7 @@ TEST_P(ScreenshotScreenTest, EveryScreen) {
     Shoot("6_game_over");
 
     // Another skin: the board, the pieces, the chart and the screens' colours change with it.
-    Tap(Over(0));  // home
+    Tap(Over(0)); // home
     rt->RunFor(0.3);
     Tap(*hub->MainUIPresenter->skinBtn);
     rt->RunFor(0.3);
@@ -189,7 +195,7 @@ TEST_P(ScreenshotScreenTest, EveryScreen) {
     ASSERT_GE(skins->data.at(0).size(), 2u);
     auto* row = static_cast<SkinGroup*>(skins->scroller->activeCells().at(0));
     const std::string skin = SecondSkinName(row);
-    Tap(*row->skinItems.at(1)->chooseSkinBtn);  // the list closes and is released
+    Tap(*row->skinItems.at(1)->chooseSkinBtn); // the list closes and is released
     rt->RunFor(0.6);
     Shoot("7_home_" + skin);
     input.PressAt(Over(-0.6f));
@@ -200,7 +206,8 @@ TEST_P(ScreenshotScreenTest, EveryScreen) {
     Shoot("8_hud_" + skin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotScreenTest, ::testing::Values(Language{"en", Lang::EN}, Language{"ja", Lang::JA}),
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotScreenTest,
+                         ::testing::Values(Language{"en", Lang::EN}, Language{"ja", Lang::JA}),
                          [](const auto& info) { return std::string(info.param.code); });
 
-}  // namespace
+} // namespace

@@ -15,13 +15,14 @@ class SkinDialogMusicTest : public ScreenFixture {
 protected:
     SkinDialogMusicTest() {
         candyTrack = Track("CandyBgm");
-        skins.push_back(SkinEntry("Pomvex", MakeSkin("Pomvex")));               // the common track
-        skins.push_back(SkinEntry("Quiet", MakeSkin("Quiet")));                 // the common track too
-        skins.push_back(SkinEntry("Candy", MakeSkin("Candy", 11, candyTrack)));  // its own
-        skins.push_back(SkinEntry("Twin", MakeSkin("Twin", 11, candyTrack)));    // the same as Candy's
+        skins.push_back(SkinEntry("Pomvex", MakeSkin("Pomvex"))); // the common track
+        skins.push_back(SkinEntry("Quiet", MakeSkin("Quiet")));   // the common track too
+        skins.push_back(SkinEntry("Candy", MakeSkin("Candy", 11, candyTrack))); // its own
+        skins.push_back(SkinEntry("Twin", MakeSkin("Twin", 11, candyTrack))); // the same as Candy's
     }
     void Choose(const std::string& id) {
-        Game::SkinLoader::ChangeSkin(id, Game::SOCenter::Instance().SkinConfigSo->GetSkinMetaModel(id)->skinAsset);
+        Game::SkinLoader::ChangeSkin(
+            id, Game::SOCenter::Instance().SkinConfigSo->GetSkinMetaModel(id)->skinAsset);
     }
     Engine::AudioSource& source() { return *music->audioSource; }
     std::string Playing() { return source().isPlaying() ? source().clip()->name() : "(silence)"; }
@@ -39,9 +40,9 @@ TEST_F(SkinDialogMusicTest, ANewTrackFadesInAndTheSameTrackPlaysOn) {
         const char* track;
     };
     const Case cases[] = {
-        {"Pomvex", "Quiet", false, "Bgm"},     // both on the common track
-        {"Quiet", "Candy", true, "CandyBgm"},  // a track of its own
-        {"Candy", "Twin", false, "CandyBgm"},  // the same clip
+        {"Pomvex", "Quiet", false, "Bgm"},    // both on the common track
+        {"Quiet", "Candy", true, "CandyBgm"}, // a track of its own
+        {"Candy", "Twin", false, "CandyBgm"}, // the same clip
         {"Twin", "Pomvex", true, "Bgm"},
     };
     for (const Case& c : cases) {
@@ -110,4 +111,4 @@ TEST_F(WithoutCommonTrack, SkinsWithoutMusicAreSilentAndOwnTracksStillPlay) {
     EXPECT_EQ(Playing(), "CandyBgm");
 }
 
-}  // namespace
+} // namespace

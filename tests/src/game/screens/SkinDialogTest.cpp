@@ -32,7 +32,7 @@ protected:
     static constexpr Engine::Color kCandyAccent{1.0f, 0.37f, 0.64f, 1};
     void SetUp() override {
         ScreenFixture::SetUp();
-        Tap(BoardPoint());  // the start overlay goes
+        Tap(BoardPoint()); // the start overlay goes
     }
     SkinDialog& Open() {
         Tap(*home->skinBtn);
@@ -54,13 +54,14 @@ protected:
         for (Engine::RecyclingListCell* cell : dialog.scroller->activeCells()) {
             rows.emplace_back();
             for (const auto& item : static_cast<SkinGroup*>(cell)->skinItems)
-                if (item->gameObject().activeSelf()) rows.back().push_back(item->curSkinMetaModel->skinId);
+                if (item->gameObject().activeSelf())
+                    rows.back().push_back(item->curSkinMetaModel->skinId);
         }
         return rows;
     }
     SingleSkinItem& Cell(SkinDialog& dialog, int row, int slot) {
-        return *static_cast<SkinGroup*>(dialog.scroller->activeCells().at(static_cast<size_t>(row)))->skinItems.at(
-            static_cast<size_t>(slot));
+        return *static_cast<SkinGroup*>(dialog.scroller->activeCells().at(static_cast<size_t>(row)))
+                    ->skinItems.at(static_cast<size_t>(slot));
     }
 };
 
@@ -71,7 +72,10 @@ TEST_F(SkinDialogTest, RowsOfTwoWithAndWithoutTheEditionSwitch) {
         Table rows;
     };
     const Case cases[] = {
-        {true, {{"Pomvex", "Candy"}, {"Planets", "Ocean"}, {"Bare"}}},  // five listed: the last row holds one
+        {true,
+         {{"Pomvex", "Candy"},
+          {"Planets", "Ocean"},
+          {"Bare"}}}, // five listed: the last row holds one
         {false, {{"Pomvex", "Candy"}, {"Planets", "Hidden"}, {"Ocean", "Bare"}}},
     };
     for (const Case& c : cases) {
@@ -103,7 +107,8 @@ TEST_F(SkinDialogTest, ChoosingASkinMakesItCurrentAndClosesTheList) {
     EXPECT_EQ(home->canvasGroup->alpha(), 1.0f);
     EXPECT_EQ(hub->GameState, GameState::WaitingStart) << "choosing a skin starts no game";
     auto* skinButtonFace = home->skinBtn->GetComponent<Engine::Image>();
-    EXPECT_EQ(skinButtonFace->color(), kCandyAccent) << "the home screen takes the new skin's colours";
+    EXPECT_EQ(skinButtonFace->color(), kCandyAccent)
+        << "the home screen takes the new skin's colours";
 }
 
 TEST_F(SkinDialogTest, ASkinWithoutAssetsIgnoresTheChoiceAndStaysOpen) {
@@ -113,7 +118,8 @@ TEST_F(SkinDialogTest, ASkinWithoutAssetsIgnoresTheChoiceAndStaysOpen) {
     SingleSkinItem* bare = nullptr;
     for (Engine::RecyclingListCell* cell : dialog.scroller->activeCells())
         for (const auto& item : static_cast<SkinGroup*>(cell)->skinItems)
-            if (item->gameObject().activeSelf() && item->curSkinMetaModel->skinId == "Bare") bare = item.Get();
+            if (item->gameObject().activeSelf() && item->curSkinMetaModel->skinId == "Bare")
+                bare = item.Get();
     ASSERT_NE(bare, nullptr);
     auto before = Game::SkinLoader::CurSkinAssetSo;
     Tap(*bare->chooseSkinBtn);
@@ -121,4 +127,4 @@ TEST_F(SkinDialogTest, ASkinWithoutAssetsIgnoresTheChoiceAndStaysOpen) {
     EXPECT_TRUE(DialogManager::IsDialogShowing<SkinDialog>());
 }
 
-}  // namespace
+} // namespace
