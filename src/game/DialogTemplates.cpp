@@ -8,11 +8,11 @@
 #include "src/game/GameOverDialog.h"
 #include "src/game/MainScene.h"
 #include "src/game/ReviveDialog.h"
-#include "src/game/ScreenKit.h"
 #include "src/game/SingleSkinItem.h"
 #include "src/game/SkinColorPresenter.h"
 #include "src/game/SkinDialog.h"
 #include "src/game/SkinGroup.h"
+#include "src/ui/ScreenKit.h"
 
 using Engine::Color;
 using Place = ScreenKit::Place;

@@ -17,10 +17,10 @@
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/game/MainUIPresenter.h"
-#include "src/game/ScreenKit.h"
 #include "src/game/SkinColorPresenter.h"
 #include "src/game/WheelOfEvolutionPresenter.h"
 #include "src/ui/ParticlePlayer.h"
+#include "src/ui/ScreenKit.h"
 #include "src/ui/TextAlphaAnimation.h"
 
 using Engine::Color;

@@ -16,8 +16,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-class SkinColorPresenter;
-
 class ScreenKit {
 public:
     // The layout's reference resolution (portrait phone).

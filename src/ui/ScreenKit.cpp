@@ -1,4 +1,4 @@
-#include "src/game/ScreenKit.h"
+#include "src/ui/ScreenKit.h"
 
 #include <algorithm>
 #include <exception>
