@@ -1,6 +1,6 @@
 #pragma once
 // Engine::Scheduler: the waits of suspended tasks, resumed in the Tasks phase of the player loop.
-// Awaitables: Delay (game, unscaled or real time), NextFrame, DelayFrame, WaitUntil, Yield.
+// Awaitables: Delay (game, unscaled or real time), NextFrame, DelayFrame, WaitUntil.
 // A wait whose token fires resumes with OperationCanceledException. A wait registered during a
 // frame's Tasks phase is looked at from the next frame on. Main thread only; one per runtime.
 #include <coroutine>
@@ -74,9 +74,6 @@ inline FrameAwaiter DelayFrame(long frames, CancellationToken token = {}) {
     return FrameAwaiter{frames, std::move(token)};
 }
 inline FrameAwaiter NextFrame(CancellationToken token = {}) {
-    return FrameAwaiter{1, std::move(token)};
-}
-inline FrameAwaiter Yield(CancellationToken token = {}) {
     return FrameAwaiter{1, std::move(token)};
 }
 
