@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -186,6 +188,19 @@ TEST_F(TaskTest, ForgottenErrorsGoToTheHook) {
     EXPECT_EQ(reported, (std::vector<std::string>{"at once", "boom"}));
 }
 
+// Runs frames until done() holds, bounded by wall time: pool threads work in real time, and a fast
+// build runs through any amount of manual-clock time before a worker has even started.
+bool RunUntilWallTime(Runtime& rt, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        rt.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST_F(TaskTest, ThreadPoolWorkResumesOnTheMainThread) {
     const auto mainThread = std::this_thread::get_id();
     std::thread::id workerThread, resumedThread;
@@ -197,13 +212,13 @@ TEST_F(TaskTest, ThreadPoolWorkResumesOnTheMainThread) {
         resumed = std::this_thread::get_id();
         co_return v + 1;
     }(workerThread, resumedThread);
-    ASSERT_TRUE(rt.RunUntil([&] { return t.IsCompleted(); }, 5.0));
+    ASSERT_TRUE(RunUntilWallTime(rt, [&] { return t.IsCompleted(); }));
     EXPECT_EQ(t.Result(), 42);
     EXPECT_NE(workerThread, mainThread);
     EXPECT_EQ(resumedThread, mainThread);
 
     Task<void> bad = RunOnThreadPool([] { throw std::runtime_error("worker failed"); });
-    ASSERT_TRUE(rt.RunUntil([&] { return bad.IsCompleted(); }, 5.0));
+    ASSERT_TRUE(RunUntilWallTime(rt, [&] { return bad.IsCompleted(); }));
     EXPECT_THROW(bad.Result(), std::runtime_error);
 }
 
