@@ -30,6 +30,10 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool value);
 
+    // The object's layer (0 to 31), as the game groups objects for cameras and physics; 0 by default.
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
     // The scene this object belongs to (that of its root).
     Scene& scene() const;
 
@@ -100,6 +104,7 @@ private:
 
     std::string name_;
     bool activeSelf_ = true;
+    int layer_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr; // for root objects; children take their root's
