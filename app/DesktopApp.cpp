@@ -76,10 +76,16 @@ void DesktopApp::OpenAudio() {
 }
 
 ScriptedPlayer* DesktopApp::StartScriptedPlayer(uint32_t seed) {
-    Engine::Random::InitState(seed);
     Engine::GameObject& go = Engine::GameObject::Create("ScriptedPlayer");
     Engine::DontDestroyOnLoad(go);
     return &go.AddComponent<ScriptedPlayer>(seed);
+}
+
+std::optional<uint32_t> DesktopApp::ScriptedSeed() const {
+    if (options_.mode == AppOptions::Mode::Headless) return options_.autoplaySeed;
+    if (options_.mode == AppOptions::Mode::Screenshot && !options_.idle)
+        return options_.autoplaySeed.value_or(1);
+    return std::nullopt;
 }
 
 int DesktopApp::Autoplay(uint32_t seed) {
@@ -90,7 +96,7 @@ int DesktopApp::Autoplay(uint32_t seed) {
     GameWorldPresenter* board = hub ? hub->GameWorldPresenter.Get() : nullptr;
     int score = board ? board->ScoreManager.Score : 0;
     int merges = board ? board->FruitManager.mergeCount() : 0;
-    int drops = ref ? ref->drops() : 0;
+    int drops = board ? board->FruitManager.dropCount() : 0;
     double seconds = Engine::Time::time();
     GameBoot::Quit();
     runtime_->RunFrames(1, kFrame);
@@ -102,11 +108,22 @@ int DesktopApp::Autoplay(uint32_t seed) {
 }
 
 int DesktopApp::Run() {
+    const GameBootOptions boot{FindContent(), options_.dataDir, options_.language,
+                               options_.settingsFile};
+    // Unusable settings stop the game before a window or a store opens.
+    try {
+        GameBoot::LoadSettings(boot);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
+        return 1;
+    }
     if (!OpenGraphics()) return 1;
     OpenAudio();
+    // A scripted game repeats from its seed: the engine's random source is seeded before the start
+    // draws the first pieces.
+    if (std::optional<uint32_t> seed = ScriptedSeed()) Engine::Random::InitState(*seed);
     try {
-        GameBoot::Start(
-            {FindContent(), options_.dataDir, options_.language, options_.settingsFile});
+        GameBoot::Start(boot);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
         return 1;
@@ -119,7 +136,7 @@ int DesktopApp::Run() {
             GameBoot::Quit();
             return 0;
         case AppOptions::Mode::Screenshot: {
-            if (!options_.idle) StartScriptedPlayer(options_.autoplaySeed.value_or(1));
+            if (std::optional<uint32_t> seed = ScriptedSeed()) StartScriptedPlayer(*seed);
             runtime_->RunFor(options_.screenshotAfter, kFrame);
             // A zero-second screenshot still needs one drawn frame.
             if (runtime_->Service<Engine::Graphics>().framesRendered() == 0)

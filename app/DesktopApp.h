@@ -4,6 +4,7 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/AppOptions.h"
 #include "engine/loop/Runtime.h"
@@ -24,6 +25,8 @@ public:
 private:
     bool OpenGraphics();
     void OpenAudio();
+    // The seed of the scripted player when this run has one (autoplay, or a screenshot not idle).
+    std::optional<uint32_t> ScriptedSeed() const;
     ScriptedPlayer* StartScriptedPlayer(uint32_t seed);
     // One whole game by the scripted player; prints the summary line; 0 when the game ended.
     int Autoplay(uint32_t seed);

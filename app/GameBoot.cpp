@@ -42,19 +42,19 @@ void ChooseLanguage(const std::string& code) {
 
 } // namespace
 
-void GameBoot::Start(const GameBootOptions& options) {
+void GameBoot::LoadSettings(const GameBootOptions& options) {
     Engine::SettingsOptions settingsOptions;
     settingsOptions.baseFile = std::filesystem::path(options.contentDir) / "settings.json";
     if (!options.settingsFile.empty())
         settingsOptions.arguments = {"--settings", options.settingsFile};
-    static Engine::Settings settings; // read once; the encrypted store keeps using its values
-    settings = Engine::Settings::Load(settingsOptions);
+    Game::Helper::GameHelper::UseSettings(Engine::Settings::Load(settingsOptions));
+}
 
+void GameBoot::Start(const GameBootOptions& options) {
     if (!options.persistentDir.empty())
         Engine::Application::SetPersistentDataPath(options.persistentDir);
     Engine::PlayerPrefs::Open(Engine::Application::persistentDataPath());
     CrashReportHelper::Install();
-    Game::Helper::GameHelper::UseSettings(settings);
     Engine::DataFolder::Set(options.contentDir);
     Engine::Addressables::InitializeAsync().Result();
     Engine::RegisterSpriteAssets();
@@ -76,6 +76,9 @@ void GameBoot::Start(const GameBootOptions& options) {
     MainScene::Register();
     Engine::World::Current().LoadScene(MainScene::kSceneName);
     if (auto* music = Game::Sound::SoundPresenter::Instance()) music->PlayBGM();
+
+    // Once per launch, when everything is up: counts today among the days the game was started.
+    Game::Helper::GameHelper::RefreshTotalLoginDayCount();
 }
 
 void GameBoot::Quit() { Game::Helper::DesktopLifecycle::Quit(); }

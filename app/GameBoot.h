@@ -18,7 +18,12 @@ struct GameBootOptions {
 
 class GameBoot {
 public:
-    // Throws std::runtime_error with a clear message when content is missing or unreadable.
+    // Reads the shipped settings and the caller's settings file and hands the preference store its
+    // key and marker. Runs before anything opens, so that unusable settings stop the game at once.
+    // Throws std::exception with a message that names the file or the setting (never a value).
+    static void LoadSettings(const GameBootOptions& options);
+    // After LoadSettings. Throws std::runtime_error with a clear message when content is missing or
+    // unreadable.
     static void Start(const GameBootOptions& options);
     // The save pass and quit, as when the window closes.
     static void Quit();

@@ -23,7 +23,6 @@ void ScriptedPlayer::Update() {
     if (pressed_) {
         input_.Release();
         pressed_ = false;
-        if (board.IsPlaying) ++drops_;
         return;
     }
     if (!started_) {

@@ -15,7 +15,6 @@ class ScriptedPlayer : public Engine::MonoBehaviour {
 public:
     explicit ScriptedPlayer(uint32_t seed) : aim_(seed) {}
 
-    int drops() const { return drops_; }
     bool finished() const { return finished_; }
     // Runs once, when the game the player started has ended.
     std::function<void()> onFinished;
@@ -30,7 +29,6 @@ private:
     bool pressed_ = false;
     bool started_ = false;
     bool finished_ = false;
-    int drops_ = 0;
 };
 
 } // namespace Pomvex

@@ -1,5 +1,6 @@
 #include "src/foundation/GameHelper.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <cctype>
@@ -28,7 +29,15 @@ void GameHelper::UseSettings(const Engine::Settings& settings) {
     if (length == 0 || length == 16 || length == 24 || length == 32)
         throw std::invalid_argument(
             "the setting prefs_marker must be a non-empty text whose length is not 16, 24 or 32");
-    storeKey = settings.GetString("prefs_aes_key");
+    // The key's bytes are an AES-256 key: any other text would store every protected value in the
+    // clear or under a weaker cipher. The message names the setting only, never its value.
+    std::string key = settings.GetString("prefs_aes_key");
+    const bool ascii = std::all_of(key.begin(), key.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (key.size() != 32 || !ascii)
+        throw std::invalid_argument(
+            "the setting prefs_aes_key must be a text of 32 ASCII characters (an AES-256 key)");
+    storeKey = std::move(key);
     storeMarker = std::move(marker);
 }
 

@@ -44,8 +44,9 @@ public:
     };
 
     // Takes the store's key and marker from the settings; the start-up calls it before the store is used.
-    // Throws std::invalid_argument when the marker could be read as a key text (empty, or 16, 24 or 32
-    // characters long).
+    // Throws std::invalid_argument, naming the setting but never its value, when the key is not 32
+    // ASCII characters or the marker could be read as a key text (empty, or 16, 24 or 32
+    // characters long). Nothing is taken then.
     static void UseSettings(const Engine::Settings& settings);
 
     // ---- wrapped store: get and set never throw ----

@@ -58,6 +58,7 @@ void FruitManager::ThrowFruit() {
     cur.SetPhysicalEnable(true);
     cur.transform().SetParent(presenter_.fruitParent.Get(), true);
     AllFruits.push_back(&cur);
+    ++dropCount_;
 
     CurFruit = NextFruit;
     if (CurFruit) {

@@ -34,8 +34,9 @@ public:
     void ShakeAllActiveFruit();
     void OnStartNewGame() {}
 
-    // Merges since the board was made, in total and by the level of the merging pieces
-    // (for the scripted player's report and the tests' score check).
+    // Drops and merges since the board was made, merges in total and by the level of the merging
+    // pieces (for the scripted player's report and the tests' score check).
+    int dropCount() const { return dropCount_; }
     int mergeCount() const;
     const std::array<int, kFruitLevelCount>& mergesByLevel() const { return mergesByLevel_; }
 
@@ -47,6 +48,7 @@ private:
     std::map<FruitLevel, Engine::Ref<Fruit>> fruitPool; // cleared with the board; nothing fills it
     std::vector<std::pair<FruitLevel, std::vector<Engine::Ref<Fruit>>>> tmpFruitDict;
     std::array<int, kFruitLevelCount> mergesByLevel_{};
+    int dropCount_ = 0;
 };
 
 } // namespace Game

@@ -5,8 +5,12 @@
 
 #include "app/AppOptions.h"
 #include "app/DesktopApp.h"
+#include "engine/json/JsonDocument.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "src/game/GameDataManager.h"
+#include "src/game/GameWorldPresenter.h"
+#include "src/game/MainSceneCenter.h"
 
 using Pomvex::AppOptions;
 using Pomvex::ParseAppOptions;
@@ -106,16 +110,43 @@ TEST(DesktopApp, AutoplayPlaysAWholeGameAndSavesTheRecordOnQuit) {
     std::string error;
     auto options = ParseAppOptions({"--headless", "--autoplay", "5", "--data-dir", dir}, &error);
     ASSERT_TRUE(options) << error;
+    Pomvex::DesktopApp app(*options);
+    // As in a fresh process: the record is read from this run's data folder.
+    Game::GameDataManager::ResetCache();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
+    EXPECT_EQ(app.Run(), 0);
     std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_NE(line.find("\"score\":"), std::string::npos) << line;
-    EXPECT_NE(line.find("\"ended\":true"), std::string::npos) << line;
+    Engine::JsonParseResult summary = Engine::ParseJson(line);
+    ASSERT_TRUE(summary) << line;
+    EXPECT_EQ(summary.value["ended"], true) << line;
+    const int score = summary.value["score"].get<int>();
+
+    // The printed drops are the board's drops: each piece dropped is on the board or was merged
+    // away (a merge of two pieces leaves one, a merge of two of the last level leaves none).
+    MainSceneCenter* hub = MainSceneCenter::Instance();
+    ASSERT_TRUE(hub && hub->GameWorldPresenter);
+    const Game::FruitManager& pieces = hub->GameWorldPresenter->FruitManager;
+    const int lastLevelMerges = pieces.mergesByLevel().back();
+    int onBoard = 0;
+    for (const auto& f : pieces.AllFruits) onBoard += f ? 1 : 0;
+    EXPECT_EQ(summary.value["merges"], pieces.mergeCount());
+    EXPECT_EQ(summary.value["drops"], onBoard + pieces.mergeCount() + lastLevelMerges) << line;
+    EXPECT_EQ(summary.value["score"], hub->GameWorldPresenter->ScoreManager.Score);
 
     Engine::PlayerPrefs::Open(dir);
-    std::string record = Engine::PlayerPrefs::GetString("ZB.WQ.GameDataManager");
+    Engine::JsonParseResult record =
+        Engine::ParseJson(Engine::PlayerPrefs::GetString("ZB.WQ.GameDataManager"));
     Engine::PlayerPrefs::Close();
-    EXPECT_NE(record.find("\"game_count\":"), std::string::npos) << record;
+    ASSERT_TRUE(record) << record.error;
+    // The highest level index made by a merge (a merge of the last level makes none); 1 before any.
+    int reached = 1;
+    for (int i = 1; i + 1 < Game::kFruitLevelCount; ++i)
+        if (pieces.mergesByLevel()[static_cast<size_t>(i)] > 0) reached = i + 1;
+    const Engine::Json expected = {{"merge_max_fruit_level", reached},
+                                   {"max_score", score},
+                                   {"game_count", 1},
+                                   {"cur_skin_id", nullptr}};
+    EXPECT_EQ(record.value, expected) << Engine::DumpJson(record.value);
 }
 
 TEST(DesktopApp, HeadlessRunStepsItsFramesAndAnUnwritableScreenshotFails) {

@@ -25,9 +25,10 @@ TEST_F(GameHelperStoreTest, AValueWrittenNowIsEncryptedUnderTheMarkerAndReadsBac
     GameHelper::SetPlayerPrefForString("ZB.WQ.AB.LC", text);
     EXPECT_EQ(PlayerPrefs::GetString("ZB.WQ.AB.LC.sk"), kMarker);
     const std::string stored = PlayerPrefs::GetString("ZB.WQ.AB.LC");
-    EXPECT_NE(stored, text);
-    EXPECT_TRUE(Engine::Base64::Decode(stored).Ok());
-    EXPECT_EQ(stored.find(GameHelper::CurrentJmKey()), std::string::npos);
+    // AES-256-ECB under the shipped key, made with the command line (one line):
+    //   printf '%s' '{"note":"grüße","n":[1,2]}' | openssl enc -aes-256-ecb -nosalt
+    //     -K "$(printf '%s' "$prefs_aes_key" | xxd -p -c 64)" | base64 -w0
+    EXPECT_EQ(stored, "G+5n0FIUNlj4FXBViQigUI1pG/ALsCnQmLpWOmGe0L4=");
     EXPECT_EQ(GameHelper::GetPlayerPrefForString("ZB.WQ.AB.LC"), text);
     EXPECT_TRUE(recorder_.reports.empty());
 }
@@ -71,6 +72,8 @@ TEST_F(GameHelperStoreTest, ReadsEachKindOfStoredValue) {
 TEST_F(GameHelperStoreTest, IntegersRoundTripAndFallBackToThePlainEntry) {
     GameHelper::SetPlayerPrefForInt("count", -123);
     EXPECT_EQ(PlayerPrefs::GetString("count.sk"), kMarker);
+    // The decimal text under the shipped key: printf -- -123 | openssl enc -aes-256-ecb ... | base64
+    EXPECT_EQ(PlayerPrefs::GetString("count"), "chrXexPT6cf4Nd30xkzZMA==");
     EXPECT_EQ(GameHelper::GetPlayerPrefForInt("count", 5), -123);
 
     // printf 42 | openssl enc -aes-256-ecb -K "$(printf '%s' an-old-32-character-key-text-xyz | xxd -p)" | base64
@@ -95,27 +98,48 @@ TEST_F(GameHelperStoreTest, DeleteRemovesTheValueAndItsCompanion) {
     EXPECT_FALSE(PlayerPrefs::HasKey("gone.sk"));
 }
 
-TEST_F(GameHelperStoreTest, AValueThatCannotBeEncryptedIsStoredPlainAndTheFailureReported) {
-    // A store key of no AES length makes every encryption fail.
-    const auto file = folder_ / "bad-settings.json";
-    std::ofstream(file) << R"({"prefs_aes_key": "too short", "prefs_marker": "pomvex.prefs.v1"})";
-    Engine::SettingsOptions options;
-    options.baseFile = file;
-    options.environment = [](const std::string&) -> std::optional<std::string> {
-        return std::nullopt;
+TEST_F(GameHelperStoreTest, AStoreKeyThatIsNotAnAes256KeyIsRefusedAndNothingIsTaken) {
+    // A key of no AES length would store every value in the clear, one of 16 or 24 characters
+    // would pick a weaker cipher, and non-ASCII text is not 32 key bytes of 32 characters.
+    struct KeyCase {
+        const char* what;
+        const char* settings;
     };
-    GameHelper::UseSettings(Engine::Settings::Load(options));
-
+    const KeyCase cases[] = {
+        {"missing", R"({"prefs_marker": "pomvex.prefs.v1"})"},
+        {"empty", R"({"prefs_aes_key": "", "prefs_marker": "pomvex.prefs.v1"})"},
+        {"too short", R"({"prefs_aes_key": "too short", "prefs_marker": "pomvex.prefs.v1"})"},
+        {"16 characters",
+         R"({"prefs_aes_key": "sixteen-chars-k!", "prefs_marker": "pomvex.prefs.v1"})"},
+        {"24 characters",
+         R"({"prefs_aes_key": "twenty-four-characters-k", "prefs_marker": "pomvex.prefs.v1"})"},
+        {"32 bytes of 24 characters", R"({"prefs_aes_key": "sixteen-chars-k!éééééééé",)"
+                                      R"( "prefs_marker": "pomvex.prefs.v1"})"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder_ / "bad-settings.json";
+        std::ofstream(file) << c.settings;
+        Engine::SettingsOptions options;
+        options.baseFile = file;
+        options.environment = [](const std::string&) -> std::optional<std::string> {
+            return std::nullopt;
+        };
+        try {
+            GameHelper::UseSettings(Engine::Settings::Load(options));
+            ADD_FAILURE() << "the key was taken";
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("prefs_aes_key"), std::string::npos) << message;
+            for (const char* value : {"too short", "sixteen", "twenty-four"})
+                EXPECT_EQ(message.find(value), std::string::npos) << message;
+        }
+    }
+    // The store keeps the key it had: a value is still written under it.
     GameHelper::SetPlayerPrefForString("text", "kept");
-    GameHelper::SetPlayerPrefForInt("number", 9);
-    EXPECT_EQ(PlayerPrefs::GetString("text"), "kept");
-    EXPECT_EQ(PlayerPrefs::GetString("text.sk", "missing"), "");
-    EXPECT_EQ(PlayerPrefs::GetInt("number"), 9);
+    EXPECT_EQ(PlayerPrefs::GetString("text.sk"), kMarker);
     EXPECT_EQ(GameHelper::GetPlayerPrefForString("text"), "kept");
-    EXPECT_EQ(GameHelper::GetPlayerPrefForInt("number"), 9);
-    ASSERT_EQ(recorder_.reports.size(), 2u);
-    for (const std::string& message : recorder_.Messages())
-        EXPECT_EQ(message.find("too short"), std::string::npos);
+    EXPECT_TRUE(recorder_.reports.empty());
 }
 
 TEST_F(GameHelperStoreTest, BuiltInResourcesAreDecryptedWithTheStoreKey) {
@@ -137,7 +161,9 @@ TEST(GameHelperSettingsTest, AMarkerThatCouldBeReadAsAKeyIsRefused) {
         SCOPED_TRACE(marker);
         const auto file = std::filesystem::temp_directory_path() /
                           ("pomvex-marker-" + std::to_string(getpid()) + ".json");
-        std::ofstream(file) << R"({"prefs_aes_key": "k", "prefs_marker": ")" << marker << R"("})";
+        std::ofstream(file)
+            << R"({"prefs_aes_key": "0123456789abcdef0123456789abcdef", "prefs_marker": ")"
+            << marker << R"("})";
         Engine::SettingsOptions options;
         options.baseFile = file;
         options.environment = [](const std::string&) -> std::optional<std::string> {
