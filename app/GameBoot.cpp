@@ -18,6 +18,7 @@
 #include "src/game/SOCenter.h"
 #include "src/game/SkinLoader.h"
 #include "src/game/SoundPresenter.h"
+#include "src/net/URLHelper.h"
 #include "src/platform/CrashReportHelper.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
@@ -47,7 +48,9 @@ void GameBoot::LoadSettings(const GameBootOptions& options) {
     settingsOptions.baseFile = std::filesystem::path(options.contentDir) / "settings.json";
     if (!options.settingsFile.empty())
         settingsOptions.arguments = {"--settings", options.settingsFile};
-    Game::Helper::GameHelper::UseSettings(Engine::Settings::Load(settingsOptions));
+    const Engine::Settings settings = Engine::Settings::Load(settingsOptions);
+    Game::Helper::GameHelper::UseSettings(settings);
+    Pelk::Global::URLHelper::UseSettings(settings);
 }
 
 void GameBoot::Start(const GameBootOptions& options) {

@@ -127,6 +127,11 @@ std::string BaseUtilities::GetXCode(uint32_t s, const std::string& u, int32_t l,
 
 // ---- time ----
 
+bool BaseUtilities::UseIDFAAvailable() {
+    const Sources& s = sources();
+    return s.useIDFAAvailable && s.useIDFAAvailable();
+}
+
 int64_t BaseUtilities::GetClientMillisecondTimestamp() {
     const Sources& s = sources();
     return s.clientMilliseconds ? s.clientMilliseconds() : SystemMilliseconds();

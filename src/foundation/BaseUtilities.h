@@ -92,6 +92,8 @@ public:
     static std::string GetCarrier() { return {}; }
     static std::string GetCarrierCode() { return {}; }
     static std::string GetIDFA() { return {}; }
+    // Whether the advertising id may be used (the consent step's answer; no until it is installed).
+    static bool UseIDFAAvailable();
     // The integrity token ("jms", code) for the time stamp ts, or none without a device id or code.
     static std::optional<std::pair<std::string, std::string>> JiaMuSi(int64_t ts);
     static std::string GetXCode(uint32_t s, const std::string& u, int32_t l, int64_t t, int64_t st);

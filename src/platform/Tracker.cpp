@@ -40,6 +40,17 @@ void Tracker::Send(Category category, Event eventName, const std::string& label,
     records.push_back({c + "_" + e, label, extra});
 }
 
+void Tracker::SendStr(const std::string& category, const std::string& eventName,
+                      const std::string& label, std::optional<ExtraValue> value,
+                      std::optional<Extras> extra) {
+    if (category.empty() || eventName.empty() || label.empty()) return;
+    Extras fields = extra ? std::move(*extra) : Extras{};
+    if (value) fields["value"] = std::move(*value);
+    auto& records = Records();
+    if (records.size() >= 1000) records.erase(records.begin());
+    records.push_back({category + "_" + eventName, label, std::move(fields)});
+}
+
 const std::vector<Tracker::Record>& Tracker::Recent() { return Records(); }
 
 void Tracker::ClearRecent() { Records().clear(); }

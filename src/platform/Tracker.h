@@ -22,6 +22,14 @@ public:
 
     static void Send(Category category, Event eventName, const std::string& label,
                      std::optional<double> value = std::nullopt, const Extras& extra = {});
+    // Queues the event named category + "_" + eventName; a value is kept in the extras under "value".
+    // An empty category, event name or label drops the event.
+    static void SendStr(const std::string& category, const std::string& eventName,
+                        const std::string& label, std::optional<ExtraValue> value = std::nullopt,
+                        std::optional<Extras> extra = std::nullopt);
+    // The attribution SDK's id of this install. Until the attribution SDK is linked in there is
+    // none, and the id is the empty text.
+    static std::string AttributionId() { return {}; }
     static std::string ToDescription(Category category);
     static std::string ToDescription(Event eventName);
 

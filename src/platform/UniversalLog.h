@@ -51,6 +51,10 @@ public:
 
     static void SendLog(Event /*event*/, Label /*label*/,
                         const std::optional<Extra>& /*extra*/ = std::nullopt) {}
+    // The feedback the player sent: event Feedback, label Send, extras {"content": content}.
+    static void SendLogFeedback(const std::string& content) {
+        SendLog(Event::Feedback, Label::Send, Extra{{"content", content}});
+    }
     // Sets "dialog" = dialogName in the extras, then logs the event Dialog with the label.
     static void SendLogDialog(Label label, const std::string& dialogName,
                               std::optional<Extra> extra = std::nullopt) {

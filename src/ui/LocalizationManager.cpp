@@ -12,6 +12,8 @@
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/LocalizedTextSource.h"
+#include "src/net/ErrorInfo.h"
+#include "src/net/URLHelper.h"
 
 namespace Pelk::Global::Localization {
 
@@ -46,6 +48,15 @@ void LocalizationManager::Awake() {
             return manager ? manager->GetLocalizedValueWithArgs(key, args)
                            : GetLocalizedStringValueWithArgs(MISSING_TEXT_STRING, args);
         });
+    // Requests carry the stored language, and the network's default error text comes from the
+    // tables; both read nothing once the manager is gone.
+    Pelk::Global::URLHelper::SetLanguageSource([]() -> std::optional<std::string> {
+        return IsNotNull() ? GetStoredLanguageStr() : std::nullopt;
+    });
+    Pelk::Network::ErrorInfo::SetLocalizer([](std::string_view key) {
+        LocalizationManager* manager = Instance();
+        return manager ? manager->GetLocalizedValue(key) : std::string(MISSING_TEXT_STRING);
+    });
 }
 
 void LocalizationManager::ApplyCulture() {
