@@ -124,12 +124,17 @@ void World::DestroyNow(Object* object) {
 }
 
 void World::DestroyImmediate(Object* object) {
-    if (!object) return;
+    if (!object || Finalized(object)) return;
+    // The callbacks run now; the memory stays until the end-of-frame pass, so a pass over the
+    // behaviours, the destroy queue or a caller further up the stack never meets a freed object.
     Destroy(object);
-    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), object),
-                        destroyQueue_.end());
     DestroyNow(object);
-    RemoveFinalized();
+}
+
+bool World::Finalized(const Object* object) {
+    if (auto* go = dynamic_cast<const GameObject*>(object)) return go->finalized_;
+    if (auto* c = dynamic_cast<const Component*>(object)) return c->finalized_;
+    return false;
 }
 
 void World::FlushDestroyed() {
@@ -142,7 +147,9 @@ void World::FlushDestroyed() {
 }
 
 void World::RemoveFinalized() {
-    if (!anyFinalized_) return;
+    // Called from inside a pass over the behaviours (a callback flushing), the removal waits
+    // for the pass to end: the pass holds pointers into what would be freed.
+    if (!anyFinalized_ || passDepth_ > 0) return;
     anyFinalized_ = false;
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](MonoBehaviour* b) { return b->finalized_; }),
@@ -166,8 +173,9 @@ void World::RemoveFinalized() {
 
 void World::DestroyAll() {
     for (int pass = 0; pass < 8 && !objects_.empty(); ++pass) {
-        for (auto& go : objects_)
-            if (!go->transform_->parent_) Destroy(go.get());
+        // Index loop: a destroy action may create objects, which are destroyed in the next pass.
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (!objects_[i]->transform_->parent_) Destroy(objects_[i].get());
         FlushDestroyed();
     }
     destroyQueue_.clear();
@@ -256,9 +264,11 @@ std::vector<Scene*> World::LoadedScenes() const {
 }
 
 void World::ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool needStarted) {
-    // Behaviours added during the pass are appended and wait for the next one.
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
+    // The list only grows during the pass (removal waits for its end); behaviours added during
+    // the pass are appended and wait for the next one.
+    PassGuard pass{passDepth_};
+    const size_t end = behaviours_.size();
+    for (size_t i = 0; i < end; ++i) {
         MonoBehaviour* b = behaviours_[i];
         if (b->IsDestroyed() || (needStarted && !b->started_) || !b->isActiveAndEnabled()) continue;
         fn(*b);
@@ -267,6 +277,7 @@ void World::ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool
 
 void World::RunStart() {
     // Behaviours made by a Start are started in the same pass.
+    PassGuard pass{passDepth_};
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         MonoBehaviour* b = behaviours_[i];
         if (b->started_ || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
@@ -287,28 +298,27 @@ void World::RunFixedUpdate() {
     ForEachBehaviour([](MonoBehaviour& b) { b.FixedUpdate(); }, true);
 }
 
-namespace {
-void SendToActive(std::vector<MonoBehaviour*>& list,
-                  const std::function<void(MonoBehaviour&)>& fn) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = list[i];
+void World::SendToActive(const std::function<void(MonoBehaviour&)>& fn) {
+    // As ForEachBehaviour: removal waits for the end of the pass, additions for the next one.
+    PassGuard pass{passDepth_};
+    const size_t end = behaviours_.size();
+    for (size_t i = 0; i < end; ++i) {
+        MonoBehaviour* b = behaviours_[i];
         if (b->IsDestroyed() || !b->gameObject().activeInHierarchy()) continue;
         fn(*b);
     }
 }
-} // namespace
 
 void World::SendApplicationPause(bool paused) {
-    SendToActive(behaviours_, [paused](MonoBehaviour& b) { b.OnApplicationPause(paused); });
+    SendToActive([paused](MonoBehaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void World::SendApplicationFocus(bool focused) {
-    SendToActive(behaviours_, [focused](MonoBehaviour& b) { b.OnApplicationFocus(focused); });
+    SendToActive([focused](MonoBehaviour& b) { b.OnApplicationFocus(focused); });
 }
 
 void World::SendApplicationQuit() {
-    SendToActive(behaviours_, [](MonoBehaviour& b) { b.OnApplicationQuit(); });
+    SendToActive([](MonoBehaviour& b) { b.OnApplicationQuit(); });
 }
 
 void Destroy(Object* object) {

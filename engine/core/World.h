@@ -31,7 +31,8 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent);
     // Marks the object (and its children) or component destroyed now; removal waits for the end of the frame.
     void Destroy(Object* object);
-    // Destroys at once, running OnDisable/OnDestroy now.
+    // Destroys at once, running OnDisable/OnDestroy now; the memory is released with the
+    // rest of the frame's destroyed objects at the end of the frame.
     void DestroyImmediate(Object* object);
     void DontDestroyOnLoad(GameObject& object);
     // Removes what was destroyed this frame, running OnDisable and OnDestroy first.
@@ -99,7 +100,18 @@ private:
     void RemoveFinalized();
     Scene& NewScene(const std::string& name);
     void ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool needStarted);
+    void SendToActive(const std::function<void(MonoBehaviour&)>& fn);
     void DestroyNow(Object* object);
+    static bool Finalized(const Object* object);
+
+    // Counts the passes over the behaviours under way; memory is not released while one runs.
+    struct PassGuard {
+        int& depth;
+        explicit PassGuard(int& d) : depth(d) { ++depth; }
+        ~PassGuard() { --depth; }
+        PassGuard(const PassGuard&) = delete;
+        PassGuard& operator=(const PassGuard&) = delete;
+    };
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<MonoBehaviour*> behaviours_;
@@ -113,6 +125,7 @@ private:
     std::vector<std::pair<std::shared_ptr<detail::ObjectState>, Component*>> pendingActivation_;
     int nextSceneHandle_ = 0;
     int constructionDepth_ = 0;
+    int passDepth_ = 0;
     bool anyFinalized_ = false; // something awaits removal (skips the removal pass otherwise)
     bool playing_ = true;
     World* previous_ = nullptr;

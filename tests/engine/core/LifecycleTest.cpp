@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -147,6 +149,96 @@ TEST_F(LifecycleTest, DestroyedHandleReadsNullAtOnceWhileRemovalWaitsForEndOfFra
     EXPECT_TRUE(ref == nullptr);
     EXPECT_EQ(d.objectsAfterDestroy, 1u); // the victim is already absent from live lookups
     EXPECT_EQ(g_log, (Log{"a.Update", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateOfAParentAfterDestroyOfItsChild) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    AddRecorder(parent, "p");
+    AddRecorder(child, "c");
+    rt.RunFrames(1);
+    g_log.clear();
+
+    Destroy(child);
+    DestroyImmediate(&parent);
+    // The callbacks ran at once, each once; the queued child is not visited again when the
+    // frame ends and releases both.
+    EXPECT_EQ(g_log, (Log{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    rt.RunFrames(1);
+    EXPECT_EQ(g_log.size(), 4u);
+    EXPECT_TRUE(rt.world().Objects().empty());
+}
+
+// A behaviour that, in one chosen callback, destroys two objects at once (one whose behaviour
+// came before it in the pass, one after) and creates a new behaviour.
+class Wrecker : public MonoBehaviour {
+public:
+    std::function<void()> act;
+    void Run() {
+        if (auto a = std::exchange(act, nullptr)) a();
+    }
+    void Update() override { Run(); }
+    void LateUpdate() override { Run(); }
+    void FixedUpdate() override { Run(); }
+    void OnApplicationPause(bool) override { Run(); }
+    void OnApplicationFocus(bool) override { Run(); }
+    void OnApplicationQuit() override { Run(); }
+};
+
+// Counts every per-frame and application callback it receives.
+class Tally : public MonoBehaviour {
+public:
+    int calls = 0;
+    void Update() override { ++calls; }
+    void LateUpdate() override { ++calls; }
+    void FixedUpdate() override { ++calls; }
+    void OnApplicationPause(bool) override { ++calls; }
+    void OnApplicationFocus(bool) override { ++calls; }
+    void OnApplicationQuit() override { ++calls; }
+};
+
+TEST_F(LifecycleTest, DestroyImmediateDuringAPassSkipsNoBystanderAndRunsNoneTwice) {
+    struct Case {
+        const char* pass;
+        std::function<void(Runtime&)> run; // runs exactly one pass of the callback
+    };
+    const std::vector<Case> cases = {
+        {"Update", [](Runtime& r) { r.world().RunUpdate(); }},
+        {"LateUpdate", [](Runtime& r) { r.world().RunLateUpdate(); }},
+        {"FixedUpdate", [](Runtime& r) { r.world().RunFixedUpdate(); }},
+        {"OnApplicationPause", [](Runtime& r) { r.SendApplicationPause(true); }},
+        {"OnApplicationFocus", [](Runtime& r) { r.SendApplicationFocus(false); }},
+        {"OnApplicationQuit", [](Runtime& r) { r.SendApplicationQuit(); }},
+    };
+    for (const Case& c : cases) {
+        Runtime local;
+        GameObject& early = GameObject::Create("early");
+        Tally& earlyTally = early.AddComponent<Tally>();
+        Wrecker& wrecker = GameObject::Create("wrecker").AddComponent<Wrecker>();
+        Tally& first = GameObject::Create("first").AddComponent<Tally>();
+        Tally& second = GameObject::Create("second").AddComponent<Tally>();
+        GameObject& late = GameObject::Create("late");
+        Ref<Tally> lateTally(late.AddComponent<Tally>());
+        local.RunFrames(1); // everyone starts
+        for (Tally* t : {&earlyTally, &first, &second}) t->calls = 0;
+        lateTally->calls = 0;
+
+        Tally* added = nullptr;
+        wrecker.act = [&] {
+            DestroyImmediate(&early);
+            DestroyImmediate(&late);
+            added = &GameObject::Create("added").AddComponent<Tally>();
+        };
+        c.run(local);
+        EXPECT_EQ(earlyTally.calls, 1) << c.pass; // ran before the wrecker, memory still held
+        EXPECT_EQ(first.calls, 1) << c.pass;
+        EXPECT_EQ(second.calls, 1) << c.pass;
+        EXPECT_FALSE(lateTally) << c.pass;
+        ASSERT_NE(added, nullptr) << c.pass;
+        EXPECT_EQ(added->calls, 0) << c.pass << ": a behaviour made during the pass waits";
+        local.RunFrames(1); // the end of the frame releases the two destroyed objects
+        EXPECT_EQ(local.world().Objects().size(), 4u) << c.pass;
+    }
 }
 
 TEST_F(LifecycleTest, InstantiateWiresTheTreeBeforeAwake) {
