@@ -2,7 +2,8 @@
 """Fails when a source file includes across the layers the wrong way.
 
 The layers point downward only: engine/ <- sdk/ <- src/ <- app/. The engine never includes the
-system; sdk/ never includes src/; src/ never includes the platform libraries (SDL, Box2D, libcurl,
+system; sdk/ never includes src/; server/ includes the engine only, so it reads and writes the wire
+formats on its own; src/ never includes the platform libraries (SDL, Box2D, libcurl,
 Boost.Beast), which only the engine wraps.
 """
 import pathlib
@@ -16,6 +17,7 @@ PLATFORM = re.compile(r"^(SDL2?/|SDL[_.]|box2d/|curl/|boost/beast)")
 RULES = {
     "engine": lambda inc: inc.startswith(("src/", "sdk/", "app/", "server/")),
     "sdk": lambda inc: inc.startswith(("src/", "app/")),
+    "server": lambda inc: inc.startswith(("src/", "sdk/", "app/")),
     "src": lambda inc: inc.startswith(("app/",)) or bool(PLATFORM.match(inc)),
 }
 

@@ -1,0 +1,116 @@
+#include "engine/net/WebRequestService.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebTransfer.h"
+
+namespace Engine {
+
+namespace {
+
+CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
+
+void InitialiseLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+WebRequestService::WebRequestService(Runtime& runtime) : runtime_(runtime) {
+    InitialiseLibraryOnce();
+    multi_ = curl_multi_init();
+    hook_ = runtime_.AddHook(Phase::Network, [this] { Pump(); });
+}
+
+WebRequestService::~WebRequestService() {
+    runtime_.RemoveHook(hook_);
+    for (auto& transfer : transfers_) {
+        curl_multi_remove_handle(Multi(multi_), transfer->easy());
+        transfer->Discard();
+    }
+    transfers_.clear();
+    ended_.clear();
+    curl_multi_cleanup(Multi(multi_));
+}
+
+WebRequestService& WebRequestService::Current() {
+    return Runtime::Current().Service<WebRequestService>();
+}
+
+void WebRequestService::Start(const std::shared_ptr<WebRequest>& request) {
+    auto transfer = std::make_unique<WebTransfer>(request);
+    if (!transfer->Prepare() ||
+        curl_multi_add_handle(Multi(multi_), transfer->easy()) != CURLM_OK) {
+        if (!request->isDone())
+            request->Finish(WebRequestResult::ConnectionError, "Cannot start the transfer");
+        ended_.push_back(request);
+        return;
+    }
+    transfers_.push_back(std::move(transfer));
+}
+
+void WebRequestService::Abort(WebRequest& request) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                           [&](const auto& t) { return t->request().get() == &request; });
+    if (it == transfers_.end()) return;
+    std::unique_ptr<WebTransfer> transfer = std::move(*it);
+    transfers_.erase(it);
+    curl_multi_remove_handle(Multi(multi_), transfer->easy());
+    transfer->Cancel();
+    ended_.push_back(transfer->request());
+}
+
+void WebRequestService::ReadFinished() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        CURLcode code = message->data.result;
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [&](const auto& t) { return t->easy() == easy; });
+        if (it == transfers_.end()) continue;
+        std::unique_ptr<WebTransfer> transfer = std::move(*it);
+        transfers_.erase(it);
+        curl_multi_remove_handle(Multi(multi_), easy);
+        transfer->Complete(code);
+        ended_.push_back(transfer->request());
+    }
+}
+
+void WebRequestService::Deliver() {
+    // Progress first, then completions of the requests that had ended when this delivery began;
+    // a request that ends inside a completion is delivered at the next one.
+    std::vector<std::shared_ptr<WebRequest>> live;
+    live.reserve(transfers_.size());
+    for (auto& transfer : transfers_) live.push_back(transfer->request());
+    for (auto& request : live) request->ReportProgress();
+
+    auto batch = std::move(ended_);
+    ended_.clear();
+    for (auto& request : batch) request->ReportProgress();
+    for (auto& request : batch) request->RunCompletions();
+}
+
+void WebRequestService::Pump() {
+    if (!transfers_.empty()) {
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+        ReadFinished();
+    }
+    if (!transfers_.empty() || !ended_.empty()) Deliver();
+}
+
+void WebRequestService::Wait(double maxWaitSeconds) {
+    if (transfers_.empty() || !ended_.empty() || maxWaitSeconds <= 0) return;
+    int ready = 0;
+    int wait = static_cast<int>(std::ceil(maxWaitSeconds * 1000.0));
+    curl_multi_poll(Multi(multi_), nullptr, 0, wait, &ready);
+}
+
+} // namespace Engine

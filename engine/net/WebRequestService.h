@@ -1,0 +1,53 @@
+#pragma once
+// Engine::WebRequestService: the transfers of one runtime on libcurl's multi interface. Every frame
+// its Network-phase hook moves the transfers on without blocking, then delivers, in the order the
+// requests finished, each completion and any progress to the main thread. One per runtime, made on
+// the first Send; when the runtime ends, transfers still in flight are dropped without completions
+// and their partial files are removed.
+//
+// The transfer library does its socket work inside Pump, on the main thread; name resolution runs
+// on the library's own resolver threads. Main thread only.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/Runtime.h"
+
+namespace Engine {
+
+class WebRequest;
+class WebTransfer;
+
+class WebRequestService {
+public:
+    explicit WebRequestService(Runtime& runtime);
+    ~WebRequestService();
+    WebRequestService(const WebRequestService&) = delete;
+    WebRequestService& operator=(const WebRequestService&) = delete;
+
+    static WebRequestService& Current();
+
+    // Moves every transfer on and delivers what finished; the Network-phase hook.
+    void Pump();
+    // Blocks at most maxWaitSeconds until a transfer in flight has socket activity (returns at once
+    // when none is in flight); delivers nothing: the next frame does. For loops without a frame
+    // pace, such as tests on the manual clock and benchmarks.
+    void Wait(double maxWaitSeconds);
+    std::size_t activeCount() const { return transfers_.size(); }
+
+private:
+    friend class WebRequest;
+    void Start(const std::shared_ptr<WebRequest>& request);
+    void Abort(WebRequest& request);
+    void ReadFinished();
+    void Deliver();
+
+    Runtime& runtime_;
+    Runtime::HookId hook_;
+    void* multi_ = nullptr; // CURLM*, kept out of this header
+    std::vector<std::unique_ptr<WebTransfer>> transfers_;
+    // Ended requests whose completions run in the next delivery, in the order they ended.
+    std::vector<std::shared_ptr<WebRequest>> ended_;
+};
+
+} // namespace Engine

@@ -1,0 +1,349 @@
+#include "engine/net/WebTransfer.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <system_error>
+
+#include "engine/net/WebRequest.h"
+
+namespace Engine {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string StripBrackets(const std::string& host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        return host.substr(1, host.size() - 2);
+    return host;
+}
+
+bool IsIpLiteral(const std::string& host) {
+    unsigned char buffer[16];
+    std::string bare = StripBrackets(host);
+    return ::inet_pton(AF_INET, bare.c_str(), buffer) == 1 ||
+           ::inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
+}
+
+// Loopback: "localhost", 127.0.0.0/8 and ::1. Only these may be reached over plain http.
+bool IsLoopbackHost(const std::string& host) {
+    std::string bare = Lower(StripBrackets(host));
+    if (bare == "localhost") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, bare.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, bare.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+struct HostAndPort {
+    std::string host; // IPv6 in brackets
+    std::string port; // may be empty
+};
+
+// "IP", "IP:PORT", "[IPv6]:PORT" or a bare IPv6; nullopt when the host is not an IP literal or
+// the port is not a number from 1 to 65535.
+std::optional<HostAndPort> ParseAddress(const std::string& address) {
+    HostAndPort out;
+    if (address.empty()) return std::nullopt;
+    if (address.front() == '[') {
+        size_t close = address.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        out.host = address.substr(0, close + 1);
+        std::string rest = address.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') return std::nullopt;
+            out.port = rest.substr(1);
+        }
+    } else if (std::count(address.begin(), address.end(), ':') == 1) {
+        size_t colon = address.find(':');
+        out.host = address.substr(0, colon);
+        out.port = address.substr(colon + 1);
+    } else if (address.find(':') != std::string::npos) {
+        out.host = "[" + address + "]";
+    } else {
+        out.host = address;
+    }
+    if (!IsIpLiteral(out.host)) return std::nullopt;
+    if (!out.port.empty()) {
+        if (out.port.size() > 5 || !std::all_of(out.port.begin(), out.port.end(),
+                                                [](unsigned char c) { return std::isdigit(c); }))
+            return std::nullopt;
+        int port = std::stoi(out.port);
+        if (port < 1 || port > 65535) return std::nullopt;
+    }
+    return out;
+}
+
+// The request's URL as sent: one without a scheme goes over https.
+std::string EffectiveUrl(const std::string& url) {
+    if (url.find("://") == std::string::npos) return "https://" + url;
+    return url;
+}
+
+std::string Trim(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// The failure in words, for the request's error text.
+std::string DescribeFailure(CURLcode code, const char* detail) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return "Request timeout";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "Cannot resolve destination host";
+        case CURLE_COULDNT_CONNECT:
+            return "Cannot connect to destination host";
+        case CURLE_GOT_NOTHING:
+            return "Received no data in response";
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return "Unable to complete SSL connection";
+        default:
+            break;
+    }
+    std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+    return text;
+}
+
+} // namespace
+
+WebTransfer::WebTransfer(std::shared_ptr<WebRequest> request) : request_(std::move(request)) {}
+
+WebTransfer::~WebTransfer() {
+    CloseFile();
+    if (easy_) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headers_);
+    curl_slist_free_all(connectTo_);
+}
+
+bool WebTransfer::CheckTransport(const std::string& url, std::string& refusal) const {
+    CURLU* parsed = curl_url();
+    std::string scheme, host;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    if (ok) {
+        char* part = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = Lower(part);
+        curl_free(part);
+        part = nullptr;
+        if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(parsed);
+    if (!ok) {
+        refusal = "Malformed URL";
+        return false;
+    }
+    if (scheme == "https" || scheme == "file") return true;
+    if (scheme != "http") {
+        refusal = "Unsupported protocol";
+        return false;
+    }
+    // Plain http carries everything in the clear: only for this machine.
+    bool loopback = IsLoopbackHost(host);
+    if (loopback && !request_->connectTo().empty()) {
+        auto pinned = ParseAddress(request_->connectTo());
+        loopback = pinned && IsLoopbackHost(pinned->host);
+    }
+    if (!loopback)
+        refusal = "Insecure connection not allowed: http only reaches loopback addresses";
+    return loopback;
+}
+
+bool WebTransfer::Prepare() {
+    WebRequest& request = *request_;
+    effectiveUrl_ = EffectiveUrl(request.url());
+    if (!request.connectTo().empty() && !ParseAddress(request.connectTo())) {
+        request.Finish(WebRequestResult::ConnectionError, "Invalid connect-to address");
+        return false;
+    }
+    std::string refusal;
+    if (!CheckTransport(effectiveUrl_, refusal)) {
+        request.Finish(WebRequestResult::ConnectionError, refusal);
+        return false;
+    }
+    easy_ = curl_easy_init();
+    if (!easy_) {
+        request.Finish(WebRequestResult::ConnectionError, "Out of memory");
+        return false;
+    }
+    curl_easy_setopt(easy_, CURLOPT_URL, effectiveUrl_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (request.timeout() > 0)
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::ceil(request.timeout() * 1000.0)));
+
+    const std::string& method = request.method();
+    const std::string& body = request.uploadData();
+    if (method == WebRequest::kGet && body.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
+        if (method != WebRequest::kPost)
+            curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    for (const WebHeader& h : request.requestHeaders())
+        headers_ = curl_slist_append(headers_, (h.first + ": " + h.second).c_str());
+    // No "Expect: 100-continue" round trip, and no form content type the caller did not ask for.
+    headers_ = curl_slist_append(headers_, "Expect:");
+    if (!request.GetRequestHeader("Content-Type"))
+        headers_ = curl_slist_append(headers_, "Content-Type:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+
+    if (!request.connectTo().empty()) {
+        auto pinned = ParseAddress(request.connectTo());
+        // Any host and port of the URL go to the pinned address; TLS still checks the URL's host.
+        std::string entry = "::" + pinned->host + ":" + pinned->port;
+        connectTo_ = curl_slist_append(connectTo_, entry.c_str());
+        curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
+    }
+
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+
+    if (request.downloadFile()) {
+        partialFile_ = *request.downloadFile();
+        partialFile_ += ".download";
+        file_ = std::fopen(partialFile_.c_str(), "wb");
+        if (!file_) {
+            partialFile_.clear();
+            request.Finish(WebRequestResult::DataProcessingError, "Cannot open the download file");
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<WebTransfer*>(self);
+    size_t bytes = size * count;
+    WebRequest& request = *transfer->request_;
+    if (transfer->file_) {
+        if (std::fwrite(data, 1, bytes, transfer->file_) != bytes) {
+            transfer->fileFailed_ = true;
+            return 0; // libcurl stops with a write error
+        }
+    } else {
+        request.downloadData_.append(data, bytes);
+    }
+    request.downloadedBytes_ += bytes;
+    return bytes;
+}
+
+size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<WebTransfer*>(self);
+    size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    WebRequest& request = *transfer->request_;
+    if (line.substr(0, 5) == "HTTP/") {
+        // A new reply begins (after a redirect or an interim reply): only the last one counts.
+        request.responseHeaders_.clear();
+        transfer->statusLine_ = Trim(line);
+        return bytes;
+    }
+    size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0)
+        request.responseHeaders_.emplace_back(Trim(line.substr(0, colon)),
+                                              Trim(line.substr(colon + 1)));
+    return bytes;
+}
+
+int WebTransfer::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t /*downloaded*/,
+                            curl_off_t uploadTotal, curl_off_t uploaded) {
+    auto* transfer = static_cast<WebTransfer*>(self);
+    WebRequest& request = *transfer->request_;
+    request.downloadTotal_ = downloadTotal > 0 ? static_cast<std::uint64_t>(downloadTotal) : 0;
+    request.uploadTotal_ = uploadTotal > 0 ? static_cast<std::uint64_t>(uploadTotal) : 0;
+    request.uploadedBytes_ = uploaded > 0 ? static_cast<std::uint64_t>(uploaded) : 0;
+    return 0;
+}
+
+void WebTransfer::CloseFile() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!partialFile_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(partialFile_, ec);
+        partialFile_.clear();
+    }
+}
+
+void WebTransfer::Complete(CURLcode code) {
+    WebRequest& request = *request_;
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    request.responseCode_ = status;
+
+    WebRequestResult result = WebRequestResult::Success;
+    std::string error;
+    if (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING || fileFailed_) {
+        result = WebRequestResult::DataProcessingError;
+        error =
+            fileFailed_ ? "Cannot write the download file" : DescribeFailure(code, errorBuffer_);
+    } else if (code != CURLE_OK) {
+        result = WebRequestResult::ConnectionError;
+        error = DescribeFailure(code, errorBuffer_);
+    } else if (status >= 400) {
+        result = WebRequestResult::ProtocolError;
+        error = statusLine_.empty() ? "HTTP error " + std::to_string(status) : statusLine_;
+    }
+
+    if (file_) {
+        bool flushed = std::fflush(file_) == 0;
+        std::fclose(file_);
+        file_ = nullptr;
+        if (result == WebRequestResult::Success) {
+            std::error_code ec;
+            if (flushed) std::filesystem::rename(partialFile_, *request.downloadFile(), ec);
+            if (!flushed || ec) {
+                result = WebRequestResult::DataProcessingError;
+                error = "Cannot write the download file";
+            } else {
+                partialFile_.clear(); // committed: nothing to remove
+            }
+        }
+    }
+    CloseFile();
+    request.Finish(result, std::move(error));
+}
+
+void WebTransfer::Cancel() {
+    CloseFile();
+    request_->aborted_ = true;
+    request_->Finish(WebRequestResult::ConnectionError, "Request aborted");
+}
+
+void WebTransfer::Discard() { CloseFile(); }
+
+} // namespace Engine

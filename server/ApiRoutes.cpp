@@ -1,0 +1,90 @@
+#include "server/ApiRoutes.h"
+
+#include <nlohmann/json.hpp>
+
+namespace PomvexServer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+ScriptedReply Failure(int status, const char* message) {
+    Json envelope;
+    envelope["status"] = 0;
+    envelope["err_code"] = status;
+    envelope["message"] = message;
+    return ScriptedReply::Json(envelope.dump(), status);
+}
+
+std::string TextMember(const Json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+} // namespace
+
+ApiRoutes::ApiRoutes(ServerStore& store, std::function<std::int64_t()> serverNowMs)
+    : store_(store), now_(std::move(serverNowMs)) {}
+
+ScriptedReply ApiRoutes::Answer(const RecordedRequest& request) const {
+    const std::string& path = request.path;
+    const bool get = request.method == "GET";
+    const bool post = request.method == "POST";
+    if (path == "/common/init/config")
+        return get ? ScriptedReply::Json(R"({"status":1,"data":{"gdpr":false}})")
+                   : Failure(405, "method not allowed");
+    if (path == "/common/unique_device_id")
+        return get ? UniqueDeviceId(request) : Failure(405, "method not allowed");
+    if (path == "/common/prompt")
+        return get ? ScriptedReply::Json(R"({"status":1,"data":{"id":""}})")
+                   : Failure(405, "method not allowed");
+    if (path == "/common/feedback")
+        return post ? Feedback(request) : Failure(405, "method not allowed");
+    if (path == "/common/push/token")
+        return post ? ScriptedReply::Json(R"({"status":1})") : Failure(405, "method not allowed");
+    if (path == "/service/log/event")
+        return post ? LogEvent(request) : Failure(405, "method not allowed");
+    return Failure(404, "not found");
+}
+
+ScriptedReply ApiRoutes::UniqueDeviceId(const RecordedRequest& request) const {
+    IssuedIdentity identity = store_.IdentityFor(request.Query("install_id").value_or(""),
+                                                 request.Query("unique_device_id").value_or(""),
+                                                 request.Query("auid").value_or(""), now_());
+    Json data;
+    data["unique_device_id"] = identity.uniqueDeviceId;
+    data["auid"] = identity.auid;
+    data["user_ts"] = identity.userTs;
+    data["wqms"] = true;
+    Json envelope;
+    envelope["status"] = 1;
+    envelope["data"] = std::move(data);
+    return ScriptedReply::Json(envelope.dump());
+}
+
+ScriptedReply ApiRoutes::Feedback(const RecordedRequest& request) const {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("content")) return Failure(400, "bad request");
+    store_.AddFeedback({TextMember(body, "content"), TextMember(body, "email"),
+                        TextMember(body, "extra"), TextMember(body, "client_id")},
+                       now_());
+    return ScriptedReply::Json(R"({"status":1,"data":{}})");
+}
+
+ScriptedReply ApiRoutes::LogEvent(const RecordedRequest& request) const {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_array())
+        return Failure(400, "bad request");
+    for (const Json& record : body["data"]) {
+        if (!record.is_object()) continue;
+        std::string logId = TextMember(record, "log_id");
+        if (logId.empty()) continue;
+        store_.AddLog(
+            {logId, TextMember(record, "label"), TextMember(record, "event"), record.dump()},
+            now_());
+    }
+    return ScriptedReply::Json(R"({"status":1})");
+}
+
+} // namespace PomvexServer

@@ -1,0 +1,177 @@
+#include "server/GameServer.h"
+
+#include <stdexcept>
+
+#include "server/GameServerImpl.h"
+#include "server/HttpListener.h"
+#include "server/IntegrityToken.h"
+
+namespace PomvexServer {
+
+namespace {
+
+std::int64_t MachineNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+GameServer::Impl::Impl(GameServerOptions opts)
+    : options(std::move(opts)),
+      store(options.dataFolder),
+      routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }) {
+    clockOffsetMs = options.clockOffset.count();
+    listenerSpecs.emplace_back(options.address, options.port);
+}
+
+ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
+    bool tokenRefused = false;
+    if (!options.tokenKey.empty()) {
+        TokenVerdict verdict = CheckIntegrityToken(options.tokenKey, request);
+        if (verdict != TokenVerdict::Absent) request.tokenValid = verdict != TokenVerdict::Invalid;
+        tokenRefused = verdict == TokenVerdict::Invalid;
+    }
+    std::optional<ScriptedReply> scripted;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto it = scripts.find(request.path);
+        if (it != scripts.end() && !it->second.empty()) {
+            Queued& next = it->second.front();
+            scripted = next.reply;
+            if (next.times > 0 && --next.times == 0) it->second.pop_front();
+        }
+        requests.push_back(request);
+    }
+    recorded.notify_all();
+    if (scripted) return *scripted;
+    if (tokenRefused) {
+        ScriptedReply refused = ScriptedReply::Error(403, "integrity token mismatch");
+        refused.status = 403;
+        return refused;
+    }
+    return routes.Answer(request);
+}
+
+GameServer::GameServer(GameServerOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+GameServer::~GameServer() { Stop(); }
+
+void GameServer::AddListener(const std::string& address, std::uint16_t port) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    if (impl_->running) throw std::logic_error("game server: listeners are added before Start");
+    impl_->listenerSpecs.emplace_back(address, port);
+}
+
+void GameServer::Start() {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    if (impl_->running) return;
+    auto io = std::make_unique<boost::asio::io_context>(1);
+    std::vector<std::shared_ptr<HttpListener>> listeners;
+    std::vector<std::string> endpoints;
+    for (const auto& [address, port] : impl_->listenerSpecs) {
+        listeners.push_back(std::make_shared<HttpListener>(*io, address, port, *impl_));
+        endpoints.push_back(listeners.back()->endpoint());
+    }
+    for (auto& listener : listeners) listener->Run();
+    impl_->io = std::move(io);
+    impl_->listeners = std::move(listeners);
+    impl_->endpoints = std::move(endpoints);
+    impl_->running = true;
+    impl_->thread = std::thread([io = impl_->io.get()] { io->run(); });
+}
+
+void GameServer::Stop() {
+    std::unique_ptr<boost::asio::io_context> io;
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> guard(impl_->mutex);
+        if (!impl_->running) return;
+        impl_->running = false;
+        io = std::move(impl_->io);
+        thread = std::move(impl_->thread);
+    }
+    boost::asio::post(*io, [listeners = impl_->listeners] {
+        for (auto& listener : listeners) listener->Close();
+    });
+    io->stop();
+    thread.join();
+    impl_->listeners.clear();
+    // Destroying the context destroys every waiting handler, and with them the sessions and
+    // their sockets.
+    io.reset();
+}
+
+bool GameServer::running() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->running;
+}
+
+std::string GameServer::endpoint() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->endpoints.empty() ? std::string() : impl_->endpoints.front();
+}
+
+std::uint16_t GameServer::port() const {
+    std::string text = endpoint();
+    size_t colon = text.rfind(':');
+    return colon == std::string::npos
+               ? 0
+               : static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
+}
+
+std::vector<std::string> GameServer::endpoints() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->endpoints;
+}
+
+void GameServer::Script(const std::string& path, ScriptedReply reply, int times) {
+    if (times == 0) return;
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->scripts[path].push_back({std::move(reply), times});
+}
+
+void GameServer::ClearScripts() {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->scripts.clear();
+}
+
+std::vector<RecordedRequest> GameServer::Requests() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->requests;
+}
+
+std::vector<RecordedRequest> GameServer::Requests(const std::string& path) const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    std::vector<RecordedRequest> matching;
+    for (const RecordedRequest& r : impl_->requests)
+        if (r.path == path) matching.push_back(r);
+    return matching;
+}
+
+void GameServer::ClearRequests() {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->requests.clear();
+}
+
+bool GameServer::WaitForRequests(const std::string& path, std::size_t count,
+                                 std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    return impl_->recorded.wait_for(lock, timeout, [&] {
+        std::size_t seen = 0;
+        for (const RecordedRequest& r : impl_->requests)
+            if (path.empty() || r.path == path) ++seen;
+        return seen >= count;
+    });
+}
+
+std::int64_t GameServer::NowMs() const { return MachineNowMs() + impl_->clockOffsetMs.load(); }
+
+void GameServer::SetClockOffset(std::chrono::milliseconds offset) {
+    impl_->clockOffsetMs = offset.count();
+}
+
+ServerStore& GameServer::store() { return impl_->store; }
+
+} // namespace PomvexServer

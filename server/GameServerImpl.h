@@ -1,0 +1,54 @@
+#pragma once
+// The inside of GameServer, shared by its sessions and listeners. Internal to server/.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+
+#include "server/ApiRoutes.h"
+#include "server/GameServer.h"
+#include "server/UpgradeHandler.h"
+
+namespace PomvexServer {
+
+class HttpListener;
+
+struct GameServer::Impl {
+    explicit Impl(GameServerOptions opts);
+
+    // Records the request, checks its token, and gives the reply: a scripted one when queued for
+    // its path, else the route's. I/O thread.
+    ScriptedReply Handle(RecordedRequest request);
+
+    GameServerOptions options;
+    ServerStore store;
+    ApiRoutes routes;
+    std::atomic<std::int64_t> clockOffsetMs{0};
+    // Set before Start; none answers upgrades with 404.
+    UpgradeHandler upgradeHandler;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable recorded;
+    std::vector<RecordedRequest> requests;
+    struct Queued {
+        ScriptedReply reply;
+        int times;
+    };
+    std::map<std::string, std::deque<Queued>> scripts;
+
+    std::vector<std::pair<std::string, std::uint16_t>> listenerSpecs;
+    std::vector<std::string> endpoints;
+    std::unique_ptr<boost::asio::io_context> io;
+    std::vector<std::shared_ptr<HttpListener>> listeners;
+    std::thread thread;
+    bool running = false;
+};
+
+} // namespace PomvexServer

@@ -1,0 +1,24 @@
+#pragma once
+// Runs a test's runtime (manual clock) until a condition holds or a wall-clock limit passes, waiting
+// for network activity between frames so that real loopback traffic and libcurl's own time-outs
+// (which run on the real clock) make progress. Replies are delivered in the frames' Network phase.
+#include <chrono>
+#include <functional>
+
+#include "engine/loop/Runtime.h"
+#include "engine/net/WebRequestService.h"
+
+namespace TestSupport {
+
+inline bool PumpUntil(Engine::Runtime& runtime, const std::function<bool()>& done,
+                      double realSeconds = 5.0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Engine::WebRequestService::Current().Wait(0.005);
+        runtime.RunFrames(1);
+    }
+    return true;
+}
+
+} // namespace TestSupport
