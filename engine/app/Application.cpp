@@ -3,12 +3,17 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/loop/Runtime.h"
 
@@ -35,6 +40,9 @@ const Lifecycle* PeekLifecycle() {
 
 struct ProcessState {
     std::string persistentDataPath; // set by the executable; empty: the default
+    std::string temporaryCachePath; // empty: the default
+    std::string urlOpener;          // empty: xdg-open
+    std::vector<pid_t> openers;     // started and not yet collected
     std::optional<NetworkReachability> reachability;
 };
 
@@ -56,6 +64,40 @@ std::filesystem::path DefaultDataFolder() {
         xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "pomvex";
     return HomeFolder() / ".local" / "share" / "pomvex";
+}
+
+std::string MadeFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec); // a failure shows when a file is written there
+    std::string text = folder.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::filesystem::path DefaultCacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "pomvex";
+    return HomeFolder() / ".cache" / "pomvex";
+}
+
+// Only web addresses, and only as one clean argument: no white space or control characters.
+bool IsOpenableUrl(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        size_t n = std::char_traits<char>::length(prefix);
+        return url.size() > n && std::equal(prefix, prefix + n, url.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    return std::none_of(url.begin(), url.end(),
+                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+void CollectFinishedOpeners(std::vector<pid_t>& openers) {
+    openers.erase(std::remove_if(openers.begin(), openers.end(),
+                                 [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+                  openers.end());
 }
 
 bool NonLoopbackInterfaceUp() {
@@ -89,6 +131,33 @@ std::string Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::string& folder) {
     Process().persistentDataPath = folder;
 }
+
+std::string Application::temporaryCachePath() {
+    const ProcessState& state = Process();
+    if (!state.temporaryCachePath.empty()) return MadeFolder(state.temporaryCachePath);
+    if (!state.persistentDataPath.empty())
+        return MadeFolder(std::filesystem::path(state.persistentDataPath) / "cache");
+    return MadeFolder(DefaultCacheFolder());
+}
+
+void Application::SetTemporaryCachePath(const std::string& folder) {
+    Process().temporaryCachePath = folder;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    ProcessState& state = Process();
+    CollectFinishedOpeners(state.openers);
+    if (!IsOpenableUrl(url)) return false;
+    std::string program = state.urlOpener.empty() ? "xdg-open" : state.urlOpener;
+    std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    state.openers.push_back(pid);
+    return true;
+}
+
+void Application::SetUrlOpener(const std::string& program) { Process().urlOpener = program; }
 
 std::string Application::version() { return POMVEX_VERSION; }
 

@@ -35,6 +35,20 @@ public:
     // An empty folder goes back to the default.
     static void SetPersistentDataPath(const std::string& folder);
 
+    // The folder for files the app may lose at any time (download caches), made when missing: the
+    // folder set with SetTemporaryCachePath, else "cache" inside a persistent data folder set with
+    // SetPersistentDataPath, else $XDG_CACHE_HOME/pomvex, else ~/.cache/pomvex. No trailing separator.
+    static std::string temporaryCachePath();
+    static void SetTemporaryCachePath(const std::string& folder);
+
+    // Opens an http or https address in the desktop's browser: the opener program (xdg-open) is
+    // started directly with the address as its only argument, never through a shell. Any other
+    // address (another scheme, white space or control characters in it) opens nothing. Returns
+    // whether the opener was started. The opener's exit is collected on a later call.
+    static bool OpenURL(const std::string& url);
+    // The program OpenURL starts, looked up on PATH; empty goes back to xdg-open.
+    static void SetUrlOpener(const std::string& program);
+
     // The version name, "1.0.0" (the project's version).
     static std::string version();
     // "Linux", "Android", "Windows" or "macOS".
