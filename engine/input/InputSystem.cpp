@@ -65,9 +65,9 @@ void InputSystem::ApplyTouch(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::Down:
             if (it == touches_.end())
-                touches_.push_back({e.id, e.position, TouchPhase::Began});
+                touches_.push_back({e.id, e.position, TouchPhase::Began, e.position});
             else
-                *it = {e.id, e.position, TouchPhase::Began};
+                *it = {e.id, e.position, TouchPhase::Began, e.position};
             if (primary_ == Holder::None) {
                 primary_ = Holder::Finger;
                 primaryFinger_ = e.id;
@@ -77,14 +77,14 @@ void InputSystem::ApplyTouch(const InputEvent& e) {
             break;
         case InputEvent::Kind::Move:
             if (it == touches_.end()) return;
-            it->position = e.position;
+            it->position = it->rawPosition = e.position;
             if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
             if (isPrimary) position_ = e.position;
             break;
         case InputEvent::Kind::Up:
         case InputEvent::Kind::Cancel:
             if (it == touches_.end()) return;
-            it->position = e.position;
+            it->position = it->rawPosition = e.position;
             it->phase = e.kind == InputEvent::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
             if (isPrimary) {
                 primary_ = Holder::None;

@@ -11,6 +11,9 @@ struct Touch {
     int fingerId = 0;
     Vec2 position; // screen pixels, origin bottom-left
     TouchPhase phase = TouchPhase::Began;
+    // The position as the device reported it, before any smoothing or prediction a platform may
+    // apply to position; hit tests use it. The desktop and scripted back ends report one position.
+    Vec2 rawPosition;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "src/foundation/BaseUtilities.h"
@@ -105,6 +106,11 @@ void BaseExtension::ChangeTransformLocalPosition(Engine::Transform& transform,
 void BaseExtension::ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX,
                                                  float deltaY, float deltaZ) {
     transform.SetPosition(transform.position() + Engine::Vec3{deltaX, deltaY, deltaZ});
+}
+
+void BaseExtension::ChangeLayer(Engine::Transform& transform, int layer) {
+    for (Engine::Transform* child : transform.children()) ChangeLayer(*child, layer);
+    transform.gameObject().SetLayer(layer);
 }
 
 void BaseExtension::SetRectSize(Engine::RectTransform& rectTransform, float t,

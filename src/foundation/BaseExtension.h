@@ -163,6 +163,9 @@ public:
                                              std::optional<float> z = std::nullopt);
     static void ChangeTransformDeltaPosition(Engine::Transform& transform, float deltaX = 0,
                                              float deltaY = 0, float deltaZ = 0);
+    // Sets the layer of the object and of all its descendants (inactive ones too), each child's
+    // subtree before the object itself.
+    static void ChangeLayer(Engine::Transform& transform, int layer);
     // Size = startValue + t x (endValue - startValue) per axis, t clamped to 0..1.
     static void SetRectSize(Engine::RectTransform& rectTransform, float t, Engine::Vec2 startValue,
                             Engine::Vec2 endValue);

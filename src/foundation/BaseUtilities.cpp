@@ -1,10 +1,12 @@
 #include "src/foundation/BaseUtilities.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
@@ -260,9 +262,31 @@ void BaseUtilities::SendEmail(const std::string& toEmail, const std::string& sub
 std::string BaseUtilities::MailToAddress(const std::string& toEmail, const std::string& subject,
                                          const std::string& cc, const std::string& bcc,
                                          const std::string& body) {
-    return "mailto:" + PercentEncode(toEmail) + "?subject=" + PercentEncode(subject) +
-           "&cc=" + PercentEncode(cc) + "&bcc=" + PercentEncode(bcc) +
-           "&body=" + PercentEncode(body);
+    return NormaliseUri("mailto:" + toEmail + "?subject=" + subject + "&cc=" + cc + "&bcc=" + bcc +
+                        "&body=" + body);
+}
+
+std::string BaseUtilities::NormaliseUri(const std::string& text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr std::string_view reserved = ":/?#[]@!$&'()*+,;=";
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string normal;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        const bool escape =
+            c == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]);
+        if (unreserved || escape || reserved.find(static_cast<char>(c)) != std::string_view::npos) {
+            normal.push_back(static_cast<char>(c));
+        } else {
+            normal.push_back('%');
+            normal.push_back(digits[c >> 4]);
+            normal.push_back(digits[c & 0x0F]);
+        }
+    }
+    return normal;
 }
 
 std::string BaseUtilities::UUID() {

@@ -138,7 +138,8 @@ public:
     // Hands the deep link to the app's store page to the deep-link service.
     static void GoToCurrentAppStore();
     static std::string StorePageAddress();
-    // Opens a mail draft; each argument is percent-encoded into its place of the mailto address.
+    // Opens a mail draft: the five arguments fill their places of the mailto address as they are, and
+    // the address is normalised as an absolute URI (see NormaliseUri).
     static void SendEmail(const std::string& toEmail, const std::string& subject,
                           const std::string& cc, const std::string& bcc, const std::string& body);
     static std::string MailToAddress(const std::string& toEmail, const std::string& subject,
@@ -157,6 +158,10 @@ public:
 
     // RFC 3986 percent-encoding: every byte outside the unreserved characters as %XX.
     static std::string PercentEncode(const std::string& text);
+    // The text as an absolute URI holds it: every byte that a URI may not hold (space, control
+    // characters, non-ASCII bytes, and " < > \ ^ ` { | }) as %XX, and a "%" that starts no %XX
+    // escape as %25; reserved characters such as "@", ",", "?" and "&" stay.
+    static std::string NormaliseUri(const std::string& text);
 
 private:
     static const Sources& sources();

@@ -83,7 +83,12 @@ public:
     template <class RewardModel>
     static void DealRewards(const std::vector<RewardModel>* rewardModels) {
         if (!rewardModels) return;
-        for (const RewardModel& reward : *rewardModels) DealReward(reward);
+        DealRewards(std::span<const RewardModel>(*rewardModels));
+    }
+    // The same for an array (a null array is an empty span: nothing to apply).
+    template <class RewardModel>
+    static void DealRewards(std::span<const RewardModel> rewardModels) {
+        for (const RewardModel& reward : rewardModels) DealReward(reward);
     }
     // Rewards change nothing on the client: the server keeps the wealth.
     template <class RewardModel> static void DealReward(const RewardModel& /*rewardModel*/) {}

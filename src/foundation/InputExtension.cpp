@@ -18,7 +18,7 @@ bool InputExtension::IsRaycastUI(Engine::Vec2 screenPosition, const std::string&
 }
 
 bool InputExtension::IsTouchRaycastUI(const Engine::Touch& touch, const std::string& filter) {
-    return IsRaycastUI(touch.position, filter);
+    return IsRaycastUI(touch.rawPosition, filter);
 }
 
 bool InputExtension::IsMouseRaycastUI(const std::string& filter) {

@@ -1,6 +1,8 @@
 // The desktop game's command line, and a whole screenshot run in process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/AppOptions.h"
@@ -81,14 +83,17 @@ TEST(AppOptions, RejectsBadInputWithAReason) {
 
 namespace {
 std::string FreshFolder(const char* name) {
-    auto dir = std::filesystem::path(testing::TempDir()) / name;
+    // One folder per process: other checkouts may run these tests on the same machine.
+    auto dir = std::filesystem::path(testing::TempDir()) /
+               (std::string(name) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir.string();
 }
 } // namespace
 
 TEST(DesktopApp, ScreenshotRunWritesAPortraitPngOfAGameInProgress) {
-    auto path = std::filesystem::path(testing::TempDir()) / "pomvex-shot.png";
+    auto path = std::filesystem::path(testing::TempDir()) /
+                ("pomvex-shot-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     std::string error;
     auto options = ParseAppOptions({"--screenshot", path.string(), "--after", "4", "--size",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,9 +45,10 @@ Exit RunGame(const std::string& arguments, const fs::path& folder) {
 class ExecutableTest : public testing::Test {
 protected:
     void SetUp() override {
+        // One folder per process: other checkouts may run these tests on the same machine.
         folder_ = fs::path(testing::TempDir()) /
-                  ("pomvex-exe-" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("pomvex-exe-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

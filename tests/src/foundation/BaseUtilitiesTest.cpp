@@ -90,6 +90,18 @@ TEST_F(BaseUtilitiesTest, InstallIdIsMadeOnceAndKeptAcrossRestarts) {
     EXPECT_EQ(BaseUtilities::GetInstallId(), first);
 }
 
+TEST_F(BaseUtilitiesTest, AStoreFailureGivesNoInstallIdThatTimeAndTheNextCallTriesAgain) {
+    // The store fails (here: it is closed, so every access throws); the call neither throws nor
+    // makes up an id that would change on every launch.
+    Engine::PlayerPrefs::Close();
+    EXPECT_EQ(BaseUtilities::GetInstallId(), "");
+    Reopen();
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("YT.WQ.BU.IIK"));
+    const std::string made = BaseUtilities::GetInstallId();
+    EXPECT_TRUE(std::regex_match(made, std::regex("[0-9a-f]{32}"))) << made;
+    EXPECT_EQ(BaseUtilities::GetInstallId(), made);
+}
+
 // A device bridge whose native function answers with its inputs.
 class EchoDevice : public Pelk::Utility::DeviceInfoProvider {
 public:
@@ -218,14 +230,33 @@ TEST_F(BaseUtilitiesTest, TheStorePageGoesToTheDeepLinkServiceAndMailToTheUrlHan
                          "local://open_url?url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2F"
                          "details%3Fid%3Dcom.pomvex.merge"});
     BaseUtilities::SendEmail("a@b.c", "s", "", "", "b");
-    EXPECT_EQ(opened, std::vector<std::string>{"mailto:a%40b.c?subject=s&cc=&bcc=&body=b"});
+    EXPECT_EQ(opened, std::vector<std::string>{"mailto:a@b.c?subject=s&cc=&bcc=&body=b"});
 }
 
-TEST(BaseUtilitiesHelpersTest, MailAddressEncodesEachPart) {
-    EXPECT_EQ(BaseUtilities::MailToAddress("help@pomvex.example", "Bug & crash?", "a@b.c,d@e.f", "",
-                                           "line 1\nline 2 = 100%"),
-              "mailto:help%40pomvex.example?subject=Bug%20%26%20crash%3F&cc=a%40b.c%2Cd%40e.f&bcc="
-              "&body=line%201%0Aline%202%20%3D%20100%25");
+TEST(BaseUtilitiesHelpersTest, TheMailAddressIsNormalisedAsAnAbsoluteUri) {
+    struct Case {
+        const char* to;
+        const char* subject;
+        const char* cc;
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Addresses and lists keep their "@" and ",".
+        {"help@pomvex.example", "Hi", "a@b.c,d@e.f", "x",
+         "mailto:help@pomvex.example?subject=Hi&cc=a@b.c,d@e.f&bcc=&body=x"},
+        // What a URI may not hold is encoded; a "%" that starts no escape too, an escape stays.
+        {"a@b.c", "Bug report", "", "line 1\nline 2 = 100% \"ok\" <%41>",
+         "mailto:a@b.c?subject=Bug%20report&cc=&bcc=&body=line%201%0Aline%202%20=%20100%25%20"
+         "%22ok%22%20%3C%41%3E"},
+        // Non-ASCII text as its UTF-8 bytes; the characters of "{|}^`\\" as escapes.
+        {"a@b.c", "gr\u00fc\u00dfe", "", "{|}^`\\",
+         "mailto:a@b.c?subject=gr%C3%BC%C3%9Fe&cc=&bcc=&body=%7B%7C%7D%5E%60%5C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(BaseUtilities::MailToAddress(c.to, c.subject, c.cc, "", c.body), c.expected);
+    }
 }
 
 TEST(BaseUtilitiesHelpersTest, SmallValueHelpers) {

@@ -5,9 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/DevLog.h"
 #include "src/foundation/DictionaryExtensions.h"
+#include "src/foundation/InputExtension.h"
 #include "src/foundation/ObjectExtensions.h"
 #include "src/foundation/QuaternionConverter.h"
 #include "src/foundation/TransformExtensions.h"
@@ -71,6 +76,57 @@ TEST(ExtensionsTest, PositionHelpersKeepTheCoordinatesNotGiven) {
     EXPECT_EQ(go.transform().localPosition(), (Vec3{5, 7, 3}));
     Pelk::Utility::BaseExtension::ChangeTransformDeltaPosition(go.transform(), 1, 1, 1);
     EXPECT_EQ(go.transform().position(), (Vec3{6, 8, 4}));
+}
+
+TEST(ExtensionsTest, ChangeLayerReachesEveryDescendantAndNothingElse) {
+    Engine::Runtime rt;
+    GameObject& root = GameObject::Create("root");
+    GameObject& child = GameObject::Create("child", &root.transform());
+    GameObject& hidden = GameObject::Create("hidden", &child.transform());
+    hidden.SetActive(false);
+    GameObject& grandchild = GameObject::Create("grandchild", &hidden.transform());
+    GameObject& sibling = GameObject::Create("sibling");
+    sibling.SetLayer(3);
+
+    Pelk::Utility::BaseExtension::ChangeLayer(child.transform(), 5);
+    EXPECT_EQ(root.layer(), 0);
+    EXPECT_EQ(child.layer(), 5);
+    EXPECT_EQ(hidden.layer(), 5);
+    EXPECT_EQ(grandchild.layer(), 5);
+    EXPECT_EQ(sibling.layer(), 3);
+}
+
+TEST(ExtensionsTest, TouchHitTestsUseTheRawPositionAndSkipFilteredNames) {
+    using Pelk::Utility::InputExtension;
+    Engine::Runtime rt;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Engine::CanvasScaler>();
+    canvas.AddComponent<Engine::Canvas>();
+    GameObject& close = GameObject::Create("Btn_Close", &canvas.transform());
+    Engine::RectTransform::Of(close).SetSizeDelta({200, 100}); // around the screen's centre
+    close.AddComponent<Engine::Image>();
+    const Engine::Vec2 onButton{270, 480}, empty{20, 20};
+
+    Engine::Touch touch;
+
+    struct Case {
+        Engine::Vec2 position, rawPosition;
+        const char* filter;
+        bool over;
+    };
+    const Case cases[] = {
+        {onButton, onButton, "", true},
+        {empty, onButton, "", true}, // where the finger really is
+        {onButton, empty, "", false},
+        {onButton, onButton, "Btn_", false}, // a name with the prefix does not count
+        {onButton, onButton, "Panel_", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + (c.over ? " over" : " not over"));
+        touch.position = c.position;
+        touch.rawPosition = c.rawPosition;
+        EXPECT_EQ(InputExtension::IsTouchRaycastUI(touch, c.filter), c.over);
+    }
 }
 
 TEST(ExtensionsTest, AMoveInTargetSpaceFollowsAMovingTarget) {

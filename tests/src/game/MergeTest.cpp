@@ -66,11 +66,25 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
 }
 
 TEST_F(MergeTest, NewPieceAppearsAtTheMidpointGrowingFromZero) {
+    // Two pieces far apart, merged directly: the new piece stands exactly between them.
+    Game::Fruit& left = Place(3, {-1.5f, -2.0f});
+    Game::Fruit& right = Place(3, {0.7f, 1.0f});
+    pieces().MergeFruit(&left, &right);
+    ASSERT_EQ(pieces().AllFruits.size(), 1u);
+    const Engine::Vec3 between = pieces().AllFruits[0]->transform().position();
+    EXPECT_FLOAT_EQ(between.x, -0.4f);
+    EXPECT_FLOAT_EQ(between.y, -0.5f);
+    pieces().ClearAllFruit();
+    rt.RunFrames(1);
+
+    // Through a contact: the pieces fall alike, so the new piece is on their common line.
     Place(0, {-0.3f, -3.3f});
     Place(0, {0.1f, -3.3f});
     rt.RunFrames(2);
     ASSERT_EQ(pieces().AllFruits.size(), 1u);
     Game::Fruit& made = *pieces().AllFruits[0];
+    EXPECT_NEAR(made.transform().position().x, -0.1f, 0.01f);
+    EXPECT_NEAR(made.transform().position().y, -3.3f, 0.05f);
     EXPECT_LT(made.transform().localScale().x, 1.0f);
     rt.RunFor(0.3);
     EXPECT_FLOAT_EQ(made.transform().localScale().x, 1.0f);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "GameFixture.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -177,6 +180,50 @@ TEST_F(PlayLoopTest, ReviveRegroupsEqualPiecesWithASeededShuffle) {
     // The stacked pieces merge by the ordinary rule.
     rt.RunFrames(3);
     EXPECT_GT(board->ScoreManager.Score, 0);
+}
+
+TEST_F(PlayLoopTest, EveryPieceForTheDropperIsOneOfTheFiveSmallestLevels) {
+    // The pieces of the start, then each next piece drawn by a drop through the pointer.
+    std::vector<int> drawn = {Game::ToIndex(pieces().CurFruit->FruitLevel),
+                              Game::ToIndex(pieces().NextFruit->FruitLevel)};
+    auto id = pieces().OnNextFruitChanged.Subscribe(
+        [&](Game::FruitLevel level) { drawn.push_back(Game::ToIndex(level)); });
+    int drops = 0;
+    while (board->IsPlaying && drops < 60) {
+        if (board->hasFruitWaitingToThrowNow()) {
+            PressAndRelease(-1.8f + 0.6f * static_cast<float>(drops % 7));
+            ++drops;
+        }
+        rt.RunFrames(1);
+    }
+    pieces().OnNextFruitChanged.Unsubscribe(id);
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(drops) + 2);
+    ASSERT_GT(drops, 30);
+    std::set<int> levels(drawn.begin(), drawn.end());
+    // Exactly Level1 to Level5, each of them drawn at some point.
+    EXPECT_EQ(levels, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(PlayLoopTest, TheReviveCountCountsEachReviveOfOneGame) {
+    struct Case {
+        int revives;
+    };
+    for (Case c : {Case{0}, Case{1}, Case{3}}) {
+        SCOPED_TRACE(c.revives);
+        Tracker::ClearRecent();
+        board->SendLog(0); // a new game starts counting from nothing
+        for (int i = 0; i < c.revives; ++i) {
+            board->GameDead();
+            board->Revive();
+        }
+        board->GameDead();
+        board->GiveUpRevive();
+        const auto& sent = Tracker::Recent();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(std::get<int>(sent[1].extras.at("revive_count")), c.revives);
+        EXPECT_EQ(board->reviveCountNow(), c.revives);
+        board->Revive();
+    }
 }
 
 TEST_F(PlayLoopTest, PlayLogTable) {
