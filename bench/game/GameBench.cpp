@@ -46,8 +46,7 @@ struct Board {
         Game::SkinLoader::Init();
         Engine::Random::InitState(seed);
         hub = &Engine::GameObject::Create("MainSceneCenter").AddComponent<MainSceneCenter>();
-        board = &Game::BoardBuilder::Build(
-            nullptr, *Engine::Addressables::LoadAsset<Game::BoardLayout>("GameWorld"));
+        board = &Game::BoardBuilder::Build(nullptr, Game::CatalogueLoader::LoadBoardLayout());
         hub->GameWorldPresenter = board;
         hub->ChangedGameState(GameState::Gaming);
     }

@@ -41,11 +41,24 @@ void Collider2D::SetOffset(Vec2 offset) {
     OutlineChanged();
 }
 
-void Collider2D::SetSharedMaterial(const PhysicsMaterial2D& material) {
+void Collider2D::SetSharedMaterial(std::optional<PhysicsMaterial2D> material) {
     material_ = material;
+    ApplyMaterial();
+}
+
+PhysicsMaterial2D Collider2D::material() const {
+    if (material_) return *material_;
+    return (world_ ? *world_ : PhysicsWorld::Current()).defaultMaterial();
+}
+
+void Collider2D::ApplyMaterial() {
+    if (fixtures_.empty()) return;
+    const PhysicsMaterial2D m = material();
+    const float threshold = world_->bounceThreshold();
     for (b2Fixture* f : fixtures_) {
-        f->SetFriction(material.friction);
-        f->SetRestitution(material.bounciness);
+        f->SetFriction(m.friction);
+        f->SetRestitution(m.bounciness);
+        f->SetRestitutionThreshold(threshold);
     }
 }
 
@@ -203,12 +216,14 @@ void Collider2D::RebuildFixtures(b2Body& body, const Frame& frame) {
     } else {
         DropFixtures();
         builtOutlineVersion_ = outlineVersion_;
+        const PhysicsMaterial2D m = material();
         for (const BodyShape& shape : shapes) {
             b2FixtureDef def;
             def.shape = std::visit([](const auto& s) -> const b2Shape* { return &s; }, shape);
             def.density = 1.0f;
-            def.friction = material_.friction;
-            def.restitution = material_.bounciness;
+            def.friction = m.friction;
+            def.restitution = m.bounciness;
+            def.restitutionThreshold = world_->bounceThreshold();
             def.userData.pointer = reinterpret_cast<uintptr_t>(this);
             fixtures_.push_back(body.CreateFixture(&def));
         }

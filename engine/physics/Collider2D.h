@@ -5,6 +5,7 @@
 // before the next physics step, and a zero scale means no fixture at all. A disabled collider (or one
 // on an inactive object) takes part in nothing. Main thread only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -28,9 +29,12 @@ public:
     Vec2 offset() const { return offset_; }
     void SetOffset(Vec2 offset);
 
-    // Friction and bounciness; a change reaches contacts that begin after it.
-    const PhysicsMaterial2D& sharedMaterial() const { return material_; }
-    void SetSharedMaterial(const PhysicsMaterial2D& material);
+    // The collider's own friction and bounciness, or none to take the physics world's default
+    // material (Physics2D::defaultMaterial). A change reaches contacts that begin after it.
+    const std::optional<PhysicsMaterial2D>& sharedMaterial() const { return material_; }
+    void SetSharedMaterial(std::optional<PhysicsMaterial2D> material);
+    // The material the collider's contacts use: its own, else the world's default.
+    PhysicsMaterial2D material() const;
 
     // The nearest Rigidbody2D on this object or a parent that is active; nullptr for a static collider.
     Rigidbody2D* attachedRigidbody() const;
@@ -69,12 +73,14 @@ private:
     void RebuildFixtures(b2Body& body, const Frame& frame);
     // Removes the fixtures from the body (the body stays).
     void DropFixtures();
+    // Gives the fixtures the material in effect and the world's bounce threshold.
+    void ApplyMaterial();
     // Leaves the physics world: fixtures, attachment, own static body, registration.
     void Leave();
     void MarkDirty() { dirty_ = true; }
 
     Vec2 offset_;
-    PhysicsMaterial2D material_;
+    std::optional<PhysicsMaterial2D> material_;
     PhysicsWorld* world_ = nullptr;
     Transform* transform_ = nullptr; // own transform, kept for the per-step loops
     Rigidbody2D* attached_ = nullptr;

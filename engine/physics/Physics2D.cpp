@@ -15,4 +15,13 @@ void Physics2D::SetPositionIterations(int iterations) {
     PhysicsWorld::Current().SetPositionIterations(iterations);
 }
 
+PhysicsMaterial2D Physics2D::defaultMaterial() { return PhysicsWorld::Current().defaultMaterial(); }
+void Physics2D::SetDefaultMaterial(const PhysicsMaterial2D& material) {
+    PhysicsWorld::Current().SetDefaultMaterial(material);
+}
+float Physics2D::bounceThreshold() { return PhysicsWorld::Current().bounceThreshold(); }
+void Physics2D::SetBounceThreshold(float speed) {
+    PhysicsWorld::Current().SetBounceThreshold(speed);
+}
+
 } // namespace Engine

@@ -102,6 +102,17 @@ void PhysicsWorld::SetPositionIterations(int iterations) {
     positionIterations_ = std::max(1, iterations);
 }
 
+void PhysicsWorld::SetDefaultMaterial(const PhysicsMaterial2D& material) {
+    defaultMaterial_ = material;
+    for (Collider2D* collider : colliders_)
+        if (!collider->sharedMaterial()) collider->ApplyMaterial();
+}
+
+void PhysicsWorld::SetBounceThreshold(float speed) {
+    bounceThreshold_ = std::max(0.0f, speed);
+    for (Collider2D* collider : colliders_) collider->ApplyMaterial();
+}
+
 void PhysicsWorld::Register(Rigidbody2D& body) {
     if (body.registered_) return;
     body.registered_ = true;

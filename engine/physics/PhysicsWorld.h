@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/loop/Runtime.h"
+#include "engine/physics/PhysicsMaterial2D.h"
 
 class b2World;
 
@@ -40,6 +41,12 @@ public:
     void SetVelocityIterations(int iterations);
     int positionIterations() const { return positionIterations_; }
     void SetPositionIterations(int iterations);
+    // The material of colliders without one of their own; a change reaches them at once.
+    const PhysicsMaterial2D& defaultMaterial() const { return defaultMaterial_; }
+    void SetDefaultMaterial(const PhysicsMaterial2D& material);
+    // Contacts that meet slower than this (world units per second) do not bounce; at least 0.
+    float bounceThreshold() const { return bounceThreshold_; }
+    void SetBounceThreshold(float speed);
 
     // One step of dt seconds (the loop calls it; tests and benchmarks may too).
     void Step(float dt);
@@ -74,6 +81,8 @@ private:
     std::vector<Collider2D*> colliders_; // enabled colliders, likewise
     int velocityIterations_ = 8;
     int positionIterations_ = 3;
+    PhysicsMaterial2D defaultMaterial_;
+    float bounceThreshold_ = 1.0f;
     bool releasePending_ = false;
 };
 

@@ -62,6 +62,7 @@ void Rigidbody2D::CreateBody() {
     def.angularDamping = angularDrag_;
     def.fixedRotation = freezeRotation_;
     def.gravityScale = gravityScale_;
+    def.bullet = collisionDetectionMode_ == CollisionDetectionMode2D::Continuous;
     def.enabled = false; // OnEnable switches it on
     body_ = world_->b2().CreateBody(&def);
     ApplyMass();
@@ -216,6 +217,11 @@ void Rigidbody2D::SetFreezeRotation(bool value) {
     if (!body_) return;
     body_->SetFixedRotation(value);
     ApplyMass();
+}
+
+void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
+    collisionDetectionMode_ = mode;
+    if (body_) body_->SetBullet(mode == CollisionDetectionMode2D::Continuous);
 }
 
 Vec2 Rigidbody2D::velocity() const {

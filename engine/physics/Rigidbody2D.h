@@ -32,6 +32,11 @@ enum class ForceMode2D {
     Impulse, // applied at once: velocity changes by impulse / mass
 };
 
+enum class CollisionDetectionMode2D {
+    Discrete,   // sweeps only against static bodies: a fast body may pass through a thin moving one
+    Continuous, // sweeps against moving bodies too (costs time in every step that it moves)
+};
+
 class Rigidbody2D final : public Component {
 public:
     ~Rigidbody2D() override;
@@ -57,6 +62,8 @@ public:
     void SetAngularDrag(float drag);
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool value);
+    CollisionDetectionMode2D collisionDetectionMode() const { return collisionDetectionMode_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode2D mode);
 
     Vec2 velocity() const;
     void SetVelocity(Vec2 velocity);
@@ -108,6 +115,7 @@ private:
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     bool freezeRotation_ = false;
+    CollisionDetectionMode2D collisionDetectionMode_ = CollisionDetectionMode2D::Discrete;
     Vec2 velocity_;             // kept while there is no body yet
     float angularVelocity_ = 0; // radians per second, likewise
 

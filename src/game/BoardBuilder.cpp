@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/loop/Runtime.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
@@ -13,23 +14,49 @@
 
 namespace Game {
 
-Engine::Template BoardBuilder::FruitBaseTemplate() {
-    return Engine::Template{"FruitBase", [](Engine::Transform* parent) -> Engine::GameObject& {
-                                Engine::GameObject& root =
-                                    Engine::GameObject::Create("Fruit", parent);
-                                auto& body = root.AddComponent<Engine::Rigidbody2D>();
-                                body.SetUseAutoMass(false);
-                                Engine::GameObject& point =
-                                    Engine::GameObject::Create("FruitParent", &root.transform());
-                                auto& fruit = root.AddComponent<Fruit>();
-                                fruit.rigidbody2D = &body;
-                                fruit.fruitParent = &point.transform();
-                                return root;
-                            }};
+namespace {
+
+void ApplyBodySettings(Engine::Rigidbody2D& body, const FruitBodySettings& settings) {
+    body.SetBodyType(settings.bodyType);
+    body.SetUseAutoMass(false);
+    body.SetMass(settings.mass);
+    body.SetGravityScale(settings.gravityScale);
+    body.SetDrag(settings.linearDamping);
+    body.SetAngularDrag(settings.angularDamping);
+    body.SetFreezeRotation(settings.fixedRotation);
+    body.SetCollisionDetectionMode(settings.continuousCollision
+                                       ? Engine::CollisionDetectionMode2D::Continuous
+                                       : Engine::CollisionDetectionMode2D::Discrete);
+}
+
+void ApplyPhysicsSettings(const BoardLayout& layout) {
+    Engine::Runtime::Current().time().fixedDeltaTime = layout.fixedDeltaTime;
+    Engine::Physics2D::SetGravity({0, layout.gravityY});
+    Engine::Physics2D::SetVelocityIterations(layout.velocityIterations);
+    Engine::Physics2D::SetPositionIterations(layout.positionIterations);
+    Engine::Physics2D::SetDefaultMaterial(layout.material);
+    Engine::Physics2D::SetBounceThreshold(layout.bounceThreshold);
+}
+
+} // namespace
+
+Engine::Template BoardBuilder::FruitBaseTemplate(const FruitBodySettings& settings) {
+    return Engine::Template{
+        "FruitBase", [settings](Engine::Transform* parent) -> Engine::GameObject& {
+            Engine::GameObject& root = Engine::GameObject::Create("Fruit", parent);
+            auto& body = root.AddComponent<Engine::Rigidbody2D>();
+            ApplyBodySettings(body, settings);
+            Engine::GameObject& point =
+                Engine::GameObject::Create("FruitParent", &root.transform());
+            auto& fruit = root.AddComponent<Fruit>();
+            fruit.rigidbody2D = &body;
+            fruit.fruitParent = &point.transform();
+            return root;
+        }};
 }
 
 GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLayout& layout) {
-    Engine::Physics2D::SetGravity({0, layout.gravityY});
+    ApplyPhysicsSettings(layout);
     GameWorldPresenter* presenter = nullptr;
     Engine::World::Current().Construct([&] {
         Engine::GameObject& board = Engine::GameObject::Create("Board", parent);
@@ -41,8 +68,10 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
         camera.SetOrthographicSize(layout.cameraOrthographicSize);
         auto& animator = cameraObject.AddComponent<Engine::Animator>();
         animator.SetUpdateMode(Engine::AnimatorUpdateMode::UnscaledTime);
-        animator.AddState(
-            Engine::MakeShakeState("ShakeAnim", layout.shakeLength, layout.shakeAmplitude));
+        // The presenter plays the state "ShakeAnim" whatever the clip in the content is called.
+        animator.AddState(layout.shakeAnim ? layout.shakeAnim->ToAnimatorState("ShakeAnim")
+                                           : Engine::MakeShakeState("ShakeAnim", layout.shakeLength,
+                                                                    layout.shakeAmplitude));
 
         Engine::GameObject& background =
             Engine::GameObject::Create("Background", &board.transform());
@@ -89,7 +118,7 @@ GameWorldPresenter& BoardBuilder::Build(Engine::Transform* parent, const BoardLa
         presenter->pitcherTrans = &pitcher.transform();
         presenter->lineSpriteRenderer = &lineRenderer;
         presenter->animator = &animator;
-        presenter->fruitBasePrefab = FruitBaseTemplate();
+        presenter->fruitBasePrefab = FruitBaseTemplate(layout.fruitBody);
         presenter->audioSource = &voice;
     });
     return *presenter;

@@ -1,5 +1,6 @@
 #include "src/game/CatalogueLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -40,6 +41,16 @@ float ReadFloat(const Json& j, const char* name, float fallback) {
     return it != j.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
+bool ReadBool(const Json& j, const char* name, bool fallback) {
+    auto it = j.find(name);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+int ReadInt(const Json& j, const char* name, int fallback) {
+    auto it = j.find(name);
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
 const Json& Member(const Json& j, const char* name, const std::string& where) {
     auto it = j.find(name);
     if (it == j.end()) throw std::runtime_error("catalogue: " + where + " lacks \"" + name + "\"");
@@ -59,6 +70,36 @@ FruitLevel LevelFromName(const std::string& name) {
     if (n < 1 || n > kFruitLevelCount)
         throw std::runtime_error("catalogue: unknown level \"" + name + "\"");
     return FromIndex(n - 1);
+}
+
+FruitBodySettings ReadFruitBody(const Json& j, FruitBodySettings body) {
+    if (auto it = j.find("bodyType"); it != j.end()) {
+        const std::string type = it->is_string() ? it->get<std::string>() : it->dump();
+        if (type == "dynamic")
+            body.bodyType = Engine::RigidbodyType2D::Dynamic;
+        else if (type == "kinematic")
+            body.bodyType = Engine::RigidbodyType2D::Kinematic;
+        else if (type == "static")
+            body.bodyType = Engine::RigidbodyType2D::Static;
+        else
+            throw std::runtime_error("board layout: unknown rigidbody2D bodyType \"" + type + "\"");
+    }
+    body.mass = ReadFloat(j, "mass", body.mass);
+    body.gravityScale = ReadFloat(j, "gravityScale", body.gravityScale);
+    body.linearDamping = ReadFloat(j, "linearDamping", body.linearDamping);
+    body.angularDamping = ReadFloat(j, "angularDamping", body.angularDamping);
+    body.fixedRotation = ReadBool(j, "fixedRotation", body.fixedRotation);
+    body.continuousCollision = ReadBool(j, "continuousCollision", body.continuousCollision);
+    return body;
+}
+
+AnimationClip::Property PropertyFromName(const std::string& name) {
+    using P = AnimationClip::Property;
+    if (name == "position.x") return P::PositionX;
+    if (name == "position.y") return P::PositionY;
+    if (name == "position.z") return P::PositionZ;
+    if (name == "orthographicSize") return P::OrthographicSize;
+    throw std::runtime_error("animation clip: unknown property \"" + name + "\"");
 }
 
 // Builds one described object (and its children) under parent.
@@ -183,6 +224,17 @@ std::shared_ptr<BoardLayout> CatalogueLoader::ParseBoardLayout(const Json& doc) 
     const Json& physics = section("physics");
     if (auto g = physics.find("gravity"); g != physics.end())
         layout->gravityY = ReadVec2(*g, {0, layout->gravityY}).y;
+    if (auto dt = physics.find("fixedDeltaTime");
+        dt != physics.end() && dt->is_number() && dt->get<double>() > 0)
+        layout->fixedDeltaTime = dt->get<double>();
+    layout->velocityIterations = ReadInt(physics, "velocityIterations", layout->velocityIterations);
+    layout->positionIterations = ReadInt(physics, "positionIterations", layout->positionIterations);
+    layout->material.friction = ReadFloat(physics, "friction", layout->material.friction);
+    layout->material.bounciness = ReadFloat(physics, "bounciness", layout->material.bounciness);
+    layout->bounceThreshold = ReadFloat(physics, "restitutionThreshold", layout->bounceThreshold);
+    if (auto base = section("fruitBasePrefab").find("rigidbody2D");
+        base != section("fruitBasePrefab").end())
+        layout->fruitBody = ReadFruitBody(*base, layout->fruitBody);
     auto spriteOf = [&](const Json& s) -> std::shared_ptr<Engine::Sprite> {
         auto r = s.find("spriteRenderer");
         return r == s.end() ? nullptr : OptionalAsset<Engine::Sprite>(r->value("sprite", Json()));
@@ -197,6 +249,37 @@ std::shared_ptr<BoardLayout> CatalogueLoader::ParseBoardLayout(const Json& doc) 
     return layout;
 }
 
+std::shared_ptr<AnimationClip> CatalogueLoader::ParseAnimationClip(const Json& doc) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = doc.value("name", std::string());
+    clip->length = ReadFloat(doc, "length", clip->length);
+    if (!(clip->length > 0))
+        throw std::runtime_error("animation clip " + clip->name + ": \"length\" must be positive");
+    clip->loop = ReadBool(doc, "loop", clip->loop);
+    if (std::string mode = doc.value("interpolation", std::string("linear")); mode != "linear")
+        throw std::runtime_error("animation clip " + clip->name + ": unknown interpolation \"" +
+                                 mode + "\"");
+    for (const Json& c : doc.value("curves", Json::array())) {
+        AnimationClip::Curve curve;
+        curve.property = PropertyFromName(Member(c, "property", "a curve").get<std::string>());
+        for (const Json& k : Member(c, "keys", "a curve"))
+            curve.keys.push_back({ReadFloat(k, "time", 0), ReadFloat(k, "value", 0)});
+        std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                         [](const auto& a, const auto& b) { return a.time < b.time; });
+        clip->curves.push_back(std::move(curve));
+    }
+    return clip;
+}
+
+BoardLayout CatalogueLoader::LoadBoardLayout() {
+    BoardLayout layout;
+    if (Engine::Addressables::HasKey("GameWorld"))
+        layout = *Engine::Addressables::LoadAsset<BoardLayout>("GameWorld");
+    if (Engine::Addressables::HasKey("ShakeAnim"))
+        layout.shakeAnim = Engine::Addressables::LoadAsset<AnimationClip>("ShakeAnim");
+    return layout;
+}
+
 void CatalogueLoader::Register() {
     Engine::Addressables::RegisterLoader<SOCenter>("json", [](const Engine::AssetLocation& at) {
         return ParseCatalogue(ReadDocument(at.path));
@@ -204,6 +287,9 @@ void CatalogueLoader::Register() {
     Engine::Addressables::RegisterLoader<BoardLayout>("json", [](const Engine::AssetLocation& at) {
         return ParseBoardLayout(ReadDocument(at.path));
     });
+    Engine::Addressables::RegisterLoader<AnimationClip>(
+        "json",
+        [](const Engine::AssetLocation& at) { return ParseAnimationClip(ReadDocument(at.path)); });
 }
 
 } // namespace Game

@@ -3,7 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/assets/Addressables.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/loop/Runtime.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
 #include "src/game/BoardBuilder.h"
+#include "src/game/CatalogueLoader.h"
 #include "src/game/DialogTemplates.h"
 #include "src/game/GameUIPresenter.h"
 #include "src/game/GameWorldPresenter.h"
@@ -36,11 +36,8 @@ void MainScene::Register(Options options) {
 }
 
 GameWorldPresenter& MainScene::BuildDefaultBoard(Engine::Transform* parent) {
-    // The catalogue's board description when the content has one; the built-in sizes otherwise.
-    std::shared_ptr<Game::BoardLayout> layout;
-    if (Engine::Addressables::HasKey("GameWorld"))
-        layout = Engine::Addressables::LoadAsset<Game::BoardLayout>("GameWorld");
-    return Game::BoardBuilder::Build(parent, layout ? *layout : Game::BoardLayout{});
+    // The catalogue's board description when the content has one; the built-in settings otherwise.
+    return Game::BoardBuilder::Build(parent, Game::CatalogueLoader::LoadBoardLayout());
 }
 
 void MainScene::Build(Engine::Scene&, const Options& options) {

@@ -59,7 +59,7 @@ protected:
         Game::SkinLoader::Init();
         Engine::GameObject& hubObject = Engine::GameObject::Create("MainSceneCenter");
         hub = &hubObject.AddComponent<MainSceneCenter>();
-        board = &Game::BoardBuilder::Build(nullptr, Game::BoardLayout{});
+        board = &Game::BoardBuilder::Build(nullptr, layout);
         hub->GameWorldPresenter = board;
     }
     void TearDown() override {
@@ -80,6 +80,7 @@ protected:
     static inline int counter = 0;
     std::filesystem::path dir;
     Engine::Runtime rt;
+    Game::BoardLayout layout; // the board's settings: a derived fixture may set them when made
     MainSceneCenter* hub = nullptr;
     GameWorldPresenter* board = nullptr;
 };
