@@ -1,10 +1,12 @@
 #pragma once
 // Splitting a polygon outline into the convex pieces of at most maxVertices corners that Box2D
-// accepts. An outline longer than maxVertices becomes a fan of pieces that share its first point
-// (exact for convex outlines and for outlines every point of which is seen from the first point);
-// each piece is the convex hull of its points, counter-clockwise. Points closer than weldDistance
-// count as one; pieces without area (a collapsed or zero-scale outline) are left out.
-// Pure function; any thread.
+// accepts, covering exactly the outline: a convex outline within the limit stays one piece; any
+// other (concave, or with more corners) is cut into triangles by ear clipping, and neighbouring
+// triangles are joined again as long as the result is convex and within the limit. The outline may
+// run either way round; it should not cross itself (then the pieces only roughly follow it). Points
+// closer than weldDistance count as one, points on the line of their neighbours are dropped, and
+// pieces without area (a collapsed or zero-scale outline) are left out. Each piece is
+// counter-clockwise. Pure function; any thread.
 #include <vector>
 
 #include "engine/core/Math.h"

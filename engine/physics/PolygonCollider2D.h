@@ -1,8 +1,8 @@
 #pragma once
-// Engine::PolygonCollider2D: a closed outline of points in local units (shifted by the offset).
-// For contacts the outline is split into convex pieces of at most eight corners (a fan from its
-// first point), so it should be convex or at least seen whole from its first point; OverlapPoint
-// tests the outline itself. Main thread only.
+// Engine::PolygonCollider2D: a closed outline of points in local units (shifted by the offset), in
+// either winding, convex or concave, that does not cross itself. For contacts the outline is split
+// into convex pieces of at most eight corners (one fixture each) that cover exactly the outline, so
+// bodies touch only where it is; OverlapPoint tests the outline itself. Main thread only.
 #include <vector>
 
 #include "engine/physics/Collider2D.h"
