@@ -19,18 +19,34 @@ Scheduler& Scheduler::Current() { return Runtime::Current().Service<Scheduler>()
 
 void Scheduler::Add(Wait wait) { waits_.push_back(std::move(wait)); }
 
+void Scheduler::EndOrphan(std::weak_ptr<detail::FrameLife> frame) {
+    orphans_.push_back(std::move(frame));
+}
+
 void Scheduler::Tick() {
+    // Orphans found while ending these are ended in the next frame.
+    auto orphans = std::move(orphans_);
+    orphans_.clear();
+    for (auto& weak : orphans)
+        if (auto life = weak.lock()) detail::EndOrphanedFrame(life);
+
     // Waits added while resuming are kept for the next frame.
     auto current = std::move(waits_);
     waits_.clear();
     std::vector<Wait> keep;
-    std::vector<Wait> resume;
+    struct Due {
+        Wait wait;
+        bool cancelled;
+    };
+    std::vector<Due> due;
     for (auto& w : current) {
-        if (w.token.IsCancellationRequested()) {
-            if (w.cancelled) *w.cancelled = true;
-            resume.push_back(std::move(w));
+        if (!w.frame.IsAlive()) continue; // its frame is gone: nothing is left to resume
+        if (w.frame.OwnerGone()) {
+            due.push_back({std::move(w), false}); // ended by Resume, its condition never asked
+        } else if (w.token.IsCancellationRequested()) {
+            due.push_back({std::move(w), true});
         } else if (w.ready()) {
-            resume.push_back(std::move(w));
+            due.push_back({std::move(w), false});
         } else {
             keep.push_back(std::move(w));
         }
@@ -39,7 +55,12 @@ void Scheduler::Tick() {
     keep.insert(keep.end(), std::make_move_iterator(waits_.begin()),
                 std::make_move_iterator(waits_.end()));
     waits_ = std::move(keep);
-    for (auto& w : resume) w.handle.resume();
+    for (auto& [w, cancelled] : due) {
+        // An earlier resumption may have ended this frame; its flag lives in the frame.
+        if (!w.frame.IsAlive()) continue;
+        if (cancelled && w.cancelled) *w.cancelled = true;
+        w.frame.Resume();
+    }
 }
 
 Task<void> DelayAsync(double seconds, TimeKind kind, CancellationToken token) {
@@ -47,19 +68,22 @@ Task<void> DelayAsync(double seconds, TimeKind kind, CancellationToken token) {
 }
 
 void DelayAwaiter::await_suspend(std::coroutine_handle<> h) {
+    Scheduler& scheduler = Scheduler::Current();
     double due = Now(kind) + seconds;
     TimeKind k = kind;
-    Scheduler::Current().Add({[due, k] { return Now(k) + 1e-9 >= due; }, h, token, &cancelled});
+    scheduler.Add({[due, k] { return Now(k) + 1e-9 >= due; }, FrameRef(h), token, &cancelled});
 }
 
 void FrameAwaiter::await_suspend(std::coroutine_handle<> h) {
+    Scheduler& scheduler = Scheduler::Current();
     long target = Time::frameCount() + frames;
-    Scheduler::Current().Add(
-        {[target] { return Time::frameCount() >= target; }, h, token, &cancelled});
+    scheduler.Add(
+        {[target] { return Time::frameCount() >= target; }, FrameRef(h), token, &cancelled});
 }
 
 void WaitUntilAwaiter::await_suspend(std::coroutine_handle<> h) {
-    Scheduler::Current().Add({predicate, h, token, &cancelled});
+    Scheduler& scheduler = Scheduler::Current();
+    scheduler.Add({predicate, FrameRef(h), token, &cancelled});
 }
 
 } // namespace Engine

@@ -2,9 +2,12 @@
 // Engine::Scheduler: the waits of suspended tasks, resumed in the Tasks phase of the player loop.
 // Awaitables: Delay (game, unscaled or real time), NextFrame, DelayFrame, WaitUntil.
 // A wait whose token fires resumes with OperationCanceledException. A wait registered during a
-// frame's Tasks phase is looked at from the next frame on. Main thread only; one per runtime.
+// frame's Tasks phase is looked at from the next frame on. The wait of a frame whose owner was
+// destroyed ends that frame (its condition is not looked at again, as it may read the owner).
+// Main thread only; one per runtime.
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/async/CancellationToken.h"
@@ -21,11 +24,14 @@ public:
 
     struct Wait {
         std::function<bool()> ready; // resume once true
-        std::coroutine_handle<> handle;
+        FrameRef frame;
         CancellationToken token;
         bool* cancelled = nullptr; // set before resuming a cancelled wait
     };
     void Add(Wait wait);
+    // A frame whose owner was destroyed while it waited on something other than this scheduler:
+    // ended at the start of the next Tasks phase, so that its awaiters see the cancellation.
+    void EndOrphan(std::weak_ptr<detail::FrameLife> frame);
     // Resumes due waits; runs in the Tasks phase.
     void Tick();
     size_t PendingCount() const { return waits_.size(); }
@@ -34,6 +40,7 @@ private:
     Runtime& runtime_;
     Runtime::HookId hook_;
     std::vector<Wait> waits_;
+    std::vector<std::weak_ptr<detail::FrameLife>> orphans_;
 };
 
 // co_await Delay(seconds[, kind][, token]): resumes in the first frame whose clock has reached the due time.

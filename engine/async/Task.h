@@ -4,16 +4,27 @@
 // and let it run with Forget() (an exception then goes to the unhandled-error hook).
 // Tasks are cheap shared handles; copying one shares the same result.
 //
-// Lifetime: a coroutine frame ends when the coroutine returns. Frames still suspended when the
-// runtime shuts down are destroyed then (see DestroySuspendedTasks), never resumed.
+// Lifetime: a coroutine frame ends when the coroutine returns. A coroutine whose first argument
+// is an engine object (a member coroutine of a component or game object, whose first argument is
+// its `this`) is bound to that object: once the object is destroyed, the frame is destroyed at
+// its next resumption (or in the next Tasks phase, if it waits on a task), never resumed, and
+// its task ends with OperationCanceledException, so whoever awaits it sees the cancellation
+// (a forgotten one reports nothing). A lambda coroutine is free: bind it to an object with
+// GetCancellationTokenOnDestroy. Frames still suspended when the runtime shuts down are
+// destroyed then (see DestroySuspendedTasks), never resumed.
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/async/Exceptions.h"
+#include "engine/async/FrameRef.h"
+#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -28,8 +39,6 @@ void DestroySuspendedTasks();
 size_t LiveTaskFrames();
 
 namespace detail {
-void RegisterFrame(void* address);
-void UnregisterFrame(void* address);
 
 struct TaskStateBase {
     bool done = false;
@@ -37,12 +46,20 @@ struct TaskStateBase {
     std::exception_ptr error;
     std::vector<std::function<void()>> continuations;
 
-    void Finish() {
+    void Finish(bool reportIfForgotten = true) {
         done = true;
         auto conts = std::move(continuations);
         continuations.clear();
-        if (forgotten && error) ReportUnhandledTaskError(error);
+        if (reportIfForgotten && forgotten && error) ReportUnhandledTaskError(error);
         for (auto& c : conts) c();
+    }
+    // Ends the task of a frame destroyed with its owner. A forgotten task reports nothing: for a
+    // coroutine bound to an object, this is the expected end.
+    void Cancel() {
+        if (done) return;
+        error = std::make_exception_ptr(
+            OperationCanceledException("the object that started the task was destroyed"));
+        Finish(false);
     }
     void OnDone(std::function<void()> fn) {
         if (done)
@@ -79,14 +96,20 @@ template <class T = void> class Task;
 
 namespace detail {
 template <class T, class Derived> struct TaskPromise : PromiseBase<T> {
-    TaskPromise() {
-        RegisterFrame(
-            std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address());
+    TaskPromise() { Begin(nullptr); }
+    // The coroutine's arguments, a member coroutine's object first: an engine object there
+    // binds the frame to that object's life.
+    template <class First, class... Rest> TaskPromise(First& first, Rest&...) {
+        using Plain = std::remove_cv_t<First>;
+        if constexpr (std::is_base_of_v<Object, Plain>)
+            Begin(const_cast<Plain*>(&first));
+        else
+            Begin(nullptr);
     }
-    ~TaskPromise() {
-        UnregisterFrame(
-            std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)).address());
-    }
+    ~TaskPromise() { EndFrame(*life); }
+
+    std::shared_ptr<FrameLife> life;
+
     struct Final {
         bool await_ready() noexcept { return false; }
         void await_suspend(std::coroutine_handle<Derived> h) noexcept {
@@ -97,12 +120,19 @@ template <class T, class Derived> struct TaskPromise : PromiseBase<T> {
         void await_resume() noexcept {}
     };
     Final final_suspend() noexcept { return {}; }
+
+private:
+    void Begin(Object* owner) {
+        auto handle = std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this));
+        life = BeginFrame(handle, this->state, owner);
+    }
 };
 } // namespace detail
 
 template <class T> class Task {
 public:
     struct promise_type : detail::TaskPromise<T, promise_type> {
+        using detail::TaskPromise<T, promise_type>::TaskPromise;
         Task get_return_object() { return Task(this->state); }
         template <class U> void return_value(U&& v) {
             this->state->value.emplace(std::forward<U>(v));
@@ -134,7 +164,7 @@ public:
         std::shared_ptr<detail::TaskState<T>> state;
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> h) {
-            state->continuations.push_back([h] { h.resume(); });
+            state->continuations.push_back([frame = FrameRef(h)] { frame.Resume(); });
         }
         T await_resume() { return state->Take(); }
     };
@@ -150,6 +180,7 @@ private:
 };
 
 template <> struct Task<void>::promise_type : detail::TaskPromise<void, Task<void>::promise_type> {
+    using detail::TaskPromise<void, Task<void>::promise_type>::TaskPromise;
     Task<void> get_return_object() { return Task<void>(this->state); }
     void return_void() {}
 };
@@ -197,11 +228,6 @@ private:
     std::shared_ptr<detail::TaskState<T>> state_ = std::make_shared<detail::TaskState<T>>();
 };
 
-} // namespace Engine
-
-#include "engine/async/Exceptions.h"
-
-namespace Engine {
 template <class T> bool TaskCompletionSource<T>::TrySetCanceled() {
     return TrySetException(std::make_exception_ptr(OperationCanceledException()));
 }

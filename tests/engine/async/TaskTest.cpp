@@ -144,19 +144,22 @@ TEST_F(TaskTest, WhenAnyGivesTheFirstAndTimeoutThrows) {
     EXPECT_EQ(quick.Result(), 7);
 }
 
+// A free coroutine takes what it uses as parameters and binds to an object through its token.
+Task<void> WaitForOneSecond(CancellationToken token, std::string* outcome) {
+    try {
+        co_await Delay(1.0, token);
+        *outcome = "resumed";
+    } catch (const OperationCanceledException&) {
+        *outcome = "cancelled";
+    }
+}
+
 TEST_F(TaskTest, DestroyingTheOwnerCancelsItsWaits) {
     class Owner : public MonoBehaviour {
     public:
         std::string* outcome = nullptr;
-        void Start() override { Run().Forget(); }
-        Task<void> Run() {
-            std::string* out = outcome;
-            try {
-                co_await Delay(1.0, GetCancellationTokenOnDestroy(*this));
-                *out = "resumed";
-            } catch (const OperationCanceledException&) {
-                *out = "cancelled";
-            }
+        void Start() override {
+            WaitForOneSecond(GetCancellationTokenOnDestroy(*this), outcome).Forget();
         }
     };
     std::string outcome = "waiting";
@@ -166,6 +169,95 @@ TEST_F(TaskTest, DestroyingTheOwnerCancelsItsWaits) {
     Destroy(go);
     rt.RunFrames(1, kFrame);
     EXPECT_EQ(outcome, "cancelled");
+}
+
+// A component whose member coroutine waits in one of several ways, then touches the component.
+class Sleeper : public MonoBehaviour {
+public:
+    enum class How { Delay, NextFrame, WaitUntilAMember, ATaskNobodyCompletes, DestroyingItself };
+    bool flag = false;
+    TaskCompletionSource<void> pending;
+    int wakeUps = 0;
+
+    Task<void> Sleep(How how, bool& resumed) {
+        switch (how) {
+            case How::Delay:
+                co_await Delay(1.0);
+                break;
+            case How::NextFrame:
+                co_await NextFrame();
+                break;
+            case How::WaitUntilAMember:
+                co_await WaitUntil([this] { return flag; });
+                break;
+            case How::ATaskNobodyCompletes:
+                co_await pending.GetTask();
+                break;
+            case How::DestroyingItself:
+                Destroy(gameObject());
+                co_await NextFrame();
+                break;
+        }
+        ++wakeUps; // reads freed memory if the frame outlived its owner
+        resumed = true;
+    }
+};
+
+Task<std::string> AwaitOutcome(Task<void> task) {
+    try {
+        co_await task;
+        co_return "completed";
+    } catch (const OperationCanceledException&) {
+        co_return "cancelled";
+    }
+}
+
+TEST_F(TaskTest, AMemberCoroutineOfADestroyedOwnerIsEndedNotResumedAndItsAwaitersSeeCancellation) {
+    using How = Sleeper::How;
+    const struct {
+        const char* name;
+        How how;
+        bool destroyOwner;
+    } cases[] = {
+        {"a delay", How::Delay, true},
+        {"the next frame", How::NextFrame, true},
+        {"a condition on the owner", How::WaitUntilAMember, true},
+        {"a task that never completes", How::ATaskNobodyCompletes, true},
+        {"its own destruction, then the next frame", How::DestroyingItself, false},
+        {"a delay, owner alive", How::Delay, false},
+        {"a task, owner alive", How::ATaskNobodyCompletes, false},
+    };
+    std::vector<std::string> reported;
+    SetUnhandledTaskErrorHandler([&](std::exception_ptr) { reported.push_back("error"); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t framesBefore = LiveTaskFrames();
+        GameObject& go = GameObject::Create("sleeper");
+        Sleeper& sleeper = go.AddComponent<Sleeper>();
+        bool resumed = false, forgottenResumed = false;
+        Task<std::string> awaiter = AwaitOutcome(sleeper.Sleep(c.how, resumed));
+        sleeper.Sleep(c.how, forgottenResumed).Forget();
+        const bool ownerGone = c.destroyOwner || c.how == How::DestroyingItself;
+        if (c.destroyOwner) Destroy(go);
+        if (!ownerGone) {
+            sleeper.flag = true;
+            sleeper.pending.TrySetResult();
+        }
+        rt.RunFor(1.5, kFrame);
+
+        EXPECT_EQ(resumed, !ownerGone);
+        EXPECT_EQ(forgottenResumed, !ownerGone);
+        ASSERT_TRUE(awaiter.IsCompleted());
+        EXPECT_EQ(awaiter.Result(), ownerGone ? "cancelled" : "completed");
+        if (!ownerGone) {
+            EXPECT_EQ(sleeper.wakeUps, 2);
+            Destroy(go);
+            rt.RunFrames(1, kFrame);
+        }
+        EXPECT_EQ(LiveTaskFrames(), framesBefore);
+    }
+    SetUnhandledTaskErrorHandler(nullptr);
+    EXPECT_TRUE(reported.empty()) << "a forgotten coroutine ended with its owner is no error";
 }
 
 TEST_F(TaskTest, ForgottenErrorsGoToTheHook) {
@@ -238,6 +330,27 @@ TEST(TaskShutdownTest, SuspendedTasksAreDestroyedNotResumedAtShutdown) {
         }(resumed)
                            .Forget();
         EXPECT_GE(LiveTaskFrames(), 2u);
+    }
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(LiveTaskFrames(), 0u);
+}
+
+TEST(TaskShutdownTest, ATaskCompletedInOnDestroyAtShutdownResumesNoDestroyedFrame) {
+    class Completer : public MonoBehaviour {
+    public:
+        TaskCompletionSource<void> done;
+        void OnDestroy() override { done.TrySetResult(); }
+    };
+    bool resumed = false;
+    {
+        Runtime rt;
+        Completer& completer = GameObject::Create("completer").AddComponent<Completer>();
+        [](Task<void> t, bool& r) -> Task<void> {
+            co_await t;
+            r = true;
+        }(completer.done.GetTask(), resumed)
+                                         .Forget();
+        rt.RunFrames(1);
     }
     EXPECT_FALSE(resumed);
     EXPECT_EQ(LiveTaskFrames(), 0u);
