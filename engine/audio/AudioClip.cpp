@@ -100,8 +100,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
         if (error) *error = "cannot open audio file " + path;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Read at the file's size: growing the buffer while reading would keep up to twice the bytes.
+    in.seekg(0, std::ios::end);
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
+        if (error) *error = "cannot read audio file " + path;
+        return nullptr;
+    }
     std::string name = path;
     if (auto slash = name.find_last_of('/'); slash != std::string::npos)
         name = name.substr(slash + 1);
@@ -109,6 +116,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
     std::string why;
     auto clip = FromBytes(std::move(name), std::move(bytes), &why);
     if (!clip && error) *error = path + ": " + why;
+    // A file's bytes are read again when a mixer first plays the clip: the silent back end of a
+    // headless run never holds them.
+    if (clip) {
+        clip->path_ = path;
+        std::vector<std::uint8_t>().swap(clip->encoded_);
+    }
     return clip;
 }
 
@@ -144,7 +157,9 @@ Mix_Chunk* AudioClip::chunk() {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr; // no mixer open
-    if (!encoded_.empty()) {
+    if (!path_.empty()) {
+        chunk_ = Mix_LoadWAV(path_.c_str());
+    } else if (!encoded_.empty()) {
         chunk_ = Mix_LoadWAV_RW(
             SDL_RWFromConstMem(encoded_.data(), static_cast<int>(encoded_.size())), 1);
     } else {

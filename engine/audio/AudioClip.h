@@ -1,7 +1,7 @@
 #pragma once
-// Engine::AudioClip: a sound that audio sources play. Loaded from a WAV or Ogg Vorbis file (the
-// encoded bytes are kept and decoded by SDL2_mixer when the mixer back end first plays it; the
-// silent back end needs only the header's length), or made silent in code. Shared
+// Engine::AudioClip: a sound that audio sources play. Loaded from a WAV or Ogg Vorbis file (checked
+// and measured at load; the file is decoded by SDL2_mixer when the mixer back end first plays it,
+// so the silent back end holds none of it), or made silent in code. Shared
 // (std::shared_ptr); main thread only.
 #include <cstdint>
 #include <memory>
@@ -51,7 +51,8 @@ private:
     long long samples_ = 0;
     int channels_ = 0;
     int frequency_ = 0;
-    std::vector<std::uint8_t> encoded_; // file bytes; empty for a silent clip
+    std::string path_;                  // the file a loaded clip decodes from when first played
+    std::vector<std::uint8_t> encoded_; // bytes of a clip made from bytes; empty otherwise
     std::vector<std::uint8_t> silence_; // the mixer-format buffer of a silent clip
     Mix_Chunk* chunk_ = nullptr;
     bool decodeFailed_ = false;

@@ -5,39 +5,40 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace Engine {
 namespace {
-
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> enabled;
-    return enabled;
-}
 
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 
 } // namespace
 
-Camera::~Camera() {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+Camera::~Camera() { Leave(); }
 
 Camera* Camera::main() {
-    for (Camera* c : Enabled())
+    RenderRegistry* registry = RenderRegistry::Find();
+    return registry ? MainOf(*registry) : nullptr;
+}
+
+Camera* Camera::MainOf(const RenderRegistry& registry) {
+    for (Camera* c : registry.cameras())
         if (!c->IsDestroyed() && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
 void Camera::OnEnable() {
-    auto& list = Enabled();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    Leave();
+    registry_ = &RenderRegistry::Current();
+    registry_->Add(*this);
 }
 
-void Camera::OnDisable() {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+void Camera::OnDisable() { Leave(); }
+
+void Camera::Leave() {
+    if (registry_) registry_->Remove(*this);
+    registry_ = nullptr;
 }
 
 int Camera::pixelWidth() const {

@@ -8,12 +8,15 @@
 
 namespace Engine {
 
+class RenderRegistry;
+
 class Camera final : public Behaviour {
 public:
     ~Camera() override;
 
-    // The first enabled camera (in the order cameras were enabled), or null.
+    // The first enabled camera of the current runtime (in the order cameras were enabled), or null.
     static Camera* main();
+    static Camera* MainOf(const RenderRegistry& registry);
 
     float orthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float halfHeight) { orthographicSize_ = halfHeight; }
@@ -44,6 +47,10 @@ protected:
     void OnDisable() override;
 
 private:
+    void Leave();
+
+    // The registry this camera joined when it was enabled (its runtime's), null while disabled.
+    RenderRegistry* registry_ = nullptr;
     float orthographicSize_ = 5.0f;
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
     bool clearsBackground_ = true;

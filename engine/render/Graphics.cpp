@@ -10,6 +10,7 @@
 
 #include "engine/loop/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -145,7 +146,8 @@ void Graphics::RenderFrame() {
 }
 
 void Graphics::DrawWorld(SDL_Renderer* renderer) {
-    Camera* camera = Camera::main();
+    RenderRegistry& registry = runtime_.Service<RenderRegistry>();
+    Camera* camera = Camera::MainOf(registry);
     if (!camera) return;
     if (camera->clearsBackground()) {
         Color bg = camera->backgroundColor();
@@ -156,7 +158,7 @@ void Graphics::DrawWorld(SDL_Renderer* renderer) {
         SDL_RenderFillRect(renderer, &all);
     }
     DrawContext context{renderer, camera, this};
-    for (Renderer* r : Renderer::SortedForDrawing()) r->Draw(context);
+    for (Renderer* r : Renderer::SortedForDrawing(registry)) r->Draw(context);
 }
 
 bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {

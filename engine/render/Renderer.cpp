@@ -5,14 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace Engine {
 namespace {
-
-std::vector<Renderer*>& Enabled() {
-    static std::vector<Renderer*> enabled;
-    return enabled;
-}
 
 // The path from the root to the object: the root's creation index, then sibling indices.
 std::vector<int> HierarchyPath(const Transform& transform,
@@ -28,22 +24,27 @@ std::vector<int> HierarchyPath(const Transform& transform,
 
 } // namespace
 
-Renderer::~Renderer() {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+Renderer::~Renderer() { Leave(); }
 
 void Renderer::OnEnable() {
-    auto& list = Enabled();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    Leave();
+    registry_ = &RenderRegistry::Current();
+    registry_->Add(*this);
 }
 
-void Renderer::OnDisable() {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+void Renderer::OnDisable() { Leave(); }
+
+void Renderer::Leave() {
+    if (registry_) registry_->Remove(*this);
+    registry_ = nullptr;
 }
 
 std::vector<Renderer*> Renderer::SortedForDrawing() {
+    RenderRegistry* registry = RenderRegistry::Find();
+    return registry ? SortedForDrawing(*registry) : std::vector<Renderer*>{};
+}
+
+std::vector<Renderer*> Renderer::SortedForDrawing(const RenderRegistry& registry) {
     struct Entry {
         Renderer* renderer;
         std::vector<int> path;
@@ -54,7 +55,7 @@ std::vector<Renderer*> Renderer::SortedForDrawing() {
         for (GameObject* go : world->Objects()) rootIndex.emplace(go, index++);
     }
     std::vector<Entry> entries;
-    for (Renderer* r : Enabled())
+    for (Renderer* r : registry.renderers())
         if (!r->IsDestroyed() && r->isVisible())
             entries.push_back({r, HierarchyPath(r->transform(), rootIndex)});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

@@ -12,6 +12,7 @@ namespace Engine {
 
 class Camera;
 class Graphics;
+class RenderRegistry;
 
 // What a renderer needs to draw itself this frame.
 struct DrawContext {
@@ -33,14 +34,19 @@ public:
 
     virtual void Draw(const DrawContext& context) = 0;
 
-    // The live renderers in the order they draw this frame.
+    // The live renderers of the current runtime (or of registry) in the order they draw this frame.
     static std::vector<Renderer*> SortedForDrawing();
+    static std::vector<Renderer*> SortedForDrawing(const RenderRegistry& registry);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    void Leave();
+
+    // The registry this renderer joined when it was enabled (its runtime's), null while disabled.
+    RenderRegistry* registry_ = nullptr;
     int sortingLayer_ = 0;
     int sortingOrder_ = 0;
 };

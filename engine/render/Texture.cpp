@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace Engine {
@@ -22,6 +23,18 @@ std::set<Texture*>& LiveTextures() {
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
     : width_(width), height_(height), name_(std::move(name)), pixels_(std::move(rgba)) {
+    decoded_ = true;
+    std::call_once(decodeOnce_, [] {});
+    LiveTextures().insert(this);
+}
+
+Texture::Texture(int width, int height, std::string path, std::vector<std::uint8_t> file,
+                 std::string name)
+    : width_(width),
+      height_(height),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      file_(std::move(file)) {
     LiveTextures().insert(this);
 }
 
@@ -30,19 +43,37 @@ Texture::~Texture() {
     for (auto& [renderer, texture] : uploaded_) SDL_DestroyTexture(texture);
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+
+// The file name without folder and extension.
+std::string NameOf(const std::string& path) {
+    std::string name = path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
+    return name;
+}
+
+// Decodes any image SDL2_image reads (a file, or its bytes read earlier) into RGBA8 rows, top row
+// first.
+bool DecodeImage(const std::string& path, const std::vector<std::uint8_t>* bytes, int& width,
+                 int& height, std::vector<std::uint8_t>& pixels, std::string* error) {
+    SDL_Surface* loaded =
+        bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+              : IMG_Load(path.c_str());
     if (!loaded) {
         if (error) *error = "cannot load image " + path + ": " + IMG_GetError();
-        return nullptr;
+        return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         if (error) *error = "cannot convert image " + path + ": " + SDL_GetError();
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    width = rgba->w;
+    height = rgba->h;
+    pixels.assign(static_cast<size_t>(rgba->w) * rgba->h * 4, 0);
     SDL_LockSurface(rgba);
     for (int row = 0; row < rgba->h; ++row)
         std::memcpy(
@@ -50,13 +81,90 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
             static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
             static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
-    std::string name = path;
-    if (auto slash = name.find_last_of('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
-    return std::shared_ptr<Texture>(new Texture(w, h, std::move(pixels), std::move(name)));
+    return true;
+}
+
+// The whole file, read at its size (empty when it cannot be read).
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return {};
+    std::streamoff size = file.tellg();
+    if (size <= 0) return {};
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return {};
+    return bytes;
+}
+
+enum class PngHeader { NotPng, Valid, Broken };
+
+// Reads width and height from a PNG's signature and leading IHDR chunk.
+PngHeader ReadPngHeader(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    const unsigned char* head = bytes.data();
+    if (bytes.size() < 24) return PngHeader::NotPng;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, signature, 8) != 0) return PngHeader::NotPng;
+    if (std::memcmp(head + 12, "IHDR", 4) != 0) return PngHeader::Broken;
+    auto big = [&](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    std::uint32_t w = big(16), h = big(20);
+    // The format allows up to 2^31 - 1 on each side; zero is invalid.
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return PngHeader::Broken;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return PngHeader::Valid;
+}
+
+} // namespace
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
+    // The file's bytes are kept (a few percent of the pixels' size), so that the texture shows what
+    // the file held at load time even when the file changes or goes before the first draw.
+    std::vector<std::uint8_t> bytes = ReadFile(path);
+    int width = 0, height = 0;
+    switch (ReadPngHeader(bytes, width, height)) {
+        case PngHeader::Valid:
+            return std::shared_ptr<Texture>(
+                new Texture(width, height, path, std::move(bytes), NameOf(path)));
+        case PngHeader::Broken:
+            if (error) *error = "cannot load image " + path + ": not a valid PNG header";
+            return nullptr;
+        case PngHeader::NotPng:
+            break;
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!DecodeImage(path, nullptr, width, height, pixels, error)) return nullptr;
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), NameOf(path)));
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (!decoded_.load(std::memory_order_acquire)) Decode();
+    return pixels_;
+}
+
+bool Texture::decoded() const { return decoded_.load(std::memory_order_acquire); }
+
+void Texture::Decode() const {
+    std::call_once(decodeOnce_, [this] {
+        std::string error;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> pixels;
+        if (DecodeImage(path_, &file_, w, h, pixels, &error) && w == width_ && h == height_) {
+            pixels_ = std::move(pixels);
+        } else {
+            if (error.empty())
+                error = "image " + path_ + " decodes to another size than its header";
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.c_str());
+            pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        }
+        file_.clear();
+        file_.shrink_to_fit();
+        decoded_.store(true, std::memory_order_release);
+    });
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba,
@@ -75,7 +183,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const std::uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+    const std::uint8_t* p = pixels().data() + (static_cast<size_t>(y) * width_ + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -99,7 +207,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!texture) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, pixels_.data(), width_ * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels().data(), width_ * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     uploaded_.emplace(renderer, texture);

@@ -1,14 +1,18 @@
 #pragma once
 // Engine::Texture: an RGBA8 image kept in memory for reads (hit tests read its alpha), with the GPU
-// copy made lazily for each SDL renderer that draws it. Textures are shared (std::shared_ptr);
-// main thread only for Get(), reads of the pixels are safe on any thread.
+// copy made lazily for each SDL renderer that draws it. A PNG file is decoded on the first read of
+// its pixels, not when it is loaded: its size comes from the file's header, so a run that never
+// draws (headless) never holds the pixels. Textures are shared (std::shared_ptr); main thread only
+// for Get(), reads of the pixels are safe on any thread.
 //
 // Pixel rows are stored top row first, as in the image file. Texture coordinates (u, v) run 0..1
 // with v = 0 at the BOTTOM edge and v = 1 at the top (the convention of sprite UVs); SDL geometry
 // wants v from the top, so pass 1 - v to SDL_RenderGeometry.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,7 +25,9 @@ namespace Engine {
 
 class Texture {
 public:
-    // Decodes a PNG (or any format SDL2_image reads). Null on failure, with the reason in *error.
+    // A PNG is checked and measured from its header now and decoded on first use; any other format
+    // SDL2_image reads is decoded now. Null on failure, with the reason in *error. A PNG whose body
+    // turns out not to decode later reads as fully transparent (and the reason is logged).
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
     // Wraps RGBA8 pixels (width * height * 4 bytes, top row first). Null when the size does not match.
     static std::shared_ptr<Texture> FromPixels(int width, int height,
@@ -37,7 +43,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Decodes the image first when that has not happened yet.
+    const std::vector<std::uint8_t>& pixels() const;
+    // Whether the pixels are in memory (always for FromPixels).
+    bool decoded() const;
 
     // The pixel at (x, y) counted from the top-left corner; clamped to the edges.
     Color GetPixel(int x, int y) const;
@@ -52,11 +61,19 @@ public:
 
 private:
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
+    Texture(int width, int height, std::string path, std::vector<std::uint8_t> file,
+            std::string name);
+    void Decode() const;
 
     int width_ = 0;
     int height_ = 0;
     std::string name_;
-    std::vector<std::uint8_t> pixels_;
+    // The file and its bytes, decoded on first use; the bytes go once decoded.
+    std::string path_;
+    mutable std::vector<std::uint8_t> file_;
+    mutable std::once_flag decodeOnce_;
+    mutable std::atomic<bool> decoded_{false};
+    mutable std::vector<std::uint8_t> pixels_;
     std::map<SDL_Renderer*, SDL_Texture*> uploaded_;
 };
 

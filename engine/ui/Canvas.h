@@ -9,8 +9,6 @@
 // bottom-left, y up), scaled by scaleFactor (canvas units to pixels) from its CanvasScaler.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/render/Camera.h"
 
 namespace Engine {
 
@@ -36,10 +34,6 @@ public:
     bool isRootCanvas() const;
     Canvas& rootCanvas();
 
-    // The camera given to the canvas (screen-space overlays draw without it; kept for callers that set one).
-    Camera* worldCamera() const { return worldCamera_.Get(); }
-    void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
-
     RectTransform& rectTransform() const;
 
     // The logical surface in pixels (from Graphics; 540 x 960 without it).
@@ -59,7 +53,6 @@ private:
 
     int sortingOrder_ = 0;
     float scaleFactor_ = 1.0f;
-    Ref<Camera> worldCamera_;
 };
 
 } // namespace Engine

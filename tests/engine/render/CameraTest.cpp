@@ -5,6 +5,9 @@
 #include "engine/loop/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <memory>
 
 using namespace Engine;
 
@@ -65,4 +68,25 @@ TEST(Camera, MainIsTheFirstEnabledCamera) {
     EXPECT_EQ(Camera::main(), &second); // re-enabled cameras queue behind
     Destroy(second.gameObject());
     EXPECT_EQ(Camera::main(), &first);
+}
+
+TEST(Camera, TwoRuntimesKeepTheirOwnCamerasAndRenderers) {
+    auto outer = std::make_unique<Runtime>();
+    auto& outerCamera = GameObject::Create("Outer").AddComponent<Camera>();
+    auto& outerSprite = GameObject::Create("OuterSprite").AddComponent<SpriteRenderer>();
+    outerSprite.SetSprite(Sprite::Create(Texture::White()));
+    {
+        Runtime inner;
+        EXPECT_EQ(Camera::main(), nullptr);
+        EXPECT_TRUE(Renderer::SortedForDrawing().empty());
+        auto& innerCamera = GameObject::Create("Inner").AddComponent<Camera>();
+        auto& innerSprite = GameObject::Create("InnerSprite").AddComponent<SpriteRenderer>();
+        innerSprite.SetSprite(Sprite::Create(Texture::White()));
+        EXPECT_EQ(Camera::main(), &innerCamera);
+        EXPECT_EQ(Renderer::SortedForDrawing(), std::vector<Renderer*>{&innerSprite});
+    }
+    // The inner runtime's objects are gone with it, and nothing of them stayed behind here.
+    EXPECT_EQ(Camera::main(), &outerCamera);
+    EXPECT_EQ(Renderer::SortedForDrawing(), std::vector<Renderer*>{&outerSprite});
+    outer.reset();
 }

@@ -1,0 +1,135 @@
+// Image files as textures: sized from the header at load, decoded only when first read or drawn,
+// and refused at load when the file is no image.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DemoScene.h"
+#include "engine/render/Texture.h"
+
+using namespace Engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("pomvex-texture-" + std::to_string(getpid()));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+// A w x h PNG whose pixel (x, y) is (x, y, 7, 255).
+void WriteGradientPng(const fs::path& file, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = 7;
+            p[3] = 255;
+        }
+    ASSERT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST(Texture, PngIsSizedAtLoadAndDecodedOnFirstReadFromTheBytesItHadThen) {
+    TempFolder dir;
+    fs::path file = dir.path / "Gradient.png";
+    WriteGradientPng(file, 30, 20);
+    std::string error;
+    auto texture = Texture::Load(file.string(), &error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->width(), 30);
+    EXPECT_EQ(texture->height(), 20);
+    EXPECT_EQ(texture->name(), "Gradient");
+    EXPECT_FALSE(texture->decoded());
+
+    // The file going away (or changing) after the load does not change what the texture shows.
+    fs::remove(file);
+    Color c = texture->GetPixel(12, 5);
+    EXPECT_TRUE(texture->decoded());
+    EXPECT_NEAR(c.r * 255, 12, 0.5);
+    EXPECT_NEAR(c.g * 255, 5, 0.5);
+    EXPECT_NEAR(c.b * 255, 7, 0.5);
+    EXPECT_EQ(texture->pixels().size(), 30u * 20 * 4);
+}
+
+TEST(Texture, FilesThatAreNoImageAreRefusedAtLoad) {
+    TempFolder dir;
+    WriteGradientPng(dir.path / "good.png", 4, 4);
+    std::string png = Bytes(dir.path / "good.png");
+    std::string zeroWidth = png;
+    zeroWidth.replace(16, 4, std::string(4, '\0'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text.png", "not an image at all"},
+        {"empty.png", ""},
+        {"cut-header.png", png.substr(0, 20)},
+        {"no-ihdr.png", png.substr(0, 12) + "IEND" + png.substr(16)},
+        {"zero-width.png", zeroWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(dir.path / c.name, c.bytes);
+        std::string error;
+        EXPECT_FALSE(Texture::Load((dir.path / c.name).string(), &error));
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Texture::Load((dir.path / "missing.png").string(), &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+TEST(Texture, PngWhoseBodyDoesNotDecodeReadsAsTransparent) {
+    TempFolder dir;
+    WriteGradientPng(dir.path / "good.png", 8, 6);
+    std::string png = Bytes(dir.path / "good.png");
+    Write(dir.path / "bad.png", png.substr(0, 33) + std::string(12, '\0'));
+    auto texture = Texture::Load((dir.path / "bad.png").string());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->GetPixel(3, 3).a, 0.0f);
+    EXPECT_EQ(texture->pixels().size(), 8u * 6 * 4);
+}
+
+TEST(Texture, OnlyABackEndThatDrawsDecodesASpritesImage) {
+    TempFolder dir;
+    WriteGradientPng(dir.path / "piece.png", 16, 16);
+    for (GraphicsBackend backend : {GraphicsBackend::Headless, GraphicsBackend::Offscreen}) {
+        SCOPED_TRACE(backend == GraphicsBackend::Headless ? "headless" : "offscreen");
+        Runtime runtime;
+        GraphicsOptions options;
+        options.backend = backend;
+        ASSERT_TRUE(runtime.Service<Graphics>().Open(options));
+        GameObject::Create("Camera").AddComponent<Camera>();
+        auto texture = Texture::Load((dir.path / "piece.png").string());
+        ASSERT_TRUE(texture);
+        GameObject::Create("Piece").AddComponent<SpriteRenderer>().SetSprite(
+            Sprite::Create(texture));
+        runtime.RunFrames(3);
+        EXPECT_EQ(texture->decoded(), backend == GraphicsBackend::Offscreen);
+    }
+}
