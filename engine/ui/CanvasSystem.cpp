@@ -51,12 +51,19 @@ void ApplyLayoutTree(Transform& node) {
         if (!child->IsDestroyed()) ApplyLayoutTree(*child);
 }
 
-void CollectGraphics(Transform& node, std::vector<Graphic*>& out) {
+// A nested canvas below a layer's root that draws as a layer of its own.
+bool SeparateLayer(const GameObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->enabled() && canvas->overrideSorting();
+}
+
+void CollectGraphics(Transform& node, std::vector<Graphic*>& out, bool layerRoot) {
     GameObject& object = node.gameObject();
     if (object.IsDestroyed() || !object.activeSelf()) return;
+    if (!layerRoot && SeparateLayer(object)) return;
     for (Graphic* g : object.GetComponents<Graphic>())
         if (g->enabled()) out.push_back(g);
-    for (Transform* child : node.children()) CollectGraphics(*child, out);
+    for (Transform* child : node.children()) CollectGraphics(*child, out, false);
 }
 
 } // namespace
@@ -86,10 +93,15 @@ void CanvasSystem::Unregister(Canvas& canvas) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
 }
 
-std::vector<Canvas*> CanvasSystem::RootCanvases() const {
+std::vector<Canvas*> CanvasSystem::RootCanvases() const { return Sorted(false); }
+
+std::vector<Canvas*> CanvasSystem::DrawnCanvases() const { return Sorted(true); }
+
+std::vector<Canvas*> CanvasSystem::Sorted(bool nestedToo) const {
     std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
     for (Canvas* canvas : canvases_) {
-        if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+        if (!canvas->isActiveAndEnabled()) continue;
+        if (!(nestedToo ? canvas->drawsOnItsOwn() : canvas->isRootCanvas())) continue;
         keyed.push_back(
             {{canvas->sortingOrder(), HierarchyKey(canvas->transform(), runtime_.world())},
              canvas});
@@ -108,14 +120,14 @@ void CanvasSystem::UpdateLayout() {
 
 std::vector<Graphic*> CanvasSystem::GraphicsInDrawOrder(Canvas& canvas) const {
     std::vector<Graphic*> out;
-    CollectGraphics(canvas.transform(), out);
+    CollectGraphics(canvas.transform(), out, true);
     return out;
 }
 
 void CanvasSystem::Draw(SDL_Renderer* renderer) {
     if (!renderer) return;
     UpdateLayout();
-    for (Canvas* canvas : RootCanvases()) {
+    for (Canvas* canvas : DrawnCanvases()) {
         Transform& root = canvas->transform();
         float alpha = root.parent() ? CanvasGroup::AlphaFor(*root.parent()) : 1.0f;
         DrawNode(renderer, root, alpha, Clip{});
@@ -157,7 +169,9 @@ void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha
             if (g->enabled()) g->Draw(renderer, alpha);
     // A copy: drawing may not change the hierarchy, but a destroyed child must not be visited.
     auto children = node.children();
-    for (Transform* child : children) DrawNode(renderer, *child, alpha, own);
+    for (Transform* child : children)
+        if (child->IsDestroyed() || !SeparateLayer(child->gameObject()))
+            DrawNode(renderer, *child, alpha, own);
 
     if (mask && mask->enabled())
         SDL_RenderSetClipRect(renderer, clip.active ? &clip.rect : nullptr);

@@ -32,15 +32,20 @@ public:
 
     // Active root canvases in draw order: ascending sortingOrder, equal orders in hierarchy order.
     std::vector<Canvas*> RootCanvases() const;
+    // The canvases that draw as layers of their own (roots and nested canvases that override the
+    // sorting), in the same order.
+    std::vector<Canvas*> DrawnCanvases() const;
     // Writes every element's Transform from its layout, parents first.
     void UpdateLayout();
-    // The active and enabled graphics of a root canvas in draw order (the last one lies on top).
+    // The active and enabled graphics a canvas layer draws, in draw order (the last one lies on top);
+    // nested canvases that draw on their own are left out.
     std::vector<Graphic*> GraphicsInDrawOrder(Canvas& canvas) const;
-    // Draws every root canvas.
+    // Draws every canvas layer.
     void Draw(SDL_Renderer* renderer);
 
 private:
     struct Clip;
+    std::vector<Canvas*> Sorted(bool nestedToo) const;
     void DrawNode(SDL_Renderer* renderer, Transform& node, float alpha, const Clip& clip);
 
     Runtime& runtime_;

@@ -41,7 +41,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
     CanvasSystem& canvases = runtime_.Service<CanvasSystem>();
     canvases.UpdateLayout();
     std::vector<RaycastResult> hits;
-    std::vector<Canvas*> roots = canvases.RootCanvases();
+    std::vector<Canvas*> roots = canvases.DrawnCanvases();
     // Draw order reversed: the last canvas drawn and its last graphic lie on top.
     for (auto canvas = roots.rbegin(); canvas != roots.rend(); ++canvas) {
         std::vector<Graphic*> graphics = canvases.GraphicsInDrawOrder(**canvas);

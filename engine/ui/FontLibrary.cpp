@@ -47,9 +47,13 @@ std::optional<FontLibrary::Face> FontLibrary::Resolve(const std::string& family,
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-            // A family without a bold face is emboldened by the renderer.
+            // A family without a bold face is emboldened by the renderer. Fontconfig's own rules
+            // may already have marked such a match bold and asked for emboldening: the weight it
+            // reports then is the wanted one, not the face's.
+            FcBool embolden = FcFalse;
+            FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
             face = Face{reinterpret_cast<const char*>(file), index,
-                        bold && weight < FC_WEIGHT_DEMIBOLD};
+                        bold && (weight < FC_WEIGHT_DEMIBOLD || embolden == FcTrue)};
         }
         FcPatternDestroy(match);
     }

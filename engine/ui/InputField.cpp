@@ -1,6 +1,13 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 
@@ -45,6 +52,7 @@ void InputField::Assign(std::string text, bool notify) {
     if (limited == text_) return;
     text_ = std::move(limited);
     UpdateLabel();
+    RestartBlink();
     if (notify) onValueChanged.Raise(text_);
 }
 
@@ -55,12 +63,15 @@ void InputField::UpdateLabel() {
 
 void InputField::ActivateInputField() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!focused_) RestartBlink();
     focused_ = true;
+    UpdateCaret();
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    UpdateCaret();
     onEndEdit.Raise(text_);
 }
 
@@ -103,6 +114,67 @@ void InputField::OnEnable() {
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
+    if (Image* caret = caret_.Get()) caret->SetEnabled(false);
+}
+
+void InputField::OnDestroy() {
+    if (Image* caret = caret_.Get()) Destroy(caret->gameObject());
+}
+
+void InputField::LateUpdate() {
+    Selectable::LateUpdate();
+    UpdateCaret();
+}
+
+void InputField::RestartBlink() { blinkStart_ = Time::unscaledTime(); }
+
+bool InputField::caretVisible() const {
+    if (!focused_ || !textComponent_.Get()) return false;
+    if (caretBlinkRate_ <= 0) return true;
+    double period = 1.0 / caretBlinkRate_;
+    return std::fmod(Time::unscaledTime() - blinkStart_, period) < period / 2;
+}
+
+Graphic* InputField::caret() const { return caret_.Get(); }
+
+void InputField::UpdateCaret() {
+    Text* label = textComponent_.Get();
+    bool show = caretVisible();
+    Image* caret = caret_.Get();
+    if (!show) {
+        if (caret) caret->SetEnabled(false);
+        return;
+    }
+    if (!caret || &caret->transform().parent()->gameObject() != &label->gameObject()) {
+        if (caret) Destroy(caret->gameObject());
+        GameObject& object = GameObject::Create("Caret", &label->transform());
+        caret = &object.AddComponent<Image>();
+        caret->SetRaycastTarget(false);
+        caret_ = caret;
+    }
+    // After the last glyph of the one line; where the text would start while it is empty.
+    Rect area = label->rectTransform().rect();
+    const VertexHelper& mesh = label->mesh();
+    float height = label->fontSize() * 1.2f;
+    float x =
+        area.x + area.width * (static_cast<float>(static_cast<int>(label->alignment()) % 3) / 2.0f);
+    float y = area.center().y;
+    if (!mesh.vertices().empty()) {
+        float x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (const UIVertex& v : mesh.vertices()) {
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+        x = x1;
+        y = (y0 + y1) / 2;
+        height = y1 - y0;
+    }
+    RectTransform& rect = RectTransform::Of(caret->gameObject());
+    rect.SetSizeDelta({caretWidth_, height});
+    rect.SetAnchoredPosition(Vec2{x + caretWidth_ / 2, y} - area.center());
+    caret->SetColor(label->color());
+    caret->SetEnabled(true);
 }
 
 } // namespace Engine

@@ -12,7 +12,7 @@ class Graphic;
 struct RaycastResult {
     Graphic* graphic = nullptr;
     GameObject* gameObject = nullptr;
-    Canvas* canvas = nullptr; // the root canvas
+    Canvas* canvas = nullptr; // the canvas layer: the root canvas, or a nested one drawn on its own
     int sortingOrder = 0;
     // Draw order inside the canvas: higher lies on top.
     int depth = 0;

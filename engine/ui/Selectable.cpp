@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -25,19 +26,19 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
     if (Graphic* old = targetGraphic(); old && old != graphic) old->SetTintColor(Color::White());
     targetGraphic_ = graphic;
     targetSet_ = true;
-    ApplyTransition();
+    ApplyTransition(true);
 }
 
 void Selectable::SetTransition(Transition transition) {
     transition_ = transition;
     if (transition_ == Transition::None)
         if (Graphic* g = targetGraphic()) g->SetTintColor(Color::White());
-    ApplyTransition();
+    ApplyTransition(true);
 }
 
 void Selectable::SetColors(const ColorBlock& colors) {
     colors_ = colors;
-    ApplyTransition();
+    ApplyTransition(true);
 }
 
 Selectable::State Selectable::currentState() const {
@@ -59,30 +60,52 @@ void Selectable::OnPointerUp(PointerEventData&) {
 
 void Selectable::LateUpdate() { ApplyTransition(); }
 
-void Selectable::OnEnable() { ApplyTransition(); }
+void Selectable::OnEnable() { ApplyTransition(true); }
 
 void Selectable::OnDisable() {
     pointerDown_ = false;
+    fading_ = false;
     if (Graphic* g = targetGraphic()) g->SetTintColor(Color::White());
 }
 
-void Selectable::ApplyTransition() {
+Color Selectable::StateColor() const {
+    switch (currentState()) {
+        case State::Pressed:
+            return colors_.pressedColor * colors_.colorMultiplier;
+        case State::Disabled:
+            return colors_.disabledColor * colors_.colorMultiplier;
+        case State::Normal:
+            break;
+    }
+    return colors_.normalColor * colors_.colorMultiplier;
+}
+
+void Selectable::ApplyTransition(bool instant) {
     if (transition_ != Transition::ColorTint || IsDestroyed()) return;
     Graphic* g = targetGraphic();
     if (!g) return;
-    Color tint;
-    switch (currentState()) {
-        case State::Normal:
-            tint = colors_.normalColor;
-            break;
-        case State::Pressed:
-            tint = colors_.pressedColor;
-            break;
-        case State::Disabled:
-            tint = colors_.disabledColor;
-            break;
+    Color wanted = StateColor();
+    double now = Time::unscaledTime();
+    if (instant || colors_.fadeDuration <= 0) {
+        fading_ = false;
+        fadeTo_ = wanted;
+        g->SetTintColor(wanted);
+        return;
     }
-    g->SetTintColor(tint * colors_.colorMultiplier);
+    if (!(wanted == fadeTo_)) {
+        // A new state: fade from what shows now, even in the middle of another fade.
+        fadeFrom_ = g->tintColor();
+        fadeTo_ = wanted;
+        fadeStart_ = now;
+        fading_ = true;
+    }
+    if (!fading_) {
+        g->SetTintColor(fadeTo_);
+        return;
+    }
+    float t = Mathf::Clamp01(static_cast<float>((now - fadeStart_) / colors_.fadeDuration));
+    g->SetTintColor(Lerp(fadeFrom_, fadeTo_, t));
+    if (t >= 1) fading_ = false;
 }
 
 } // namespace Engine

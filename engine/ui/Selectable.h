@@ -2,8 +2,9 @@
 // Engine::Selectable: the base of interface controls (Button, Slider, InputField). It knows whether
 // the control is interactable (its own flag and the canvas groups above it) and tints its target
 // graphic for the normal, pressed and disabled states (the tint multiplies the graphic's colour at
-// draw time; the graphic's own colour is left alone). A press selects the control in the event
-// system. Subclasses that override the pointer handlers call the base first. Main thread only.
+// draw time; the graphic's own colour is left alone). A change of state fades the tint over the
+// colour block's fadeDuration in unscaled time; enabling the control or changing its target, colours
+// or transition sets the tint at once. A press selects the control in the event system. Subclasses that override the pointer handlers call the base first. Main thread only.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -25,6 +26,8 @@ public:
         Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
         Color disabledColor{0.784f, 0.784f, 0.784f, 0.502f};
         float colorMultiplier = 1.0f;
+        // Seconds of unscaled time a tint takes to reach a new state's colour (0: at once).
+        float fadeDuration = 0.1f;
     };
     enum class State { Normal, Pressed, Disabled };
 
@@ -55,15 +58,23 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void ApplyTransition();
+    // Moves the tint towards the current state's colour: at once, or fading when the state changed.
+    void ApplyTransition(bool instant = false);
 
 private:
+    Color StateColor() const;
+
     bool interactable_ = true;
     bool pointerDown_ = false;
     Transition transition_ = Transition::ColorTint;
     ColorBlock colors_;
     Ref<Graphic> targetGraphic_;
     bool targetSet_ = false;
+    // The running fade of the tint: from, to, and the unscaled time it started at.
+    bool fading_ = false;
+    Color fadeFrom_ = Color::White();
+    Color fadeTo_ = Color::White();
+    double fadeStart_ = 0;
 };
 
 } // namespace Engine

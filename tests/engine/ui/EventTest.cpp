@@ -7,6 +7,7 @@
 
 #include "UiTestScene.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -136,6 +137,7 @@ TEST(ButtonEvents, TintShowsPressedAndDisabledStatesWithoutChangingTheColour) {
     Selectable::ColorBlock colors;
     colors.pressedColor = Color(0.5f, 0.5f, 0.5f);
     colors.disabledColor = Color(1, 1, 1, 0.25f);
+    colors.fadeDuration = 0; // states show at once
     s.button.SetColors(colors);
 
     EXPECT_EQ(s.face.tintColor(), Color::White());
@@ -150,6 +152,49 @@ TEST(ButtonEvents, TintShowsPressedAndDisabledStatesWithoutChangingTheColour) {
     s.runtime.RunFrames(1);
     EXPECT_EQ(s.face.tintColor(), Color(1, 1, 1, 0.25f));
     EXPECT_EQ(s.face.color(), Color(0.2f, 0.6f, 0.9f));
+}
+
+TEST(ButtonEvents, TintFadesToEachNewStateOverTheDurationInUnscaledTime) {
+    EventScene s;
+    Selectable::ColorBlock colors;
+    colors.pressedColor = Color(0.4f, 0.4f, 0.4f);
+    colors.fadeDuration = 0.2f;
+    s.button.SetColors(colors);
+    Time::SetTimeScale(0); // a paused game still shows its buttons respond
+    auto grey = [&](float level) { return Color(level, level, level, 1); };
+    auto expectTint = [&](float level) {
+        Color tint = s.face.tintColor();
+        EXPECT_NEAR(tint.r, level, 0.02f);
+        EXPECT_NEAR(tint.b, level, 0.02f);
+        EXPECT_FLOAT_EQ(tint.a, 1);
+    };
+
+    s.events.Process(UiTest::Down(s.centre));
+    expectTint(1.0f); // the fade starts from what showed
+    s.runtime.RunFor(0.1);
+    expectTint(0.7f); // halfway from white to the pressed grey
+    s.runtime.RunFor(0.15);
+    expectTint(0.4f);
+
+    // A release during a fade turns back from the colour on the screen, not from the pressed one.
+    s.events.Process(UiTest::Down(s.centre));
+    s.events.Process(UiTest::Up(s.centre));
+    s.runtime.RunFor(0.2);
+    s.events.Process(UiTest::Down(s.centre));
+    s.runtime.RunFor(0.1);
+    expectTint(0.7f);
+    s.events.Process(UiTest::Up(s.centre));
+    s.runtime.RunFor(0.1);
+    expectTint(0.85f);
+    s.runtime.RunFor(0.2);
+    EXPECT_EQ(s.face.tintColor(), grey(1));
+
+    // Enabling the control shows its state at once.
+    s.button.SetEnabled(false);
+    s.button.SetInteractable(false);
+    s.button.SetEnabled(true);
+    EXPECT_EQ(s.face.tintColor(), colors.disabledColor);
+    Time::SetTimeScale(1);
 }
 
 TEST(ButtonEvents, ADragTakenByAnotherObjectCancelsTheClick) {
@@ -257,4 +302,51 @@ TEST(InputField, EditsTheTextWhileSelectedWithinTheCharacterLimit) {
 
     field.SetText("");
     EXPECT_TRUE(placeholder.enabled());
+}
+
+TEST(InputFieldEvents, CaretBlinksAfterTheTextWhileEditingAndStaysWhileTyping) {
+    EventScene s;
+    Image& box = UiTest::ElementWith<Image>("Box", s.canvas.transform(), {0, 300}, {600, 100});
+    InputField& field = box.gameObject().AddComponent<InputField>();
+    Text& label = UiTest::ElementWith<Text>("Label", box.transform(), {0, 0}, {580, 80});
+    label.SetFontSize(40);
+    label.SetColor(Color(0.1f, 0.1f, 0.1f));
+    field.SetTextComponent(&label);
+    field.SetCaretBlinkRate(1); // shown 0.5 s, hidden 0.5 s
+    EXPECT_FALSE(field.caretVisible());
+
+    UiTest::Tap(s.events, UiTest::ScreenOf({0, 300}));
+    ASSERT_TRUE(field.isFocused());
+    s.runtime.RunFrames(1);
+    ASSERT_TRUE(field.caret());
+    EXPECT_TRUE(field.caret()->isActiveAndEnabled());
+    EXPECT_EQ(field.caret()->color(), label.color());
+    // Empty: the caret stands where the text starts (left-aligned).
+    Rect caret = field.caret()->rectTransform().screenRect();
+    EXPECT_NEAR(caret.xMin(), label.rectTransform().screenRect().xMin(), 1.0f);
+
+    s.runtime.RunFor(0.6);
+    EXPECT_FALSE(field.caretVisible());
+    EXPECT_FALSE(field.caret()->isActiveAndEnabled());
+    s.runtime.RunFor(0.5);
+    EXPECT_TRUE(field.caretVisible());
+
+    // Typing shows it at once, after the last glyph.
+    s.runtime.RunFor(0.45);
+    field.OnTextInput("Pomvex");
+    s.runtime.RunFrames(1);
+    EXPECT_TRUE(field.caretVisible());
+    s.runtime.RunFor(0.3);
+    EXPECT_TRUE(field.caretVisible());
+    float textRight = label.rectTransform().screenRect().xMin() + label.preferredWidth() * 0.5f;
+    caret = field.caret()->rectTransform().screenRect();
+    EXPECT_NEAR(caret.xMin(), textRight, 2.0f);
+    EXPECT_GT(caret.height, 10.0f);
+    EXPECT_LT(caret.xMax(), label.rectTransform().screenRect().xMax());
+
+    // The edit ends: no caret.
+    field.OnEditKey(EditKey::Submit);
+    s.runtime.RunFrames(1);
+    EXPECT_FALSE(field.caretVisible());
+    EXPECT_FALSE(field.caret()->isActiveAndEnabled());
 }

@@ -79,6 +79,7 @@ TEST(UiRender, GroupAlphaAndPressTintChangeThePixelsAndTheLetterboxStaysEmpty) {
     scene.canvas->gameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
     Selectable::ColorBlock colors;
     colors.pressedColor = Color(0.5f, 0.5f, 0.5f);
+    colors.fadeDuration = 0;
     scene.button->SetColors(colors);
     EventSystem::Current().Process(UiTest::Down(UiTest::ScreenOf({0, -300})));
     runtime.RunFrames(1);
@@ -93,4 +94,38 @@ TEST(UiRender, GroupAlphaAndPressTintChangeThePixelsAndTheLetterboxStaysEmpty) {
     EXPECT_EQ(At(*shot, 45, 930), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(*shot, 675, 930), (Rgb{0, 0, 0}));
     EXPECT_GT(InkIn(*shot, scene.english->rectTransform().screenRect(), 90), 100);
+}
+
+TEST(UiRender, NestedCanvasWithItsOwnOrderDrawsAndIsHitAmongTheRootCanvases) {
+    struct Case {
+        const char* name;
+        bool overrideSorting;
+        bool nestedOnTop;
+    };
+    const Case cases[] = {{"own order", true, true}, {"inside its parent", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime;
+        UiTest::OpenOffscreen(runtime);
+        Canvas& low = UiTest::MakeCanvas("Low", 0);
+        Canvas& high = UiTest::MakeCanvas("High", 5);
+        UiTest::ElementWith<Image>("Cover", high.transform(), {0, 0}, {400, 400})
+            .SetColor(Color(0, 0, 1));
+        GameObject& nestedObject =
+            UiTest::Element("Nested", low.transform(), {0, 0}, {1080, 1920}).gameObject();
+        Canvas& nested = nestedObject.AddComponent<Canvas>();
+        nested.SetSortingOrder(10);
+        nested.SetOverrideSorting(c.overrideSorting);
+        Image& popup =
+            UiTest::ElementWith<Image>("Popup", nestedObject.transform(), {0, 0}, {200, 200});
+        popup.SetColor(Color(1, 0, 0));
+        runtime.RunFrames(1);
+
+        auto shot = UiTest::Screenshot(runtime.Service<Graphics>(), "nested.png");
+        EXPECT_EQ(At(*shot, 270, 480), c.nestedOnTop ? (Rgb{255, 0, 0}) : (Rgb{0, 0, 255}));
+        std::vector<RaycastResult> hits =
+            EventSystem::Current().RaycastAll(UiTest::ScreenOf({0, 0}));
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().graphic == &popup, c.nestedOnTop);
+    }
 }

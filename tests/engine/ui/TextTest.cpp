@@ -164,3 +164,33 @@ TEST(TextLayout, AlignmentPlacesTheTextInItsRectangleAndTheImageIsReused) {
     text.mesh();
     EXPECT_NE(text.mainTexture(), afterRecolour);
 }
+
+TEST(TextLayout, BoldInksHeavierInEveryScriptEvenWhenTheFontHasNoBoldFace) {
+    Runtime runtime;
+    Canvas& canvas = UiTest::MakeCanvas();
+    Text& text = UiTest::ElementWith<Text>("Text", canvas.transform(), {0, 0}, {1000, 200});
+    text.SetFontSize(32);
+    text.SetWrap(false);
+    // The summed coverage of the drawn glyphs.
+    auto ink = [&](bool bold) {
+        text.SetBold(bold);
+        text.mesh();
+        auto image = text.mainTexture();
+        double sum = 0;
+        if (image)
+            for (size_t i = 3; i < image->pixels().size(); i += 4) sum += image->pixels()[i];
+        return sum;
+    };
+    const char* samples[] = {
+        "Merge",
+        "\u30B9\u30B3\u30A2\u65B0\u8A18\u9332", // Japanese, from the fallback font
+        "\u4F60\u597D\u4E16\u754C",             // Chinese
+    };
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        text.SetText(sample);
+        double regular = ink(false), bold = ink(true);
+        ASSERT_GT(regular, 0);
+        EXPECT_GT(bold, regular * 1.15);
+    }
+}
