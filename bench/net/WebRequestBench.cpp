@@ -1,0 +1,72 @@
+// One GET of the same URL against the in-process game server, twice: with a bare libcurl handle
+// (the floor: one blocking transfer on a kept-alive connection) and through the engine's
+// WebRequest (a request object, the multi interface pumped by the frame's network phase, the
+// completion delivered in a frame). Both run in one program so their ratio compares like with
+// like. Run with repetitions; compare the medians.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/loop/Runtime.h"
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestService.h"
+#include "server/GameServer.h"
+
+namespace {
+
+// One server for the whole run; its route answers from code, so the server's cost is the same for
+// both clients.
+const std::string& ConfigUrl() {
+    static std::unique_ptr<PomvexServer::GameServer> server = [] {
+        auto made = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
+        made->Start();
+        return made;
+    }();
+    static const std::string url = "http://" + server->endpoint() + "/common/init/config";
+    return url;
+}
+
+size_t Keep(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void BM_BareCurlGet(benchmark::State& state) {
+    const std::string& url = ConfigUrl();
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        body.clear();
+        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("transfer failed");
+        benchmark::DoNotOptimize(body.data());
+    }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_BareCurlGet)->UseRealTime();
+
+void BM_WebRequestGet(benchmark::State& state) {
+    const std::string& url = ConfigUrl();
+    Engine::Runtime runtime;
+    Engine::WebRequestService& service = Engine::WebRequestService::Current();
+    for (auto _ : state) {
+        auto request = Engine::WebRequest::Get(url);
+        bool done = false;
+        request->OnCompleted([&](Engine::WebRequest&) { done = true; });
+        request->Send();
+        while (!done) {
+            service.Wait(0.01);
+            runtime.RunFrames(1);
+        }
+        if (request->result() != Engine::WebRequestResult::Success)
+            state.SkipWithError("request failed");
+        benchmark::DoNotOptimize(request->downloadText().data());
+    }
+}
+BENCHMARK(BM_WebRequestGet)->UseRealTime();
+
+} // namespace
