@@ -50,9 +50,13 @@ Runtime& Runtime::Current() {
 
 Runtime* Runtime::CurrentOrNull() { return g_runtime; }
 
-Runtime::HookId Runtime::AddHook(Phase phase, std::function<void()> hook) {
+Runtime::HookId Runtime::AddHook(Phase phase, std::function<void()> hook, int order) {
     HookId id = ++nextHookId_;
-    hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    auto& list = hooks_[static_cast<int>(phase)];
+    // After every hook of the same or a lower order: equal orders keep registration order.
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](int o, const Hook& h) { return o < h.order; });
+    list.insert(at, {id, order, std::move(hook)});
     return id;
 }
 
@@ -64,9 +68,17 @@ void Runtime::RemoveHook(HookId id) {
 
 void Runtime::RunHooks(Phase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto fn = list[i].fn; // a copy: the hook may add or remove hooks
-        if (fn) fn();
+    // Each hook runs once per pass, in list order, also one added during the pass; a hook may add
+    // hooks before or after itself, or remove any, so the next one is looked up afresh each time.
+    std::vector<HookId> ran;
+    for (;;) {
+        auto next = std::find_if(list.begin(), list.end(), [&](const Hook& h) {
+            return h.fn && std::find(ran.begin(), ran.end(), h.id) == ran.end();
+        });
+        if (next == list.end()) break;
+        ran.push_back(next->id);
+        auto fn = next->fn; // a copy: the hook may add or remove hooks
+        fn();
     }
     list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }),
                list.end());

@@ -24,6 +24,13 @@ namespace Engine {
 
 enum class Phase { Input, Network, FixedStep, Tasks, Timers, Tweens, Render, EndOfFrame, Count };
 
+// The declared order of hooks that share a phase, so that it never depends on which service
+// happened to be made first. Network: web-request replies, then web-socket events.
+namespace HookOrder {
+constexpr int WebRequests = 100;
+constexpr int WebSockets = 200;
+} // namespace HookOrder
+
 struct RuntimeOptions {
     // Null: a manual clock (tests). Use std::make_shared<RealClock>() for play.
     std::shared_ptr<Clock> clock;
@@ -62,9 +69,10 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-    // A hook runs in its phase every frame (FixedStep hooks every fixed step), in order of registration.
+    // A hook runs in its phase every frame (FixedStep hooks every fixed step): by ascending order
+    // (HookOrder), hooks of equal order in order of registration.
     using HookId = unsigned long;
-    HookId AddHook(Phase phase, std::function<void()> hook);
+    HookId AddHook(Phase phase, std::function<void()> hook, int order = 0);
     void RemoveHook(HookId id);
 
     // Thread-safe: the action runs on the main thread in step 1 of the next frame.
@@ -116,6 +124,7 @@ private:
 
     struct Hook {
         HookId id;
+        int order;
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];

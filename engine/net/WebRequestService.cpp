@@ -25,7 +25,8 @@ void InitialiseLibraryOnce() {
 WebRequestService::WebRequestService(Runtime& runtime) : runtime_(runtime) {
     InitialiseLibraryOnce();
     multi_ = curl_multi_init();
-    hook_ = runtime_.AddHook(Phase::Network, [this] { Pump(); });
+    hook_ = runtime_.AddHook(
+        Phase::Network, [this] { Pump(); }, HookOrder::WebRequests);
 }
 
 WebRequestService::~WebRequestService() {
