@@ -194,6 +194,19 @@ TEST_F(WebRequestTest, TransportRulesRefuseWhatWouldLeaveTheMachineInTheClear) {
     }
 }
 
+TEST_F(WebRequestTest, FileUrlsAreReadFromDisk) {
+    const auto file = folder_ / "cached.bin";
+    std::ofstream(file, std::ios::binary) << std::string("cached\0bytes", 12);
+    auto read = WebRequest::Get("file://" + file.string());
+    SendAndWait(read);
+    EXPECT_EQ(read->result(), WebRequestResult::Success);
+    EXPECT_EQ(read->downloadText(), std::string("cached\0bytes", 12));
+
+    auto missing = WebRequest::Get("file://" + (folder_ / "absent.bin").string());
+    SendAndWait(missing);
+    EXPECT_EQ(missing->result(), WebRequestResult::ConnectionError);
+}
+
 TEST_F(WebRequestTest, ConnectToPinsTheAddressAndKeepsTheUrlsHost) {
     const std::string second = server_.endpoints().at(1); // 127.0.0.2:PORT2
     auto request = WebRequest::Get(base_ + "/common/init/config");
