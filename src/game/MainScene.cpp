@@ -21,6 +21,7 @@
 #include "src/game/WheelOfEvolutionPresenter.h"
 #include "src/ui/ParticlePlayer.h"
 #include "src/ui/ScreenKit.h"
+#include "src/ui/SystemDialogTemplates.h"
 #include "src/ui/TextAlphaAnimation.h"
 
 using Engine::Color;
@@ -33,6 +34,7 @@ void MainScene::Register(Options options) {
     Engine::World::Current().RegisterScene(
         kSceneName, [options](Engine::Scene& scene) { Build(scene, options); });
     DialogTemplates::Register();
+    SystemDialogTemplates::Register();
 }
 
 GameWorldPresenter& MainScene::BuildDefaultBoard(Engine::Transform* parent) {

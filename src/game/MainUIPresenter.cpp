@@ -11,14 +11,26 @@
 #include "src/startup/GameCenter.h"
 #include "src/ui/ButtonExtension.h"
 #include "src/ui/DialogManager.h"
+#include "src/ui/SettingDialog.h"
 
 using Game::Helper::GameHelper;
 
 void MainUIPresenter::Awake() {
+    // The settings dialog hides the home screen while it shows.
+    Engine::Ref<MainUIPresenter> home(this);
+    SettingDialog::SetHomeScreenVisibility([home](bool visible) {
+        if (home) home->SetVisible(visible);
+    });
     if (settingBtn) {
-        // The settings dialog comes with its own issue; until then the button gives its feedback only.
-        ButtonExtension::ClickWithLog(*settingBtn,
-                                      [] { GameHelper::PlayClickSoundAndVibration(); });
+        ButtonExtension::ClickWithLog(*settingBtn, [] {
+            GameHelper::PlayClickSoundAndVibration();
+            try {
+                DialogManager::GetDialog<SettingDialog>()->Show();
+            } catch (...) {
+                // A missing dialog template is a content fault: reported, and the home screen stays.
+                Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+            }
+        });
     }
     if (tapToStartGameButton) {
         Engine::Ref<MainUIPresenter> self(this);

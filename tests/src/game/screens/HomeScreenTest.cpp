@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "src/game/SkinDialog.h"
 #include "src/ui/DialogManager.h"
+#include "src/ui/SettingDialog.h"
 
 using namespace ScreenTest;
 
@@ -92,11 +93,14 @@ TEST_F(HomeScreenTest, TheSettingsAndSkinButtonsNeverStartAGame) {
         EXPECT_EQ(hub->GameState, GameState::WaitingStart);
         EXPECT_EQ(GameStarts(), 0);
         EXPECT_EQ(DialogManager::IsDialogShowing<SkinDialog>(), c.opensSkins);
-        if (c.opensSkins) {
-            EXPECT_EQ(home->canvasGroup->alpha(), 0.0f) << "the skin list hides the home screen";
+        EXPECT_EQ(DialogManager::IsDialogShowing<SettingDialog>(), !c.opensSkins);
+        // Either dialog hides the home screen while it shows.
+        EXPECT_EQ(home->canvasGroup->alpha(), 0.0f);
+        if (c.opensSkins)
             DialogManager::GetDialog<SkinDialog>()->Dismiss();
-            EXPECT_EQ(home->canvasGroup->alpha(), 1.0f);
-        }
+        else
+            DialogManager::GetDialog<SettingDialog>()->Dismiss();
+        EXPECT_EQ(home->canvasGroup->alpha(), 1.0f);
         rt->RunFrames(1);
     }
 }

@@ -1,0 +1,54 @@
+#pragma once
+// The HTTP pipeline against the local game server in-process over real loopback HTTP: a runtime
+// on the manual clock pumped until a call ends, the API host set to the server's first listener
+// over plain http, and a second listener on 127.0.0.2 for the fallback addresses.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "engine/async/Task.h"
+#include "engine/loop/Runtime.h"
+#include "server/GameServer.h"
+#include "src/net/NetworkHelper.h"
+#include "src/platform/Tracker.h"
+#include "tests/src/net/NetFixture.h"
+#include "tests/support/NetworkPump.h"
+
+namespace NetTest {
+
+class PipelineTest : public NetTestBase {
+protected:
+    void SetUp() override {
+        NetTestBase::SetUp();
+        server.AddListener("127.0.0.2");
+        server.Start();
+        Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(), .apiScheme = "http"});
+        Tracker::ClearRecent();
+    }
+    void TearDown() override {
+        server.Stop();
+        Tracker::ClearRecent();
+        NetTestBase::TearDown();
+    }
+
+    // Runs frames until the task ends (at most realSeconds of wall time) and gives its result.
+    template <class T> T Await(Engine::Task<T> task, double realSeconds = 10) {
+        EXPECT_TRUE(TestSupport::PumpUntil(
+            runtime, [&] { return task.IsCompleted(); }, realSeconds))
+            << "the call did not end in time";
+        return task.Result();
+    }
+
+    // The "http" analytics events sent so far.
+    static std::vector<Tracker::Record> HttpEvents() {
+        std::vector<Tracker::Record> found;
+        for (const Tracker::Record& record : Tracker::Recent())
+            if (record.name.rfind("http_", 0) == 0) found.push_back(record);
+        return found;
+    }
+
+    Engine::Runtime runtime;
+    PomvexServer::GameServer server{PomvexServer::GameServerOptions{}};
+};
+
+} // namespace NetTest
