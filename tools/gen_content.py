@@ -2259,7 +2259,11 @@ def game_world():
         "fruitBasePrefab": {
             "name": "Fruit",
             "rigidbody2D": {"bodyType": "dynamic", "mass": 1.0, "gravityScale": 1.0, "linearDamping": 0.0,
-                            "angularDamping": 0.05, "fixedRotation": False, "continuousCollision": True},
+                            "angularDamping": 0.05, "fixedRotation": False,
+                            # No piece moves as far as the width of the smallest piece in a step, so
+                            # pieces cannot pass through each other, and the container is always swept;
+                            # sweeping pieces against each other keeps a resting pile awake for good.
+                            "continuousCollision": False},
             "fruitParent": {"localPosition": [0.0, 0.0]},
         },
         "physics": {

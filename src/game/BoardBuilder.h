@@ -24,7 +24,9 @@ struct FruitBodySettings {
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
     bool fixedRotation = false;
-    bool continuousCollision = true; // sweeps against other pieces, so a fast piece cannot pass one
+    // Sweeps against other pieces too (the container is always swept). Off: no piece moves as far as
+    // the smallest piece is wide in a step, and the sweeps would keep a resting pile awake.
+    bool continuousCollision = false;
 };
 
 struct BoardLayout {
