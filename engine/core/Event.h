@@ -1,7 +1,9 @@
 #pragma once
-// Engine::Event<Args...>: a list of handlers raised in subscription order.
-// Main thread only. Raising iterates a copy, so handlers may subscribe or unsubscribe freely:
-// a handler added during a raise waits for the next one, a handler removed does not run again.
+// Engine::Event<Args...>: a list of handlers raised in subscription order. Main thread only.
+// Handlers may subscribe or unsubscribe freely while the event is raised: a handler added during
+// a raise waits for the next one, a handler removed does not run again. A handler may also
+// destroy the event's owner: the raise then stops, and the handlers it had not reached yet do
+// not run. An event belongs to its owner and is neither copied nor moved.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -14,26 +16,37 @@ public:
     using Handler = std::function<void(Args...)>;
     using Id = unsigned long;
 
+    Event() = default;
+    ~Event() { Clear(); }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
     Id Subscribe(Handler handler) {
-        Id id = ++nextId_;
-        handlers_->push_back({id, std::move(handler)});
-        return id;
+        auto entry = std::make_shared<Entry>(Entry{++nextId_, std::move(handler), false});
+        handlers_.push_back(entry);
+        return entry->id;
     }
     void Unsubscribe(Id id) {
-        auto& list = *handlers_;
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
-            list.end());
+        auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                               [id](const std::shared_ptr<Entry>& e) { return e->id == id; });
+        if (it == handlers_.end()) return;
+        (*it)->removed = true;
+        handlers_.erase(it);
     }
-    void Clear() { handlers_->clear(); }
-    bool Empty() const { return handlers_->empty(); }
-    size_t Count() const { return handlers_->size(); }
+    void Clear() {
+        for (auto& e : handlers_) e->removed = true;
+        handlers_.clear();
+    }
+    bool Empty() const { return handlers_.empty(); }
+    size_t Count() const { return handlers_.size(); }
 
     void Raise(Args... args) const {
-        auto snapshot = *handlers_;
-        for (auto& e : snapshot) {
-            if (!Contains(e.id)) continue;
-            if (e.handler) e.handler(args...);
+        // A snapshot of the entries, not of the event: nothing below reads `this`, which a
+        // handler may have freed.
+        const std::vector<std::shared_ptr<Entry>> snapshot = handlers_;
+        for (const auto& e : snapshot) {
+            if (e->removed) continue;
+            if (e->handler) e->handler(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
@@ -42,12 +55,9 @@ private:
     struct Entry {
         Id id;
         Handler handler;
+        bool removed; // unsubscribed, cleared, or the event is gone
     };
-    bool Contains(Id id) const {
-        return std::any_of(handlers_->begin(), handlers_->end(),
-                           [id](const Entry& e) { return e.id == id; });
-    }
-    std::shared_ptr<std::vector<Entry>> handlers_ = std::make_shared<std::vector<Entry>>();
+    std::vector<std::shared_ptr<Entry>> handlers_;
     Id nextId_ = 0;
 };
 

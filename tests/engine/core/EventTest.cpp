@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -21,4 +24,23 @@ TEST(EventTest, RaisesInOrderAndToleratesChangesDuringARaise) {
     seen.clear();
     ev.Raise(2);
     EXPECT_EQ(seen, (std::vector<int>{2, 200}));
+}
+
+TEST(EventTest, AHandlerThatFreesTheOwnerEndsTheRaise) {
+    struct Owner {
+        Event<> changed;
+    };
+    auto owner = std::make_unique<Owner>();
+    std::vector<std::string> ran;
+    owner->changed.Subscribe([&] {
+        ran.push_back("first");
+        owner.reset();
+    });
+    owner->changed.Subscribe([&] { ran.push_back("second"); });
+    owner->changed.Raise();
+    // The second handler belonged to the freed event: it does not run, and nothing read the
+    // freed event on the way out.
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    EXPECT_FALSE(std::is_copy_constructible_v<Event<int>>);
+    EXPECT_FALSE(std::is_copy_assignable_v<Event<int>>);
 }
