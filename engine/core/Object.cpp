@@ -9,6 +9,9 @@ Object::~Object() {
     // are dropped, not run, since what they capture may already be gone.
     state_->destroyed = true;
     state_->onDestroyed.clear();
+    // The subscriptions bound to the object still end with it (a timer bound to it must not fire
+    // into freed memory); the state itself may live on in weak handles.
+    auto bindings = std::move(state_->lifeBindings);
 }
 
 void Object::OnDestroyed(std::function<void()> action) {

@@ -18,6 +18,9 @@ struct ObjectState {
     std::vector<std::function<void()>> onDestroyed;
     // The cancellation state that fires on destruction, made on first request and shared after.
     std::shared_ptr<void> destroyCancellation;
+    // The subscriptions bound to the object's life (engine/rx), made on first binding. Released
+    // with the object: disposed when it is destroyed, or when it is freed without Destroy.
+    std::shared_ptr<void> lifeBindings;
 };
 } // namespace detail
 

@@ -1,7 +1,5 @@
 #include "engine/rx/Disposable.h"
 
-#include <unordered_map>
-
 #include "engine/core/Object.h"
 #include "engine/rx/CompositeDisposable.h"
 
@@ -26,16 +24,6 @@ private:
     bool disposed_ = false;
 };
 
-// The subscriptions bound to each live object, disposed together when it is destroyed. One
-// destroy action per object, however many subscriptions it collects. Never freed, so that an
-// object outliving static destruction still finds it.
-std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>&
-LifeBindings() {
-    static auto* bindings =
-        new std::unordered_map<const detail::ObjectState*, std::unique_ptr<CompositeDisposable>>();
-    return *bindings;
-}
-
 } // namespace
 
 Disposable Disposable::Create(std::function<void()> action) {
@@ -54,21 +42,21 @@ Disposable Disposable::AddTo(Object& owner) const {
         Dispose();
         return *this;
     }
-    const detail::ObjectState* key = owner.LifeState().get();
-    auto& bindings = LifeBindings();
-    auto& group = bindings[key];
-    if (!group) {
-        group = std::make_unique<CompositeDisposable>();
-        owner.OnDestroyed([key] {
-            auto& all = LifeBindings();
-            auto it = all.find(key);
-            if (it == all.end()) return;
-            auto dying = std::move(it->second);
-            all.erase(it);
-            dying->Dispose();
+    // The group lives in the object's own life state, so it is found by that state alone and
+    // goes with it: a later object never meets it, wherever its state is placed in memory. One
+    // destroy action per object, however many subscriptions it collects.
+    const std::shared_ptr<detail::ObjectState>& state = owner.LifeState();
+    if (!state->lifeBindings) {
+        state->lifeBindings = std::make_shared<CompositeDisposable>();
+        owner.OnDestroyed([weak = std::weak_ptr<detail::ObjectState>(state)] {
+            auto alive = weak.lock();
+            if (!alive) return;
+            auto dying =
+                std::static_pointer_cast<CompositeDisposable>(std::move(alive->lifeBindings));
+            if (dying) dying->Dispose();
         });
     }
-    group->Add(*this);
+    static_cast<CompositeDisposable*>(state->lifeBindings.get())->Add(*this);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Object.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Disposable.h"
 
@@ -47,6 +48,36 @@ TEST(DisposableTest, CompositeSurvivesAMemberThatDisposesTheGroup) {
     group.Dispose();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(group.IsDisposed());
+}
+
+// A bare engine object, destroyed by hand: no world needed.
+class Owner final : public Object {
+public:
+    void Destroy() { MarkDestroyed(); }
+};
+
+TEST(DisposableTest, LifeBindingsBelongToTheObjectNotToTheAddressOfItsState) {
+    // Freed without Destroy (as in the world's last sweep), the object ends what was bound to it.
+    int freedRuns = 0;
+    auto freed = std::make_unique<Owner>();
+    Disposable bound = Disposable::Create([&] { ++freedRuns; }).AddTo(*freed);
+    freed.reset();
+    EXPECT_TRUE(bound.IsDisposed());
+    EXPECT_EQ(freedRuns, 1);
+
+    // Objects made after it, some at the address the freed one had, each end only their own.
+    for (int i = 0; i < 32; ++i) {
+        auto next = std::make_unique<Owner>();
+        int runs = 0;
+        Disposable::Create([&] { ++runs; }).AddTo(*next);
+        Disposable::Create([&] { ++runs; }).AddTo(*next);
+        EXPECT_EQ(runs, 0) << i;
+        next->Destroy();
+        EXPECT_EQ(runs, 2) << i;
+        Disposable late = Disposable::Create([&] { ++runs; }).AddTo(*next);
+        EXPECT_EQ(runs, 3) << i << ": bound after Destroy, disposed at once";
+    }
+    EXPECT_EQ(freedRuns, 1);
 }
 
 } // namespace
