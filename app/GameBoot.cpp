@@ -8,8 +8,11 @@
 #include "engine/assets/DataFolder.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/core/World.h"
+#include "engine/loop/Runtime.h"
 #include "engine/render/SpriteAssets.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "sdk/platform/DesktopPlatform.h"
+#include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/SEPlayer.h"
@@ -19,6 +22,7 @@
 #include "src/game/SkinLoader.h"
 #include "src/game/SoundPresenter.h"
 #include "src/net/URLHelper.h"
+#include "src/platform/AndroidDeviceInfoProvider.h"
 #include "src/platform/CrashReportHelper.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
@@ -57,6 +61,12 @@ void GameBoot::Start(const GameBootOptions& options) {
     if (!options.persistentDir.empty())
         Engine::Application::SetPersistentDataPath(options.persistentDir);
     Engine::PlayerPrefs::Open(Engine::Application::persistentDataPath());
+    // The outside services of a phone, stood in for by the desktop's, and the device bridge over them.
+    Sdk::DesktopPlatform::Install(Engine::Runtime::Current(),
+                                  {.dataFolder = Engine::Application::persistentDataPath(),
+                                   .tokenKey = settings.GetString("app_utils_token_key")});
+    Pelk::Utility::BaseUtilities::SetSources(
+        {.device = std::make_shared<AndroidDeviceInfoProvider>()});
     CrashReportHelper::Install();
     Engine::DataFolder::Set(options.contentDir);
     Engine::Addressables::InitializeAsync().Result();

@@ -36,16 +36,20 @@ function(pomvex_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# pomvex_test(NAME DEPS <targets...>): one GoogleTest program of the folder's sources, registered with CTest.
+# pomvex_test(NAME DEPS <targets...> [LABELS <labels...>]): one GoogleTest program of the folder's sources,
+# registered with CTest. The label "threads" marks programs the ThreadSanitizer build (preset tsan) runs.
 function(pomvex_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${POMVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE POMVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "POMVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(properties ENVIRONMENT "POMVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # pomvex_bench(NAME DEPS <targets...>): one Google Benchmark program of the folder's sources.

@@ -1,6 +1,7 @@
 #include "engine/render/Graphics.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/SystemInfo.h"
 #include "engine/input/Input.h"
 
 #include <SDL.h>
@@ -32,6 +33,31 @@ Graphics* Graphics::Current() {
     Runtime* runtime = Runtime::CurrentOrNull();
     return runtime ? runtime->FindService<Graphics>() : nullptr;
 }
+
+namespace {
+
+// What the renderer tells of itself, for SystemInfo. SDL's 2D renderers run no shaders of the game's.
+GraphicsDeviceInfo DescribeRenderer(SDL_Renderer* renderer) {
+    GraphicsDeviceInfo device;
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return device;
+    const std::string name = info.name;
+    SDL_version linked{};
+    SDL_GetVersion(&linked);
+    device.name = "SDL " + name + " renderer";
+    device.type = name == "opengl"                               ? GraphicsDeviceType::OpenGLCore
+                  : name == "opengles2" || name == "opengles"    ? GraphicsDeviceType::OpenGLES2
+                  : name == "direct3d11" || name == "direct3d12" ? GraphicsDeviceType::Direct3D11
+                  : name == "metal"                              ? GraphicsDeviceType::Metal
+                                                                 : GraphicsDeviceType::Software;
+    device.version = name + " (SDL " + std::to_string(linked.major) + "." +
+                     std::to_string(linked.minor) + "." + std::to_string(linked.patch) + ")";
+    // 0 when the renderer sets no limit (the software renderer).
+    device.maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    return device;
+}
+
+} // namespace
 
 bool Graphics::Open(const Options& options, std::string* error) {
     Close();
@@ -78,10 +104,12 @@ bool Graphics::Open(const Options& options, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     ApplyLogicalSize();
+    SystemInfo::SetGraphicsDevice(DescribeRenderer(renderer_));
     return true;
 }
 
 void Graphics::Close() {
+    SystemInfo::ResetGraphicsDevice();
     if (renderer_) {
         Texture::ReleaseRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);

@@ -11,8 +11,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "src/foundation/DesktopDeviceInfoProvider.h"
-#include "src/foundation/Haptics.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/PlayerSwitches.h"
 #include "src/foundation/TextEncoding.h"
 
@@ -21,6 +20,22 @@ namespace Pelk::Utility {
 const ::Game::Save::SaveKey<BaseUtilities::SaveModel> BaseUtilities::saveKey{"BaseUtilities.sk"};
 
 namespace {
+
+// The device of a process that has no bridge installed: no Android side, no vibrator.
+class NoDeviceBridge : public DeviceInfoProvider {
+public:
+    std::string GetSystemLanguage() override { return {}; }
+    int32_t GetOSVersion() override { return 0; }
+    std::string GetBuild() override { return {}; }
+    std::string GetNetworkOperatorName() override { return {}; }
+    std::string GetClipboardText() override { return {}; }
+    std::string GetCPUInfo() override { return {}; }
+    std::string PrtStr(uint32_t, const std::string&, int32_t, int64_t, int64_t) override {
+        return {};
+    }
+    std::string DeviceModel() override { return {}; }
+    std::string OperatingSystem() override { return {}; }
+};
 
 BaseUtilities::Sources& installedSources() {
     static BaseUtilities::Sources instance;
@@ -54,7 +69,7 @@ void BaseUtilities::SetSources(Sources sources) { installedSources() = std::move
 
 const BaseUtilities::Sources& BaseUtilities::sources() {
     Sources& s = installedSources();
-    if (!s.device) s.device = std::make_shared<DesktopDeviceInfoProvider>();
+    if (!s.device) s.device = std::make_shared<NoDeviceBridge>();
     return s;
 }
 
@@ -117,7 +132,14 @@ std::optional<std::pair<std::string, std::string>> BaseUtilities::JiaMuSi(int64_
     if (u.empty()) return std::nullopt;
     const int32_t length = static_cast<int32_t>(TextEncoding::Utf16CodeUnits(u).size());
     const int64_t jmo = s.jmo ? s.jmo() : 0;
-    std::string code = GetXCode(random, u, length, ts, jmo);
+    std::string code;
+    try {
+        code = GetXCode(random, u, length, ts, jmo);
+    } catch (...) {
+        // The native call failed while a request was being built: report it and send no token.
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+        return std::nullopt;
+    }
     if (code.empty()) return std::nullopt;
     return std::make_pair(std::string("jms"), std::move(code));
 }
@@ -206,14 +228,15 @@ std::string BaseUtilities::GetSystemCountry() {
 
 // ---- vibration ----
 
+// Each strength vibrates alike, through the device's rate-limited path at amplitude 255.
 void BaseUtilities::VibrateLight(int32_t milliseconds) {
-    if (PlayerSwitches::IsVibrationOpen()) Haptics::Vibrate(milliseconds);
+    if (PlayerSwitches::IsVibrationOpen()) sources().device->Vibrate(milliseconds);
 }
 void BaseUtilities::VibrateMedium(int32_t milliseconds) {
-    if (PlayerSwitches::IsVibrationOpen()) Haptics::Vibrate(milliseconds);
+    if (PlayerSwitches::IsVibrationOpen()) sources().device->Vibrate(milliseconds);
 }
 void BaseUtilities::VibrateHeavy(int32_t milliseconds) {
-    if (PlayerSwitches::IsVibrationOpen()) Haptics::Vibrate(milliseconds);
+    if (PlayerSwitches::IsVibrationOpen()) sources().device->Vibrate(milliseconds);
 }
 
 Engine::Task<void> BaseUtilities::UpdateProgressWhenDone(Engine::Task<void> task,

@@ -55,7 +55,7 @@ public:
         std::function<int32_t()> jmo{};
         // The deep-link service (OpenUrlManager::SendOpenUrlEvent; default: the link goes nowhere).
         std::function<void(const std::string& openUrl)> sendOpenUrlEvent{};
-        // The device bridge (default: DesktopDeviceInfoProvider).
+        // The device bridge (default: a device without one; the start-up installs AndroidDeviceInfoProvider).
         std::shared_ptr<DeviceInfoProvider> device{};
         // Opens an address with the platform's handler (mail drafts; default: the address goes nowhere).
         std::function<void(const std::string& url)> openUrl{};

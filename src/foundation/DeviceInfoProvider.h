@@ -1,8 +1,9 @@
 #pragma once
 // Pelk::Utility::DeviceInfoProvider: the device and app values that come from the Android side of a
-// phone (the device bridge) and the engine's system information. The bridge provides them on Android;
-// on this platform DesktopDeviceInfoProvider answers from the machine. BaseUtilities reads every such
-// value through the provider installed at start-up. Main thread only.
+// phone (the device bridge) and the engine's system information, and the vibrator. The platform's
+// bridge (AndroidDeviceInfoProvider) is installed at start-up; until then BaseUtilities answers as a
+// device without a bridge: empty texts, API level 0, no integrity code and no vibration. BaseUtilities
+// reads every such value through the provider installed. Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -23,12 +24,16 @@ public:
     virtual std::string GetClipboardText() = 0;
     // The CPU description.
     virtual std::string GetCPUInfo() = 0;
-    // The code of the integrity token from the maker's native function; empty when it gives nothing.
+    // The code of the integrity token from the maker's native function; empty when it gives none.
+    // May throw: the token's caller reports the error and sends no token.
     virtual std::string PrtStr(uint32_t s, const std::string& u, int32_t l, int64_t t,
                                int64_t st) = 0;
     // The engine's system information: the device model and the operating-system description.
     virtual std::string DeviceModel() = 0;
     virtual std::string OperatingSystem() = 0;
+    // One vibration of the given length at the full amplitude the device allows, through the rate-limited
+    // haptics path; a device without a vibrator does nothing.
+    virtual void Vibrate(int32_t /*milliseconds*/) {}
 };
 
 } // namespace Pelk::Utility

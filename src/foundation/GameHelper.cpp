@@ -16,6 +16,7 @@
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/LocalizedTextSource.h"
 #include "src/foundation/SEPlayer.h"
+#include "src/foundation/VibrateHelper.h"
 
 namespace Game::Helper {
 
@@ -269,14 +270,13 @@ std::string GameHelper::CompressJsonString(const std::string& json) {
 void GameHelper::PlayClickSoundAndVibration() {
     if (Pelk::Utility::SEPlayer* player = Pelk::Utility::SEPlayer::Instance())
         player->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::CommonClick);
-    // The haptics service's weak vibration: 20 ms, gated by the vibration switch.
-    BaseUtilities::VibrateLight(20);
+    VibrateHelper::WeakVibrate();
 }
 
 void GameHelper::PlayClickErrorSoundAndVibration() {
     if (Pelk::Utility::SEPlayer* player = Pelk::Utility::SEPlayer::Instance())
         player->PlayOneShot(Pelk::Utility::SEPlayer::SoundEffectType::ClickError);
-    BaseUtilities::VibrateMedium(20);
+    VibrateHelper::Vibrate();
 }
 
 // ---- continuity vibration ----
@@ -284,7 +284,7 @@ void GameHelper::PlayClickErrorSoundAndVibration() {
 void GameHelper::StartContinuityVibration(float delayTime, float deltaSecond) {
     StopContinuityVibration();
     Engine::Disposable timer = Engine::Observable::Timer(delayTime, deltaSecond).Subscribe([] {
-        BaseUtilities::VibrateLight(20);
+        VibrateHelper::WeakVibrate();
     });
     vibrationDisposableDict[std::to_string(Engine::Time::time())] = timer;
 }

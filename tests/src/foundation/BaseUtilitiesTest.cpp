@@ -10,11 +10,10 @@
 #include "engine/loop/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/BaseUtilities.h"
-#include "src/foundation/Haptics.h"
 #include "src/foundation/PlayerSwitches.h"
-#include "src/foundation/RecordingHapticsSink.h"
 #include "tests/src/foundation/FoundationFixture.h"
 #include "tests/src/foundation/ScopedTimeZone.h"
+#include "tests/support/RecordingVibrator.h"
 
 namespace {
 
@@ -175,8 +174,7 @@ TEST_F(BaseUtilitiesTest, DeviceValuesComeFromTheBridge) {
 
 TEST_F(BaseUtilitiesTest, VibrationsAreRateLimitedOnGameTimeAndGatedByTheSwitch) {
     Engine::Runtime rt;
-    auto sink = std::make_shared<Pelk::Utility::RecordingHapticsSink>();
-    Pelk::Utility::Haptics::SetSink(sink);
+    auto sink = std::make_unique<TestSupport::RecordingVibrator>();
     bool vibrationOn = true;
     Pelk::Utility::PlayerSwitches::Install({.isVibrationOpen = [&] { return vibrationOn; }});
 
@@ -188,8 +186,8 @@ TEST_F(BaseUtilitiesTest, VibrationsAreRateLimitedOnGameTimeAndGatedByTheSwitch)
     BaseUtilities::VibrateHeavy(20); // 120 ms after the first: accepted
     ASSERT_EQ(sink->Vibrations().size(), 2u);
     for (const auto& v : sink->Vibrations()) {
-        EXPECT_EQ(v.milliseconds, 20);
-        EXPECT_EQ(v.amplitude, 255);
+        EXPECT_EQ(v.request.milliseconds, 20);
+        EXPECT_EQ(v.request.amplitude, 255);
     }
 
     // Switched off, a request does not reach the vibrator and does not move the rate-limit stamp.

@@ -6,10 +6,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/loop/Runtime.h"
 #include "src/foundation/GameHelper.h"
-#include "src/foundation/Haptics.h"
 #include "src/foundation/PlayerSwitches.h"
-#include "src/foundation/RecordingHapticsSink.h"
 #include "src/foundation/SEPlayer.h"
+#include "tests/support/RecordingVibrator.h"
 
 namespace {
 
@@ -22,14 +21,11 @@ protected:
             Engine::Addressables::RegisterAsset<Engine::AudioClip>(
                 name, Engine::AudioClip::Create(name, 800, 1, 8000), {"Sound"});
         Pelk::Utility::SEPlayer::Instance()->LoadAudioClip();
-        Pelk::Utility::Haptics::SetSink(sink);
         Pelk::Utility::PlayerSwitches::Install({.isVibrationOpen = [this] { return vibrationOn; }});
         rt.RunFor(1.0); // past the start, so that the rate limit has a stamp to compare with
     }
     void TearDown() override {
         GameHelper::StopContinuityVibration();
-        Pelk::Utility::Haptics::SetSink(nullptr);
-        Pelk::Utility::Haptics::ResetRateLimit();
         Pelk::Utility::PlayerSwitches::Install({});
     }
     std::vector<std::string> ClipsPlayed() const {
@@ -39,8 +35,8 @@ protected:
     }
 
     Engine::Runtime rt;
-    std::shared_ptr<Pelk::Utility::RecordingHapticsSink> sink =
-        std::make_shared<Pelk::Utility::RecordingHapticsSink>();
+    std::unique_ptr<TestSupport::RecordingVibrator> sink =
+        std::make_unique<TestSupport::RecordingVibrator>();
     bool vibrationOn = true;
 };
 
@@ -50,7 +46,7 @@ TEST_F(ClickFeedbackTest, AClickPlaysItsSoundWithAShortVibration) {
     GameHelper::PlayClickErrorSoundAndVibration();
     EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"CommonClick", "ClickError"}));
     ASSERT_EQ(sink->Vibrations().size(), 2u);
-    EXPECT_EQ(sink->Vibrations()[0].milliseconds, 20);
+    EXPECT_EQ(sink->Vibrations()[0].request.milliseconds, 20);
 
     vibrationOn = false;
     rt.RunFor(0.2);

@@ -16,7 +16,6 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/GameHelper.h"
-#include "src/foundation/Haptics.h"
 #include "src/foundation/PlayerSwitches.h"
 
 namespace FoundationTest {
@@ -69,8 +68,6 @@ protected:
         std::filesystem::remove_all(folder_);
         Pelk::Utility::BaseUtilities::SetSources({});
         Pelk::Utility::PlayerSwitches::Install({});
-        Pelk::Utility::Haptics::SetSink(nullptr);
-        Pelk::Utility::Haptics::ResetRateLimit();
     }
     // The store as a new process finds it.
     void Reopen() {

@@ -2,8 +2,7 @@
 
 #include "GameFixture.h"
 #include "src/ads/ADHelper.h"
-#include "src/foundation/Haptics.h"
-#include "src/foundation/RecordingHapticsSink.h"
+#include "tests/support/RecordingVibrator.h"
 
 using namespace GameTest;
 using Game::FruitLevel;
@@ -15,12 +14,14 @@ protected:
     void SetUp() override {
         BoardFixture::SetUp();
         Pelk::Ads::ADHelper::Requests().clear();
-        Pelk::Utility::Haptics::ResetRateLimit();
-        sink = std::make_shared<Pelk::Utility::RecordingHapticsSink>();
-        Pelk::Utility::Haptics::SetSink(sink);
+        sink = std::make_unique<TestSupport::RecordingVibrator>();
         StartGame();
     }
-    std::shared_ptr<Pelk::Utility::RecordingHapticsSink> sink;
+    void TearDown() override {
+        sink.reset();
+        BoardFixture::TearDown();
+    }
+    std::unique_ptr<TestSupport::RecordingVibrator> sink;
 };
 
 TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
@@ -41,7 +42,7 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
         board->ScoreManager.Score = 0;
         Pelk::Ads::ADHelper::Requests().clear();
         sink->Clear();
-        Pelk::Utility::Haptics::ResetRateLimit();
+        Pelk::Mobile::Android::AndroidVibration::Reset(); // a fresh rate limit for each case
         Game::GameDataManager::ResetCache();
         Game::GameDataManager::Instance(); // a fresh record: best level 1
 

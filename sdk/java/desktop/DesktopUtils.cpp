@@ -1,13 +1,13 @@
-#include "src/foundation/DesktopDeviceInfoProvider.h"
-
-#include <sys/utsname.h>
+#include "sdk/java/desktop/DesktopUtils.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-namespace Pelk::Utility {
+#include "sdk/java/JavaBridge.h"
+
+namespace Sdk::Java {
 
 namespace {
 
@@ -16,13 +16,6 @@ std::string Trim(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
-}
-
-std::string FirstLine(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return Trim(line);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -34,17 +27,27 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 } // namespace
 
-DesktopDeviceInfoProvider::DesktopDeviceInfoProvider(std::string versionCode,
-                                                     Environment environment)
-    : versionCode_(std::move(versionCode)), environment_(std::move(environment)) {}
+DesktopUtils::DesktopUtils(Environment environment)
+    : JavaClass(JavaBridge::kUtilsClass), environment_(std::move(environment)) {}
 
-std::optional<std::string> DesktopDeviceInfoProvider::Env(const char* name) const {
+JavaValue DesktopUtils::CallStatic(const std::string& method, const JavaArgs& args) {
+    if (args.empty()) {
+        if (method == "GetSystemPreferLanguage") return SystemPreferLanguage();
+        if (method == "GetAndroidVersion") return int32_t{0};
+        if (method == "isRooted") return false;
+        if (method == "GetCPUInfo") return CpuInfo();
+        if (method == "GetClipboardText") return std::string();
+    }
+    return JavaClass::CallStatic(method, args);
+}
+
+std::optional<std::string> DesktopUtils::Env(const char* name) const {
     if (environment_) return environment_(name);
     if (const char* value = std::getenv(name)) return std::string(value);
     return std::nullopt;
 }
 
-std::optional<std::string> DesktopDeviceInfoProvider::LanguageTag(const std::string& locale) {
+std::optional<std::string> DesktopUtils::LanguageTag(const std::string& locale) {
     std::string name = locale.substr(0, locale.find_first_of(".@"));
     if (name.empty() || name == "C" || name == "POSIX") return std::nullopt;
     for (char& c : name)
@@ -52,7 +55,7 @@ std::optional<std::string> DesktopDeviceInfoProvider::LanguageTag(const std::str
     return name;
 }
 
-std::string DesktopDeviceInfoProvider::GetSystemLanguage() {
+std::string DesktopUtils::SystemPreferLanguage() const {
     // gettext's order: LANGUAGE (a ":" list) is used unless the locale is C, then LC_ALL, LC_MESSAGES, LANG.
     std::optional<std::string> locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -79,7 +82,7 @@ std::string DesktopDeviceInfoProvider::GetSystemLanguage() {
     return joined;
 }
 
-std::string DesktopDeviceInfoProvider::GetCPUInfo() {
+std::string DesktopUtils::CpuInfo() {
     std::ifstream in("/proc/cpuinfo");
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
@@ -91,19 +94,4 @@ std::string DesktopDeviceInfoProvider::GetCPUInfo() {
     return {};
 }
 
-std::string DesktopDeviceInfoProvider::DeviceModel() {
-    std::string vendor = FirstLine("/sys/class/dmi/id/sys_vendor");
-    std::string product = FirstLine("/sys/class/dmi/id/product_name");
-    if (!product.empty()) return vendor.empty() ? product : product + " (" + vendor + ")";
-    utsname names{};
-    if (uname(&names) == 0) return names.machine;
-    return {};
-}
-
-std::string DesktopDeviceInfoProvider::OperatingSystem() {
-    utsname names{};
-    if (uname(&names) != 0) return {};
-    return std::string(names.sysname) + " " + names.release + " " + names.machine;
-}
-
-} // namespace Pelk::Utility
+} // namespace Sdk::Java

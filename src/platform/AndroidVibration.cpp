@@ -1,0 +1,171 @@
+#include "src/platform/AndroidVibration.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/loop/Time.h"
+#include "sdk/platform/SdkServices.h"
+
+namespace Pelk::Mobile::Android {
+
+using Sdk::Java::As;
+using Sdk::Java::JavaObjectRef;
+
+namespace {
+constexpr const char* kBuildVersion = "android.os.Build$VERSION";
+constexpr const char* kVibrationEffect = "android.os.VibrationEffect";
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n\v\f");
+    return text.substr(first, last - first + 1);
+}
+} // namespace
+
+std::shared_ptr<Sdk::Java::JavaBridge> AndroidVibration::Bridge() {
+    return Sdk::Services::Current().java;
+}
+
+void AndroidVibration::Reset() {
+    PredefinedEffect::EFFECT_CLICK = PredefinedEffect::EFFECT_DOUBLE_CLICK = 0;
+    PredefinedEffect::EFFECT_HEAVY_CLICK = PredefinedEffect::EFFECT_TICK = 0;
+    minIntervalMilliseconds = 100;
+    LogLevel = logLevel::Disabled;
+    lastVibrateTimeMilliseconds = -1;
+    vibrator = nullptr;
+    vibrationEffectClass = nullptr;
+    defaultAmplitude = 255;
+    ApiLevel = 1;
+    isInitialized = false;
+}
+
+bool AndroidVibration::CanVibrate() {
+    const float now = static_cast<float>(Engine::Time::time() * 1000.0);
+    // -1 marks "no request yet"; any stamp at or above 0 counts, the game's first instant included.
+    if (lastVibrateTimeMilliseconds >= 0 &&
+        now - lastVibrateTimeMilliseconds < minIntervalMilliseconds)
+        return false;
+    lastVibrateTimeMilliseconds = now;
+    return true;
+}
+
+void AndroidVibration::Initialize() {
+    if (isInitialized) return;
+    auto bridge = Bridge();
+    if (!bridge) return; // the engine does not run on Android
+    ApiLevel = As<int32_t>(bridge->FindClass(kBuildVersion)->GetStatic("SDK_INT"));
+    std::shared_ptr<Sdk::Java::JavaClass> player =
+        bridge->FindClass(Sdk::Java::JavaBridge::kPlayerClass);
+    const JavaObjectRef activity = As<JavaObjectRef>(player->GetStatic("currentActivity"));
+    if (activity) {
+        JavaObjectRef service =
+            As<JavaObjectRef>(activity->Call("getSystemService", {std::string("vibrator")}));
+        std::shared_ptr<Sdk::Java::JavaClass> effects;
+        int32_t amplitude = defaultAmplitude;
+        if (ApiLevel >= 26) {
+            effects = bridge->FindClass(kVibrationEffect);
+            amplitude = std::clamp(As<int32_t>(effects->GetStatic("DEFAULT_AMPLITUDE")), 1, 255);
+        }
+        if (ApiLevel >= 29) {
+            const int32_t click = As<int32_t>(effects->GetStatic("EFFECT_CLICK"));
+            const int32_t doubleClick = As<int32_t>(effects->GetStatic("EFFECT_DOUBLE_CLICK"));
+            const int32_t heavyClick = As<int32_t>(effects->GetStatic("EFFECT_HEAVY_CLICK"));
+            const int32_t tick = As<int32_t>(effects->GetStatic("EFFECT_TICK"));
+            PredefinedEffect::EFFECT_CLICK = click;
+            PredefinedEffect::EFFECT_DOUBLE_CLICK = doubleClick;
+            PredefinedEffect::EFFECT_HEAVY_CLICK = heavyClick;
+            PredefinedEffect::EFFECT_TICK = tick;
+        }
+        vibrator = std::move(service);
+        vibrationEffectClass = std::move(effects);
+        defaultAmplitude = amplitude;
+    }
+    isInitialized = true;
+}
+
+bool AndroidVibration::HasVibrator() {
+    return vibrator && As<bool>(vibrator->Call("hasVibrator", {}));
+}
+
+bool AndroidVibration::HasAmplitudeControl() {
+    if (!vibrator || ApiLevel < 26) return false;
+    return As<bool>(vibrator->Call("hasAmplitudeControl", {}));
+}
+
+void AndroidVibration::Cancel() {
+    if (HasVibrator()) vibrator->Call("cancel", {});
+}
+
+void AndroidVibration::Vibrate(int64_t milliseconds, int32_t amplitude, bool cancel) {
+    if (!CanVibrate()) return;
+    Initialize();
+    if (!isInitialized || !HasVibrator()) return;
+    if (cancel) Cancel();
+    if (ApiLevel < 26) {
+        vibrator->Call("vibrate", {milliseconds});
+        return;
+    }
+    if (amplitude == 0)
+        amplitude = defaultAmplitude;
+    else if (amplitude < 0 || amplitude > 255)
+        amplitude = 255;
+    if (!HasAmplitudeControl()) amplitude = 255;
+    const JavaObjectRef effect = As<JavaObjectRef>(
+        vibrationEffectClass->CallStatic("createOneShot", {milliseconds, amplitude}));
+    vibrator->Call("vibrate", {effect});
+}
+
+void AndroidVibration::Vibrate(std::vector<int64_t> pattern,
+                               std::optional<std::vector<int32_t>> amplitudes, int32_t repeat,
+                               bool cancel) {
+    if (!CanVibrate()) return;
+    Initialize();
+    if (!isInitialized || !HasVibrator()) return;
+    if (amplitudes && amplitudes->size() != pattern.size()) amplitudes.reset();
+    if (amplitudes)
+        for (int32_t& a : *amplitudes) a = std::clamp(a, 1, 255);
+    if (cancel) Cancel();
+    if (ApiLevel < 26) {
+        vibrator->Call("vibrate", {pattern, repeat});
+        return;
+    }
+    if (amplitudes && !HasAmplitudeControl()) amplitudes.reset();
+    const JavaObjectRef effect = As<JavaObjectRef>(
+        amplitudes
+            ? vibrationEffectClass->CallStatic("createWaveform", {pattern, *amplitudes, repeat})
+            : vibrationEffectClass->CallStatic("createWaveform", {pattern, repeat}));
+    vibrator->Call("vibrate", {effect});
+}
+
+void AndroidVibration::VibratePredefined(int32_t effectId, bool cancel) {
+    if (!CanVibrate()) return;
+    Initialize();
+    if (!isInitialized || ApiLevel < 29 || !HasVibrator()) return;
+    if (cancel) Cancel();
+    const JavaObjectRef effect =
+        As<JavaObjectRef>(vibrationEffectClass->CallStatic("createPredefined", {effectId}));
+    vibrator->Call("vibrate", {effect});
+}
+
+std::vector<int64_t> AndroidVibration::ParsePattern(const std::optional<std::string>& pattern) {
+    std::vector<int64_t> values;
+    if (!pattern) return values;
+    const std::string text = Trim(*pattern);
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string piece = Trim(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        int32_t value = 0;
+        const char* end = piece.data() + piece.size();
+        const auto [stop, error] = std::from_chars(piece.data(), end, value);
+        values.push_back(piece.empty() || error != std::errc() || stop != end || value < 0 ? 0
+                                                                                           : value);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return values;
+}
+
+} // namespace Pelk::Mobile::Android
