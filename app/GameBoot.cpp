@@ -11,6 +11,7 @@
 #include "engine/loop/Runtime.h"
 #include "engine/render/SpriteAssets.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "sdk/native/DesktopAppUtils.h"
 #include "sdk/platform/DesktopPlatform.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
@@ -45,6 +46,12 @@ void ChooseLanguage(const std::string& code) {
                              "\" (use en, ja, ko, es, pt, zh-Hans, zh-Hant, de, fr, it or ru)");
 }
 
+// The integrity token's key, a secret: kept here from the settings load to the start, never logged.
+std::string& TokenKey() {
+    static std::string key;
+    return key;
+}
+
 } // namespace
 
 void GameBoot::LoadSettings(const GameBootOptions& options) {
@@ -55,6 +62,7 @@ void GameBoot::LoadSettings(const GameBootOptions& options) {
     const Engine::Settings settings = Engine::Settings::Load(settingsOptions);
     Game::Helper::GameHelper::UseSettings(settings);
     Pelk::Global::URLHelper::UseSettings(settings);
+    TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
 }
 
 void GameBoot::Start(const GameBootOptions& options) {
@@ -62,9 +70,9 @@ void GameBoot::Start(const GameBootOptions& options) {
         Engine::Application::SetPersistentDataPath(options.persistentDir);
     Engine::PlayerPrefs::Open(Engine::Application::persistentDataPath());
     // The outside services of a phone, stood in for by the desktop's, and the device bridge over them.
-    Sdk::DesktopPlatform::Install(Engine::Runtime::Current(),
-                                  {.dataFolder = Engine::Application::persistentDataPath(),
-                                   .tokenKey = settings.GetString("app_utils_token_key")});
+    Sdk::DesktopPlatform::Install(
+        Engine::Runtime::Current(),
+        {.dataFolder = Engine::Application::persistentDataPath(), .tokenKey = TokenKey()});
     Pelk::Utility::BaseUtilities::SetSources(
         {.device = std::make_shared<AndroidDeviceInfoProvider>()});
     CrashReportHelper::Install();
