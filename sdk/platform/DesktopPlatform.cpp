@@ -1,7 +1,10 @@
 #include "sdk/platform/DesktopPlatform.h"
 
+#include "sdk/appplatform/DesktopAppPlatform.h"
+#include "sdk/attribution/DesktopAttribution.h"
 #include "sdk/java/desktop/DesktopJavaClasses.h"
 #include "sdk/native/DesktopAppUtils.h"
+#include "sdk/notifications/DesktopLocalNotifications.h"
 
 namespace Sdk {
 
@@ -12,6 +15,15 @@ SdkServices DesktopPlatform::Make(Engine::Runtime& runtime, const DesktopPlatfor
                                                         .packageName = options.packageName,
                                                         .versionCode = options.versionCode});
     services.appUtils = std::make_shared<Native::DesktopAppUtils>(options.tokenKey);
+    services.availability = std::make_shared<AppPlatform::DesktopAvailability>();
+    services.analytics = std::make_shared<AppPlatform::DesktopAnalytics>(options.dataFolder);
+    services.remoteConfig = std::make_shared<AppPlatform::DesktopRemoteConfig>();
+    services.crashReporting =
+        std::make_shared<AppPlatform::DesktopCrashReporting>(options.dataFolder);
+    services.messaging = std::make_shared<AppPlatform::DesktopCloudMessaging>(options.dataFolder);
+    services.attribution = std::make_shared<Attribution::DesktopAttribution>(options.dataFolder);
+    services.notifications =
+        std::make_shared<Notifications::DesktopLocalNotifications>(options.dataFolder);
     return services;
 }
 

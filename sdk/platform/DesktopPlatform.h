@@ -17,9 +17,9 @@ class Runtime;
 namespace Sdk {
 
 struct DesktopPlatformOptions {
-    std::filesystem::path dataFolder;
+    std::filesystem::path dataFolder{};
     // The setting "app_utils_token_key"; empty: no integrity token.
-    std::string tokenKey;
+    std::string tokenKey{};
     std::string packageName = "com.pomvex.merge";
     int32_t versionCode = 1;
 };

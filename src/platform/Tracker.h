@@ -1,6 +1,6 @@
 #pragma once
 // Tracker: the analytics facade every subsystem reports to. Until the server log lands, events
-// are recorded in memory only (tests read them) and go nowhere else.
+// are recorded in memory (tests read them) and handed to the app-platform analytics service.
 #include <map>
 #include <optional>
 #include <string>
@@ -27,9 +27,11 @@ public:
     static void SendStr(const std::string& category, const std::string& eventName,
                         const std::string& label, std::optional<ExtraValue> value = std::nullopt,
                         std::optional<Extras> extra = std::nullopt);
-    // The attribution SDK's id of this install. Until the attribution SDK is linked in there is
-    // none, and the id is the empty text.
-    static std::string AttributionId() { return {}; }
+    // The attribution SDK's id of this install, asked once it is known and cached; an empty answer is
+    // asked again next time. An error of the SDK is reported and gives the empty text.
+    static std::string AttributionId();
+    // Forgets the cached id (a new process, in tests).
+    static void ResetAttributionId();
     static std::string ToDescription(Category category);
     static std::string ToDescription(Event eventName);
 

@@ -13,7 +13,7 @@
 namespace Sdk::Java {
 
 struct DesktopJavaOptions {
-    std::filesystem::path dataFolder;
+    std::filesystem::path dataFolder{};
     std::string packageName = "com.pomvex.merge";
     int32_t versionCode = 1;
     // The vibrator stand-in behaves as a current phone with amplitude control.

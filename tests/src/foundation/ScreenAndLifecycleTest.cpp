@@ -7,6 +7,8 @@
 #include "engine/app/Screen.h"
 #include "engine/loop/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "sdk/appplatform/DesktopAppPlatform.h"
+#include "sdk/platform/SdkServices.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameUtilities.h"
@@ -95,7 +97,8 @@ TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("pomvex-crash-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
-    CrashReportHelper::SetReportFolder(folder);
+    Sdk::Services::Install(
+        {.crashReporting = std::make_shared<Sdk::AppPlatform::DesktopCrashReporting>(folder)});
     CrashReportHelper::Install();
     Pelk::Global::ExceptionHelper::Handle(
         std::make_exception_ptr(std::logic_error("first \"quoted\"\nfault")));
@@ -113,7 +116,7 @@ TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     EXPECT_TRUE(lines[0]["time"].is_number_integer());
     EXPECT_EQ(lines[1]["type"], "std::out_of_range");
     std::filesystem::remove_all(folder);
-    CrashReportHelper::SetReportFolder({});
+    Sdk::Services::Reset();
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+// What the desktop game reports to the stand-ins of the outside services while a game is played.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/DesktopApp.h"
+#include "engine/json/JsonDocument.h"
+
+namespace {
+
+std::vector<Engine::Json> Lines(const std::filesystem::path& file) {
+    std::vector<Engine::Json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(Engine::Json::parse(line));
+    return lines;
+}
+
+TEST(DesktopReports, AGameWritesItsAnalyticsEventsAndVibrationsToTheDataFolder) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pomvex-reports-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto options = Pomvex::ParseAppOptions(
+        {"--headless", "--autoplay", "3", "--data-dir", dir.string()}, &error);
+    ASSERT_TRUE(options) << error;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
+    const Engine::Json result = Engine::Json::parse(testing::internal::GetCapturedStdout());
+
+    const std::vector<Engine::Json> events = Lines(dir / "analytics_events.jsonl");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["event"], "main_game_playroom");
+    EXPECT_EQ(events.front()["parameters"]["label"], "game_start");
+    EXPECT_TRUE(events.front()["time"].is_number_integer());
+
+    // Every merge vibrates once unless the rate limit refuses it; each reaches the vibrator as a 20 ms
+    // one-shot at full amplitude.
+    const std::vector<Engine::Json> vibrations = Lines(dir / "vibrations.jsonl");
+    ASSERT_FALSE(vibrations.empty());
+    EXPECT_LE(vibrations.size(), result["merges"].get<size_t>());
+    for (const Engine::Json& v : vibrations) {
+        EXPECT_EQ(v["kind"], "one_shot");
+        EXPECT_EQ(v["milliseconds"], 20);
+        EXPECT_EQ(v["amplitude"], 255);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
