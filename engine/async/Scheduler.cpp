@@ -1,6 +1,7 @@
 #include "engine/async/Scheduler.h"
 
 #include "engine/async/Task.h"
+#include "engine/loop/Time.h"
 
 namespace Engine {
 
@@ -71,7 +72,8 @@ void DelayAwaiter::await_suspend(std::coroutine_handle<> h) {
     Scheduler& scheduler = Scheduler::Current();
     double due = Now(kind) + seconds;
     TimeKind k = kind;
-    scheduler.Add({[due, k] { return Now(k) + 1e-9 >= due; }, FrameRef(h), token, &cancelled});
+    scheduler.Add(
+        {[due, k] { return Now(k) + kTimeEpsilon >= due; }, FrameRef(h), token, &cancelled});
 }
 
 void FrameAwaiter::await_suspend(std::coroutine_handle<> h) {

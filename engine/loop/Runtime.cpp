@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/loop/Time.h"
+
 namespace Engine {
 
 namespace {
@@ -102,7 +104,7 @@ void Runtime::RunFixedSteps() {
     const double step = time_.fixedDeltaTime;
     if (step <= 0) return;
     // A small tolerance keeps 50 steps per second of 1/60 s frames from drifting by one.
-    while (fixedAccumulator_ + 1e-9 >= step) {
+    while (fixedAccumulator_ + kTimeEpsilon >= step) {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedTimeStep = true;
@@ -157,7 +159,7 @@ void Runtime::RunFrames(int n, double dt) {
 
 void Runtime::RunFor(double seconds, double dt) {
     if (!manual_) throw std::logic_error("RunFor needs the manual clock");
-    double end = manual_->Now() + seconds - 1e-9;
+    double end = manual_->Now() + seconds - kTimeEpsilon;
     while (manual_->Now() < end && !quitRequested_) {
         manual_->Advance(dt);
         Frame();

@@ -6,6 +6,11 @@
 // Reading with no running loop gives zeros.
 namespace Engine {
 
+// Times closer than this count as equal, so that sums of frame steps reach the time they add up to
+// (60 frames of 1/60 s reach 1 s, 12 reach 0.2 s). Every clock comparison of delays, timers, tweens
+// and the loop uses it.
+inline constexpr double kTimeEpsilon = 1e-9;
+
 struct TimeState {
     double time = 0;
     double deltaTime = 0;

@@ -54,12 +54,12 @@ void ParticleSystem::Update() {
 }
 
 float ParticleSystem::ScaleOf(const Particle& p) const {
-    return Lerp(settings_.startScale, settings_.endScale, Mathf::Clamp01(p.age / p.lifetime));
+    return Mathf::Lerp(settings_.startScale, settings_.endScale, p.age / p.lifetime);
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
     float t = Mathf::Clamp01(p.age / p.lifetime);
-    Color c = Lerp(settings_.startColor, settings_.endColor, t);
+    Color c = LerpUnclamped(settings_.startColor, settings_.endColor, t);
     if (settings_.fadeOut) c.a *= 1.0f - t;
     return c;
 }

@@ -194,9 +194,9 @@ Color Texture::GetPixelBilinear(float u, float v) const {
     int x0 = static_cast<int>(std::floor(fx));
     int y0 = static_cast<int>(std::floor(fy));
     float tx = fx - x0, ty = fy - y0;
-    Color top = Lerp(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
-    Color bottom = Lerp(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
-    return Lerp(top, bottom, ty);
+    Color top = LerpUnclamped(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
+    Color bottom = LerpUnclamped(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
+    return LerpUnclamped(top, bottom, ty);
 }
 
 float Texture::GetAlphaBilinear(float u, float v) const { return GetPixelBilinear(u, v).a; }

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Engine {
+#include "engine/loop/Time.h"
 
-namespace {
-constexpr double kTimeEpsilon = 1e-9; // as the task delays: 60 frames of 1/60 s reach 1 s
-}
+namespace Engine {
 
 struct TimerService::Timer final : IDisposable {
     double due = 0;

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "engine/core/Ref.h"
+#include "engine/loop/Time.h"
 #include "engine/tween/TweenSettings.h"
 
 namespace Engine::detail {
 
-// Times closer than this count as equal, so that frame sums such as 12 x 1/60 reach 0.2.
-inline constexpr double kTimeEpsilon = 1e-9;
+using Engine::kTimeEpsilon;
 
 class TweenCore {
 public:

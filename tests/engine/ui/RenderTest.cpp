@@ -87,10 +87,10 @@ TEST(UiRender, GroupAlphaAndPressTintChangeThePixelsAndTheLetterboxStaysEmpty) {
 
     // Half of the pressed colour over white.
     Color pressed = UiDemoScene::kButtonColor * Color(0.5f, 0.5f, 0.5f);
-    Color expected = Lerp(Color::White(), pressed, 0.5f);
+    Color expected = LerpUnclamped(Color::White(), pressed, 0.5f);
     EXPECT_EQ(At(*shot, 90 + 270, 630), Of(expected));
     // The banner reaches past the screen's edges but not into the bars.
-    EXPECT_EQ(At(*shot, 92, 930), Of(Lerp(Color::White(), Color(1, 0, 0), 0.5f)));
+    EXPECT_EQ(At(*shot, 92, 930), Of(LerpUnclamped(Color::White(), Color(1, 0, 0), 0.5f)));
     EXPECT_EQ(At(*shot, 45, 930), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(*shot, 675, 930), (Rgb{0, 0, 0}));
     EXPECT_GT(InkIn(*shot, scene.english->rectTransform().screenRect(), 90), 100);
