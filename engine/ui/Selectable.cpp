@@ -104,7 +104,7 @@ void Selectable::ApplyTransition(bool instant) {
         return;
     }
     float t = Mathf::Clamp01(static_cast<float>((now - fadeStart_) / colors_.fadeDuration));
-    g->SetTintColor(Lerp(fadeFrom_, fadeTo_, t));
+    g->SetTintColor(LerpUnclamped(fadeFrom_, fadeTo_, t));
     if (t >= 1) fading_ = false;
 }
 
