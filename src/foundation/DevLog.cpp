@@ -1,5 +1,7 @@
 #include "src/foundation/DevLog.h"
 
+#include <vector>
+
 namespace {
 
 // The qualified name of the function in a compiler's signature text: "void A::B<int>::F(int) [with ...]"
@@ -65,14 +67,52 @@ std::string WithTemplateArguments(std::string name, std::string_view signature) 
     return name;
 }
 
+// C++ names do not tell a namespace from a class, so the system's own namespaces (and the
+// compiler's names for anonymous ones) are listed: the first scope after them is the outermost class.
+bool IsNamespace(std::string_view scope) {
+    static constexpr std::string_view kNamespaces[] = {"Engine",     "Pelk",
+                                                       "Game",       "Pomvex",
+                                                       "Module",     "Brask",
+                                                       "Tools",      "Utility",
+                                                       "Global",     "Localization",
+                                                       "Network",    "WebSocket",
+                                                       "Helper",     "Manager",
+                                                       "Sound",      "Save",
+                                                       "Ads",        "Common",
+                                                       "Json",       "detail",
+                                                       "std",        "(anonymous namespace)",
+                                                       "{anonymous}"};
+    for (std::string_view known : kNamespaces)
+        if (scope == known) return true;
+    return false;
+}
+
+// The scopes of a qualified name split at the "::" outside template argument lists.
+std::vector<std::string> Scopes(const std::string& name) {
+    std::vector<std::string> scopes;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<') ++depth;
+        if (c == '>') --depth;
+        if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            scopes.push_back(name.substr(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    }
+    scopes.push_back(name.substr(start));
+    return scopes;
+}
+
 } // namespace
 
 std::optional<std::string> DevLog::CallerPrefix(const std::source_location& caller) {
-    std::string function = QualifiedFunctionName(caller.function_name());
-    std::size_t separator = LastScopeSeparator(function);
-    if (separator == std::string::npos) return std::nullopt;
-    std::string scope = function.substr(0, separator);
-    std::size_t outer = LastScopeSeparator(scope);
-    std::string declaring = outer == std::string::npos ? scope : scope.substr(outer + 2);
-    return WithTemplateArguments(declaring, caller.function_name()) + "-";
+    const std::string function = QualifiedFunctionName(caller.function_name());
+    std::vector<std::string> scopes = Scopes(function);
+    scopes.pop_back(); // the function's own name
+    for (const std::string& scope : scopes)
+        if (!IsNamespace(scope)) return WithTemplateArguments(scope, caller.function_name()) + "-";
+    return std::nullopt; // a function outside any class
 }

@@ -1,8 +1,9 @@
 #pragma once
 // DevLog: a developer console logger (nothing in the system calls it). Each line starts with the caller
-// prefix, the name of the scope that declares the calling function (its class) followed by "-", as the
-// compiler names it; a function outside any scope has no prefix, and then nothing is written. Models are written as a line break and
-// their indented JSON ("null" for none; nothing when they do not serialise). Main thread.
+// prefix, the name of the outermost class that declares the calling function followed by "-" (a
+// template with its arguments, as the compiler names them); a function outside any class has no
+// prefix, and then nothing is written. Models are written as a line break and their indented JSON
+// ("null" for none; nothing when they do not serialise). Main thread.
 #include <iostream>
 #include <optional>
 #include <source_location>
@@ -39,8 +40,8 @@ public:
         std::cout << "#" << title << "# " << log << ModelText(model) << '\n';
     }
 
-    // "Class-" for a function of Class (a template as the compiler names it, e.g. "Box<int>-"); none for a
-    // function outside any scope.
+    // "Outer-" for a function of Outer or of a class nested in it (a template as the compiler names
+    // it, e.g. "Box<int>-"); none for a function outside any class.
     static std::optional<std::string> CallerPrefix(const std::source_location& caller);
 
     template <class Model> static std::string ModelText(const Model* model) {

@@ -165,25 +165,48 @@ TEST(ExtensionsTest, VectorConvertersWriteArraysAndFillMissingComponents) {
 
 } // namespace
 
-namespace Probe {
+namespace Pelk::Utility {
 struct Owner {
     static std::optional<std::string> Prefix() {
         return DevLog::CallerPrefix(std::source_location::current());
     }
+    struct Inner {
+        struct Deepest {
+            static std::optional<std::string> Prefix() {
+                return DevLog::CallerPrefix(std::source_location::current());
+            }
+        };
+    };
 };
 template <class T> struct Box {
+    struct Inner {
+        static std::optional<std::string> Prefix() {
+            return DevLog::CallerPrefix(std::source_location::current());
+        }
+    };
     static std::optional<std::string> Prefix() {
         return DevLog::CallerPrefix(std::source_location::current());
     }
 };
-} // namespace Probe
-
 std::optional<std::string> FreePrefix() {
     return DevLog::CallerPrefix(std::source_location::current());
 }
+} // namespace Pelk::Utility
 
-TEST(DevLogTest, TheCallerPrefixNamesTheDeclaringClass) {
-    EXPECT_EQ(Probe::Owner::Prefix(), "Owner-");
-    EXPECT_EQ(Probe::Box<int>::Prefix(), "Box<int>-");
+namespace {
+struct Hidden {
+    static std::optional<std::string> Prefix() {
+        return DevLog::CallerPrefix(std::source_location::current());
+    }
+};
+} // namespace
+
+TEST(DevLogTest, TheCallerPrefixNamesTheOutermostDeclaringClass) {
+    using namespace Pelk::Utility;
+    EXPECT_EQ(Owner::Prefix(), "Owner-");
+    EXPECT_EQ(Owner::Inner::Deepest::Prefix(), "Owner-");
+    EXPECT_EQ(Box<int>::Prefix(), "Box<int>-");
+    EXPECT_EQ(Box<int>::Inner::Prefix(), "Box<int>-");
+    EXPECT_EQ(Hidden::Prefix(), "Hidden-");
     EXPECT_EQ(FreePrefix(), std::nullopt);
 }
