@@ -35,8 +35,7 @@ TokenVerdict CheckIntegrityToken(const std::string& key, const RecordedRequest& 
     std::optional<std::string> token = request.Query("jms");
     if (!token) return TokenVerdict::Absent;
     size_t dot = token->find('.');
-    if (dot == std::string::npos)
-        return IsCode(*token) ? TokenVerdict::WellFormed : TokenVerdict::Invalid;
+    if (dot == std::string::npos) return TokenVerdict::Invalid;
 
     std::string s = token->substr(0, dot);
     std::string code = token->substr(dot + 1);

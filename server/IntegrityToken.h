@@ -2,8 +2,8 @@
 // How the game server checks a request's integrity token "jms". The desktop token is
 // HMAC-SHA256, keyed with the token setting, over "s|u|l|t|st": a random number s, the device id u
 // (the "unique_device_id" query value), its length l, the request's "ts" and the configuration
-// value st. A token that carries its s as "S.CODE" is checked in full; a bare code cannot be
-// recomputed without s, so it is only checked for its form (64 lower-case hex digits).
+// value st. The token carries its s in front, "S.CODE", and is checked in full; anything else
+// (a bare code cannot be recomputed without s) is refused.
 // Pure functions; any thread. The key is never logged.
 #include <cstdint>
 #include <optional>
@@ -13,7 +13,7 @@
 
 namespace PomvexServer {
 
-enum class TokenVerdict { Absent, Valid, WellFormed, Invalid };
+enum class TokenVerdict { Absent, Valid, Invalid };
 
 TokenVerdict CheckIntegrityToken(const std::string& key, const RecordedRequest& request,
                                  std::int64_t configValue = 0);

@@ -15,7 +15,10 @@ std::string DesktopAppUtils::Message(uint32_t s, const std::string& u, int32_t l
 
 char* DesktopAppUtils::prtStr(uint32_t s, const char* u, int32_t l, int64_t t, int64_t st) {
     if (key_.empty() || u == nullptr || *u == '\0' || l <= 0) return nullptr;
+    // The code carries its random number in front ("S.HMAC"), so the game server, which holds
+    // the same key, can recompute the HMAC from the request alone.
     const std::string code =
+        std::to_string(s) + "." +
         Engine::HmacSha256::Hex(Engine::AsBytes(key_), Engine::AsBytes(Message(s, u, l, t, st)));
     char* copy = static_cast<char*>(std::malloc(code.size() + 1));
     if (copy == nullptr) return nullptr;

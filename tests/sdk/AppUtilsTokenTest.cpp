@@ -23,7 +23,7 @@ std::optional<std::string> Code(DesktopAppUtils& library, uint32_t s, const char
 constexpr const char* kKey = "Dq3oWjvvAxRHphSkRbQxlt2xnJ4YXvpb";
 
 // Expected codes made with: printf '%s' "<message>" | openssl dgst -sha256 -hmac "<key>"
-TEST(AppUtilsTokenTest, CodeIsTheHmacOfTheInputsJoinedByBars) {
+TEST(AppUtilsTokenTest, CodeIsTheRandomNumberAndTheHmacOfTheInputsJoinedByBars) {
     struct Case {
         const char* key;
         uint32_t s;
@@ -47,7 +47,7 @@ TEST(AppUtilsTokenTest, CodeIsTheHmacOfTheInputsJoinedByBars) {
     for (const Case& c : cases) {
         SCOPED_TRACE(DesktopAppUtils::Message(c.s, c.u, c.l, c.t, c.st));
         DesktopAppUtils library(c.key);
-        EXPECT_EQ(Code(library, c.s, c.u, c.l, c.t, c.st), c.code);
+        EXPECT_EQ(Code(library, c.s, c.u, c.l, c.t, c.st), std::to_string(c.s) + "." + c.code);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include "engine/crypto/Gzip.h"
 #include "engine/crypto/HmacSha256.h"
+#include "sdk/native/DesktopAppUtils.h"
 
 using PomvexServer::GameServer;
 using PomvexServer::GameServerOptions;
@@ -273,7 +274,7 @@ TEST(GameServerTokenTest, ChecksTheTokenWhenAKeyIsSet) {
         {"", 200, std::nullopt},         // no token yet: first launch
         {"&jms=77." + code, 200, true},  // carries its random number: checked in full
         {"&jms=78." + code, 403, false}, // another random number
-        {"&jms=" + code, 200, true},     // a bare code: only its form can be checked
+        {"&jms=" + code, 403, false}, // a bare code: without its random number it cannot be checked
         {"&jms=not-a-token", 403, false},
     };
     for (const Case& c : cases) {
@@ -282,6 +283,32 @@ TEST(GameServerTokenTest, ChecksTheTokenWhenAKeyIsSet) {
         EXPECT_EQ(Send("GET", base + c.query).status, c.status);
         ASSERT_EQ(server.Requests().size(), 1u);
         EXPECT_EQ(server.Requests()[0].tokenValid, c.verdict);
+    }
+}
+
+// The client's token comes from the desktop stand-in of the native library, written apart from
+// the server's check: with one key on both sides, the server accepts exactly the client's token.
+TEST(GameServerTokenTest, AcceptsTheTokenOfTheDesktopNativeLibrary) {
+    const std::string key = "test token key";
+    GameServerOptions options;
+    options.tokenKey = key;
+    GameServer server(options);
+    server.Start();
+    const std::string device = "0a1b2c3d4e5f";
+    const std::int64_t ts = 1767000000000;
+    for (const std::string& libraryKey : {key, std::string("another key")}) {
+        SCOPED_TRACE(libraryKey);
+        Sdk::Native::DesktopAppUtils library(libraryKey);
+        char* code =
+            library.prtStr(912345, device.c_str(), static_cast<int32_t>(device.size()), ts, 0);
+        ASSERT_NE(code, nullptr);
+        const std::string token(code);
+        std::free(code);
+        server.ClearRequests();
+        Send("GET", "http://" + server.endpoint() + "/common/prompt?unique_device_id=" + device +
+                        "&ts=" + std::to_string(ts) + "&jms=" + token);
+        ASSERT_EQ(server.Requests().size(), 1u);
+        EXPECT_EQ(server.Requests()[0].tokenValid, libraryKey == key);
     }
 }
 
