@@ -1,5 +1,7 @@
 // One offscreen frame at 540 x 960: 80 world sprites (four textures, varied scale, rotation and
 // tint) and 20 interface-like quads drawn by a pass at order 1000 (a filled panel and an image each).
+// Argument 1: the pixman compositor draws the sprites; 0: SDL's software renderer draws everything
+// (the anchor), in the same run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -35,6 +37,7 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
     auto& graphics = runtime.Service<Graphics>();
     GraphicsOptions options;
     options.backend = GraphicsBackend::Offscreen;
+    options.softwareCompositing = state.range(0) != 0;
     std::string error;
     if (!graphics.Open(options, &error)) {
         state.SkipWithError(error.c_str());
@@ -59,6 +62,7 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
         auto& r = go.AddComponent<SpriteRenderer>();
         r.SetSprite(sprites[i % 4]);
         r.SetSortingOrder(i % 3);
+        if (i % 4 == 3) r.SetColor(Color(1.0f, 0.85f, 0.7f, 0.9f));
     }
     auto icon = Checker(48, 250, 250, 250);
     graphics.AddDrawPass(1000, [&](SDL_Renderer* renderer) {
@@ -78,6 +82,9 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OffscreenFrame80Sprites20Quads)
+    ->ArgName("pixman")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareCompositor.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -22,6 +23,10 @@ Graphics::Graphics(Runtime& runtime) : runtime_(runtime) {
     renderHook_ = runtime_.AddHook(Phase::Render, [this] { RenderFrame(); });
     inputHook_ = runtime_.AddHook(Phase::Input, [this] { PumpEvents(); });
 }
+
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+} // namespace
 
 Graphics::~Graphics() {
     runtime_.RemoveHook(renderHook_);
@@ -79,7 +84,8 @@ bool Graphics::Open(const Options& options, std::string* error) {
         case Backend::Headless:
             return true;
         case Backend::Offscreen:
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+            // ARGB8888: the software renderer's own format and pixman's fastest one.
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
             if (!surface_) return fail("cannot create the offscreen surface");
             renderer_ = SDL_CreateSoftwareRenderer(surface_);
             if (!renderer_) return fail("cannot create the software renderer");
@@ -110,6 +116,7 @@ bool Graphics::Open(const Options& options, std::string* error) {
 
 void Graphics::Close() {
     SystemInfo::ResetGraphicsDevice();
+    compositor_.reset();
     if (renderer_) {
         Texture::ReleaseRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -139,6 +146,20 @@ void Graphics::SetScreenSize(int width, int height) {
 
 void Graphics::ApplyLogicalSize() {
     if (renderer_) SDL_RenderSetLogicalSize(renderer_, options_.width, options_.height);
+    compositor_.reset();
+    if (surface_ && options_.softwareCompositing)
+        compositor_ =
+            std::make_unique<SoftwareCompositor>(surface_, options_.width, options_.height);
+}
+
+bool Graphics::WorldCoversOutput() const {
+    Camera* camera = Camera::MainOf(runtime_.Service<RenderRegistry>());
+    if (!camera || !camera->clearsBackground() || camera->backgroundColor().a < 1) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // No letterbox bars: the output has the logical surface's aspect.
+    return static_cast<long long>(w) * options_.height ==
+           static_cast<long long>(h) * options_.width;
 }
 
 int Graphics::AddDrawPass(int order, DrawPass draw) {
@@ -156,10 +177,11 @@ void Graphics::RemoveDrawPass(int id) {
 }
 
 void Graphics::DrawFrame() {
-    const Color& bars = options_.letterboxColor;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(bars.r * 255),
-                           static_cast<Uint8>(bars.g * 255), static_cast<Uint8>(bars.b * 255), 255);
-    SDL_RenderClear(renderer_);
+    if (!WorldCoversOutput()) {
+        const Color& bars = options_.letterboxColor;
+        SDL_SetRenderDrawColor(renderer_, Byte(bars.r), Byte(bars.g), Byte(bars.b), 255);
+        SDL_RenderClear(renderer_);
+    }
     // A pass may add or remove passes; run over a copy.
     auto passes = passes_;
     for (auto& pass : passes)
@@ -177,15 +199,27 @@ void Graphics::DrawWorld(SDL_Renderer* renderer) {
     RenderRegistry& registry = runtime_.Service<RenderRegistry>();
     Camera* camera = Camera::MainOf(registry);
     if (!camera) return;
-    if (camera->clearsBackground()) {
-        Color bg = camera->backgroundColor();
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.r * 255),
-                               static_cast<Uint8>(bg.g * 255), static_cast<Uint8>(bg.b * 255),
-                               static_cast<Uint8>(bg.a * 255));
-        SDL_Rect all{0, 0, options_.width, options_.height};
-        SDL_RenderFillRect(renderer, &all);
+    Color bg = camera->backgroundColor();
+    bool opaque = bg.a >= 1;
+    // What SDL has queued lands before the compositor writes the pixels.
+    if (compositor_) {
+        SDL_RenderFlush(renderer);
+        compositor_->BeginFrame();
     }
-    DrawContext context{renderer, camera, this};
+    if (camera->clearsBackground()) {
+        if (compositor_ && opaque) {
+            compositor_->FillLogical(bg);
+        } else {
+            // An opaque fill needs no blending.
+            SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
+            SDL_Rect all{0, 0, options_.width, options_.height};
+            SDL_RenderFillRect(renderer, &all);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            if (compositor_) SDL_RenderFlush(renderer);
+        }
+    }
+    DrawContext context{renderer, camera, this, compositor_.get()};
     for (Renderer* r : Renderer::SortedForDrawing(registry)) r->Draw(context);
 }
 

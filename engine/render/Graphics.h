@@ -11,6 +11,7 @@
 //                  a window of any size, letterboxed (SDL_RenderSetLogicalSize).
 // Draw pass orders: world sprites draw at 0 (Graphics' own pass), interface canvases at 1000 and up.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ union SDL_Event;
 namespace Engine {
 
 class Runtime;
+class SoftwareCompositor;
 
 enum class GraphicsBackend {
     Headless,  // draws nothing; no SDL video needed
@@ -48,6 +50,9 @@ struct GraphicsOptions {
     bool resizable = true;
     // The colour of the letterbox bars (and of the surface before any camera clears it).
     Color letterboxColor = Color::Black();
+    // Offscreen: composite the world's sprites with pixman and keep the interface in a layer drawn
+    // again only when it changes. Off, everything goes through SDL's software renderer each frame.
+    bool softwareCompositing = true;
 };
 
 class Graphics {
@@ -71,6 +76,8 @@ public:
     const Options& options() const { return options_; }
     // Null when headless.
     SDL_Renderer* renderer() const { return renderer_; }
+    // The offscreen back end's pixman compositor; null for other back ends or with it turned off.
+    SoftwareCompositor* compositor() const { return compositor_.get(); }
     SDL_Window* window() const { return window_; }
 
     // The logical surface, in pixels.
@@ -120,12 +127,15 @@ private:
     void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX,
                      float logicalY);
     void ApplyLogicalSize();
+    // Whether the world pass covers the whole output with an opaque colour (nothing to clear first).
+    bool WorldCoversOutput() const;
 
     Runtime& runtime_;
     Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target
+    std::unique_ptr<SoftwareCompositor> compositor_;
     bool videoInitialised_ = false;
     std::vector<Pass> passes_;
     int nextPassId_ = 1;

@@ -76,7 +76,7 @@ void ParticleSystem::Draw(const DrawContext& context) {
     for (const Particle& p : particles_) {
         float s = ScaleOf(p);
         SpritePlacement placement{p.position, p.rotationZ, {s, s}, ColorOf(p), false, false};
-        DrawSprite(context.renderer, *context.camera, sprite, placement);
+        DrawSprite(context, sprite, placement);
     }
 }
 

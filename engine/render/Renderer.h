@@ -12,6 +12,7 @@ namespace Engine {
 
 class Camera;
 class Graphics;
+class SoftwareCompositor;
 class RenderRegistry;
 
 // What a renderer needs to draw itself this frame.
@@ -19,6 +20,8 @@ struct DrawContext {
     SDL_Renderer* renderer = nullptr;
     const Camera* camera = nullptr;
     const Graphics* graphics = nullptr;
+    // Set when the back end composites in software (offscreen): sprites draw through it, not SDL.
+    SoftwareCompositor* compositor = nullptr;
 };
 
 class Renderer : public MonoBehaviour {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/render/Camera.h"
+#include "engine/render/SoftwareCompositor.h"
 
 namespace Engine {
 
@@ -75,6 +76,45 @@ void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& spri
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+}
+
+void DrawSprite(const DrawContext& context, const Sprite& sprite,
+                const SpritePlacement& placement) {
+    if (!context.camera) return;
+    if (!context.compositor) {
+        DrawSprite(context.renderer, *context.camera, sprite, placement);
+        return;
+    }
+    if (placement.color.a <= 0 || placement.scale.x == 0 || placement.scale.y == 0) return;
+    const Camera& camera = *context.camera;
+    bool mirrorX = placement.flipX != (placement.scale.x < 0);
+    bool mirrorY = placement.flipY != (placement.scale.y < 0);
+    float cameraPpu = camera.pixelsPerUnit();
+    Rect rect = sprite.rect();
+    double w = rect.width / sprite.pixelsPerUnit() * std::fabs(placement.scale.x) * cameraPpu;
+    double h = rect.height / sprite.pixelsPerUnit() * std::fabs(placement.scale.y) * cameraPpu;
+    Vec2 pivot = sprite.pivot();
+    if (mirrorX) pivot.x = 1 - pivot.x;
+    if (mirrorY) pivot.y = 1 - pivot.y;
+    Vec2 at = camera.WorldToDrawPoint(placement.position);
+    double left = at.x - pivot.x * w, top = at.y - (1 - pivot.y) * h;
+    int srcX = static_cast<int>(rect.x);
+    int srcY = static_cast<int>(sprite.texture()->height() - rect.yMax());
+    int srcW = static_cast<int>(rect.width), srcH = static_cast<int>(rect.height);
+    if (srcW <= 0 || srcH <= 0) return;
+
+    // Source pixels to the unturned quad (a mirror runs the axis backwards), then the turn about
+    // the pivot: counter-clockwise in the world turns the other way in y-down draw space.
+    double kx = (mirrorX ? -w : w) / srcW, ky = (mirrorY ? -h : h) / srcH;
+    double bx = mirrorX ? left + w : left, by = mirrorY ? top + h : top;
+    double radians = placement.rotationZ * Mathf::Deg2Rad;
+    double c = placement.rotationZ == 0 ? 1 : std::cos(radians);
+    double s = placement.rotationZ == 0 ? 0 : std::sin(radians);
+    double dx = bx - at.x, dy = by - at.y;
+    SoftwareCompositor::Affine toLogical{c * kx,  s * ky, at.x + dx * c + dy * s,
+                                         -s * kx, c * ky, at.y - dx * s + dy * c};
+    context.compositor->DrawTexture(*sprite.texture(), srcX, srcY, srcW, srcH, toLogical,
+                                    placement.color);
 }
 
 } // namespace Engine

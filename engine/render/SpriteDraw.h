@@ -2,6 +2,7 @@
 // Engine::SpriteDraw: draws one sprite quad with SDL given a world placement and a camera; shared by
 // the sprite renderer, particles and the skeletal-animation stand-in. Main thread only.
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
 struct SDL_Renderer;
@@ -23,5 +24,7 @@ struct SpritePlacement {
 // tint is fully transparent.
 void DrawSprite(SDL_Renderer* renderer, const Camera& camera, const Sprite& sprite,
                 const SpritePlacement& placement);
+// The same through the context: its software compositor when it has one, else its SDL renderer.
+void DrawSprite(const DrawContext& context, const Sprite& sprite, const SpritePlacement& placement);
 
 } // namespace Engine

@@ -13,7 +13,7 @@ void SpriteRenderer::Draw(const DrawContext& context) {
     Vec3 scale = t.lossyScale();
     SpritePlacement placement{t.position(), t.rotationZ(), {scale.x, scale.y},
                               color_,       flipX_,        flipY_};
-    DrawSprite(context.renderer, *context.camera, *sprite_, placement);
+    DrawSprite(context, *sprite_, placement);
 }
 
 } // namespace Engine

@@ -12,6 +12,11 @@
 namespace Engine {
 namespace {
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 // Every live texture, so that a renderer going away can take its uploads with it.
 std::set<Texture*>& LiveTextures() {
     // Never destroyed: assets held by other static objects may outlive any static set.
@@ -22,7 +27,11 @@ std::set<Texture*>& LiveTextures() {
 } // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : width_(width), height_(height), name_(std::move(name)), pixels_(std::move(rgba)) {
+    : serial_(NextSerial()),
+      width_(width),
+      height_(height),
+      name_(std::move(name)),
+      pixels_(std::move(rgba)) {
     decoded_ = true;
     std::call_once(decodeOnce_, [] {});
     LiveTextures().insert(this);
@@ -30,7 +39,8 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::str
 
 Texture::Texture(int width, int height, std::string path, std::vector<std::uint8_t> file,
                  std::string name)
-    : width_(width),
+    : serial_(NextSerial()),
+      width_(width),
       height_(height),
       name_(std::move(name)),
       path_(std::move(path)),
@@ -144,6 +154,20 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
 const std::vector<std::uint8_t>& Texture::pixels() const {
     if (!decoded_.load(std::memory_order_acquire)) Decode();
     return pixels_;
+}
+
+const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
+    if (premultiplied_.empty()) {
+        const std::vector<std::uint8_t>& px = pixels();
+        premultiplied_.resize(px.size() / 4);
+        for (size_t i = 0; i < premultiplied_.size(); ++i) {
+            const std::uint8_t* p = &px[i * 4];
+            std::uint32_t a = p[3];
+            auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            premultiplied_[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        }
+    }
+    return premultiplied_;
 }
 
 bool Texture::decoded() const { return decoded_.load(std::memory_order_acquire); }

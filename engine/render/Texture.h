@@ -40,6 +40,8 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A number no other texture of this process has: caches key on it, never on the address.
+    std::uint64_t serial() const { return serial_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
@@ -47,6 +49,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const;
     // Whether the pixels are in memory (always for FromPixels).
     bool decoded() const;
+    // The pixels with premultiplied alpha, as 32-bit words 0xAARRGGBB, made on first use for
+    // software compositing. Main thread only.
+    const std::vector<std::uint32_t>& premultipliedPixels() const;
 
     // The pixel at (x, y) counted from the top-left corner; clamped to the edges.
     Color GetPixel(int x, int y) const;
@@ -65,6 +70,7 @@ private:
             std::string name);
     void Decode() const;
 
+    std::uint64_t serial_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::string name_;
@@ -74,6 +80,7 @@ private:
     mutable std::once_flag decodeOnce_;
     mutable std::atomic<bool> decoded_{false};
     mutable std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint32_t> premultiplied_;
     std::map<SDL_Renderer*, SDL_Texture*> uploaded_;
 };
 

@@ -1,0 +1,200 @@
+#include "engine/render/SoftwareCompositor.h"
+
+#include <SDL.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace Engine {
+namespace {
+
+// Rounded to 8 bits first, as SDL rounds its draw colours, so both back ends fill alike.
+std::uint16_t Channel16(float v) {
+    return static_cast<std::uint16_t>(std::lround(Mathf::Clamp01(v) * 255.0f) * 257);
+}
+
+// A premultiplied solid colour.
+pixman_color_t Premultiplied(Color c) {
+    float a = Mathf::Clamp01(c.a);
+    return {Channel16(c.r * a), Channel16(c.g * a), Channel16(c.b * a), Channel16(a)};
+}
+
+pixman_image_t* Wrap(SDL_Surface* surface) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface->w, surface->h,
+                                    static_cast<std::uint32_t*>(surface->pixels), surface->pitch);
+}
+
+bool Invert(const SoftwareCompositor::Affine& m, pixman_transform_t& out) {
+    pixman_f_transform f;
+    f.m[0][0] = m[0], f.m[0][1] = m[1], f.m[0][2] = m[2];
+    f.m[1][0] = m[3], f.m[1][1] = m[4], f.m[1][2] = m[5];
+    f.m[2][0] = 0, f.m[2][1] = 0, f.m[2][2] = 1;
+    pixman_f_transform inverse;
+    if (!pixman_f_transform_invert(&inverse, &f)) return false;
+    return pixman_transform_from_pixman_f_transform(&out, &inverse) != 0;
+}
+
+} // namespace
+
+SoftwareCompositor::SoftwareCompositor(SDL_Surface* surface, int logicalWidth, int logicalHeight)
+    : surface_(surface), logicalW_(logicalWidth), logicalH_(logicalHeight) {
+    target_ = Wrap(surface_);
+    // The logical surface keeps its aspect inside the output, centred (as SDL_RenderSetLogicalSize).
+    scale_ = std::min(static_cast<double>(surface_->w) / logicalW_,
+                      static_cast<double>(surface_->h) / logicalH_);
+    offsetX_ = (surface_->w - logicalW_ * scale_) / 2;
+    offsetY_ = (surface_->h - logicalH_ * scale_) / 2;
+}
+
+SoftwareCompositor::~SoftwareCompositor() {
+    for (auto& entry : cache_) pixman_image_unref(entry.second.image);
+    if (target_) pixman_image_unref(target_);
+}
+
+SoftwareCompositor::Affine SoftwareCompositor::ToOutput(const Affine& m) const {
+    return {m[0] * scale_, m[1] * scale_, m[2] * scale_ + offsetX_,
+            m[3] * scale_, m[4] * scale_, m[5] * scale_ + offsetY_};
+}
+
+void SoftwareCompositor::FillLogical(Color color) {
+    pixman_color_t c = Premultiplied(color.WithAlpha(1.0f));
+    pixman_box32_t box{static_cast<int>(std::floor(offsetX_)),
+                       static_cast<int>(std::floor(offsetY_)),
+                       static_cast<int>(std::ceil(offsetX_ + logicalW_ * scale_)),
+                       static_cast<int>(std::ceil(offsetY_ + logicalH_ * scale_))};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &c, 1, &box);
+}
+
+void SoftwareCompositor::BeginFrame() {
+    ++frame_;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.frame < frame_ - 1) {
+            pixman_image_unref(it->second.image);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                                     const Affine& toLogical, Color tint) {
+    if (srcW <= 0 || srcH <= 0 || tint.a <= 0) return;
+    srcX = std::clamp(srcX, 0, texture.width() - 1);
+    srcY = std::clamp(srcY, 0, texture.height() - 1);
+    srcW = std::min(srcW, texture.width() - srcX);
+    srcH = std::min(srcH, texture.height() - srcY);
+    Affine m = ToOutput(toLogical);
+    // The position in whole pixels, and the rest in sixteenths of a pixel.
+    double wholeX = std::floor(m[2]), wholeY = std::floor(m[5]);
+    int fractionX = static_cast<int>(std::lround((m[2] - wholeX) * 16));
+    int fractionY = static_cast<int>(std::lround((m[5] - wholeY) * 16));
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(Mathf::Clamp01(v) * 255));
+    };
+    Key key{texture.serial(),
+            srcX,
+            srcY,
+            srcW,
+            srcH,
+            m[0],
+            m[1],
+            m[3],
+            m[4],
+            fractionX,
+            fractionY,
+            byte(tint.r) << 24 | byte(tint.g) << 16 | byte(tint.b) << 8 | byte(tint.a)};
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Affine toImage{m[0], m[1], fractionX / 16.0, m[3], m[4], fractionY / 16.0};
+        Kept kept = Filter(texture, srcX, srcY, srcW, srcH, toImage, tint);
+        if (!kept.image) return;
+        it = cache_.emplace(key, kept).first;
+    }
+    Kept& kept = it->second;
+    kept.frame = frame_;
+    pixman_image_composite32(
+        PIXMAN_OP_OVER, kept.image, nullptr, target_, 0, 0, 0, 0,
+        static_cast<int>(wholeX) + kept.offsetX, static_cast<int>(wholeY) + kept.offsetY,
+        pixman_image_get_width(kept.image), pixman_image_get_height(kept.image));
+}
+
+SoftwareCompositor::Kept SoftwareCompositor::Filter(const Texture& texture, int srcX, int srcY,
+                                                    int srcW, int srcH, const Affine& toImage,
+                                                    Color tint) const {
+    // The bounds of the four transformed corners.
+    double xs[4], ys[4];
+    const double cx[4] = {0, static_cast<double>(srcW), static_cast<double>(srcW), 0};
+    const double cy[4] = {0, 0, static_cast<double>(srcH), static_cast<double>(srcH)};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = toImage[0] * cx[i] + toImage[1] * cy[i] + toImage[2];
+        ys[i] = toImage[3] * cx[i] + toImage[4] * cy[i] + toImage[5];
+    }
+    Kept kept;
+    kept.offsetX = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    kept.offsetY = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    int w = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) - kept.offsetX;
+    int h = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) - kept.offsetY;
+    // A sprite far larger than the output is not worth keeping whole; such draws are rare.
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 4LL * surface_->w * surface_->h)
+        return kept;
+    pixman_transform_t inverse;
+    Affine placed = toImage;
+    placed[2] -= kept.offsetX;
+    placed[5] -= kept.offsetY;
+    if (!Invert(placed, inverse)) return kept;
+
+    const std::vector<std::uint32_t>& pixels = texture.premultipliedPixels();
+    // The source rectangle as an image of its own: filtering never reads its neighbours, and
+    // outside it everything is transparent, which also smooths the edges of turned sprites.
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, srcW, srcH,
+                                 const_cast<std::uint32_t*>(pixels.data()) +
+                                     static_cast<size_t>(srcY) * texture.width() + srcX,
+                                 texture.width() * 4);
+    if (!source) return kept;
+    pixman_image_set_transform(source, &inverse);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+    kept.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    if (kept.image) {
+        // The tint multiplies each channel (premultiplied, so alpha fades all four).
+        pixman_image_t* mask = nullptr;
+        if (!(tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1)) {
+            pixman_color_t c = Premultiplied(tint);
+            mask = pixman_image_create_solid_fill(&c);
+            pixman_image_set_component_alpha(mask, 1);
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, source, mask, kept.image, 0, 0, 0, 0, 0, 0, w, h);
+        if (mask) pixman_image_unref(mask);
+    }
+    pixman_image_unref(source);
+    return kept;
+}
+
+void SoftwareCompositor::CompositeLayer(SDL_Surface* layer) {
+    if (!layer) return;
+    pixman_image_t* source = Wrap(layer);
+    if (!source) return;
+    int x0 = static_cast<int>(std::lround(offsetX_)), y0 = static_cast<int>(std::lround(offsetY_));
+    int w = static_cast<int>(std::lround(logicalW_ * scale_));
+    int h = static_cast<int>(std::lround(logicalH_ * scale_));
+    if (scale_ != 1.0) {
+        pixman_transform_t inverse;
+        if (Invert({scale_, 0, offsetX_, 0, scale_, offsetY_}, inverse)) {
+            pixman_image_set_transform(source, &inverse);
+            pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, x0, y0, 0, 0, x0, y0, w,
+                                 h);
+    } else {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, x0, y0, w,
+                                 h);
+    }
+    pixman_image_unref(source);
+}
+
+} // namespace Engine

@@ -1,0 +1,85 @@
+#pragma once
+// Engine::SoftwareCompositor: draws into the offscreen back end's pixels with pixman (SIMD
+// compositing): sprites as transformed, bilinear-filtered images, opaque fills, and whole
+// premultiplied layers (the interface). It works in output pixels; callers give logical draw pixels
+// (origin top-left, y down) and the compositor applies the letterbox scale and offset.
+//
+// A transformed sprite is kept as it was filtered: the same texture drawn again with the same
+// scale, turn and tint (and a position differing by whole pixels, or by less than 1/16 pixel) is
+// only blended, which is what a board of resting pieces draws every frame. Entries not drawn in
+// the last frame are dropped at the start of the next (BeginFrame). Main thread only; the surface
+// must outlive the compositor.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Math.h"
+
+struct SDL_Surface;
+union pixman_image;
+typedef union pixman_image pixman_image_t;
+
+namespace Engine {
+
+class Texture;
+
+class SoftwareCompositor {
+public:
+    // An affine map [a b c; d e f]: x' = a x + b y + c, y' = d x + e y + f.
+    using Affine = std::array<double, 6>;
+
+    // surface: ARGB8888 pixels (the offscreen target). logicalWidth x logicalHeight: the logical surface,
+    // scaled uniformly to fit the output and centred.
+    SoftwareCompositor(SDL_Surface* surface, int logicalWidth, int logicalHeight);
+    ~SoftwareCompositor();
+    SoftwareCompositor(const SoftwareCompositor&) = delete;
+    SoftwareCompositor& operator=(const SoftwareCompositor&) = delete;
+
+    // Starts a frame: drops the kept sprites that the last frame did not draw.
+    void BeginFrame();
+    // Kept transformed sprites (for tests and benchmarks).
+    int cachedSprites() const { return static_cast<int>(cache_.size()); }
+
+    // Fills the whole logical area with an opaque colour (no blending).
+    void FillLogical(Color color);
+    // Draws the texture rectangle src (texture pixels, top row first) through toLogical (source pixel
+    // coordinates relative to src's corner -> logical draw pixels), tinted (colour multiplies, alpha
+    // fades), with source-over blending.
+    void DrawTexture(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                     const Affine& toLogical, Color tint);
+    // Blends a premultiplied ARGB8888 layer of the logical size over the logical area.
+    void CompositeLayer(SDL_Surface* layer);
+
+private:
+    struct Key {
+        std::uint64_t texture;
+        int srcX, srcY, srcW, srcH;
+        double a, b, d, e;
+        int fractionX, fractionY; // sixteenths of a pixel
+        std::uint32_t tint;
+        auto tie() const {
+            return std::tie(texture, srcX, srcY, srcW, srcH, a, b, d, e, fractionX, fractionY,
+                            tint);
+        }
+        bool operator<(const Key& o) const { return tie() < o.tie(); }
+    };
+    struct Kept {
+        pixman_image_t* image = nullptr;
+        int offsetX = 0, offsetY = 0; // of the image's corner from the whole-pixel position
+        long frame = 0;
+    };
+    Affine ToOutput(const Affine& toLogical) const;
+    // Filters the source through the transform into a new image of the transformed bounds.
+    Kept Filter(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                const Affine& toImage, Color tint) const;
+
+    SDL_Surface* surface_;
+    pixman_image_t* target_ = nullptr;
+    std::map<Key, Kept> cache_;
+    long frame_ = 0;
+    double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+    int logicalW_ = 0, logicalH_ = 0;
+};
+
+} // namespace Engine
