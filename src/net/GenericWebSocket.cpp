@@ -113,9 +113,10 @@ Engine::Task<void> GenericWebSocket::RunConnect(std::shared_ptr<GenericWebSocket
         } else {
             self->curState_ = State::Closed; // no transport could be made: a failed attempt
         }
-        co_await Engine::WaitUntil([&self, mine] {
+        const std::function<bool()> settled = [&self, mine] {
             return self->curState_ != State::Connecting || self->webSocket_.get() != mine;
-        });
+        };
+        co_await Engine::WaitUntil(settled);
         // The owner closed the connection while it was being made: nothing more to do.
         if (self->curState_ == State::Connecting && self->webSocket_.get() != mine) co_return;
         if (self->curState_ == State::Connected) {

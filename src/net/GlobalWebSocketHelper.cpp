@@ -264,9 +264,10 @@ Engine::Task<void> GlobalWebSocketHelper::TimeSyncAsync(bool throwWhenFailed) {
         Engine::Event<const ServerMessageModel&>::Id id;
         ~Unsubscribe() { socket->OnMessage.Unsubscribe(id); }
     } unsubscribe{socket, listener};
-    co_await Engine::WaitUntil([measure, now] {
+    const std::function<bool()> settled = [measure, now] {
         return measure->recvTs > 0 || now() - measure->sendTs > kTimeSyncLimitMs;
-    });
+    };
+    co_await Engine::WaitUntil(settled);
     if (measure->recvTs > 0) {
         const int64_t delta =
             measure->serverTs - measure->sendTs - (measure->recvTs - measure->sendTs) / 2;

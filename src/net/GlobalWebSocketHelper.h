@@ -181,11 +181,13 @@ template <class T> Engine::Task<Response<T>> GlobalWebSocketHelper::SendRequestM
     if (!socket) co_return Response<T>(std::nullopt, FakeError());
     const std::string clientId = socket->SendAsync(type, std::move(payload));
     state().requestResponseDict[clientId] = PendingRequest{};
-    co_await Engine::WaitUntil([clientId] {
+    // Named, not a temporary of the co_await expression, whose lifetime the compiler mishandles.
+    const std::function<bool()> answered = [clientId] {
         auto it = state().requestResponseDict.find(clientId);
         return it == state().requestResponseDict.end() || it->second.reply ||
                ReplyOverdue(it->second);
-    });
+    };
+    co_await Engine::WaitUntil(answered);
     auto it = state().requestResponseDict.find(clientId);
     if (it == state().requestResponseDict.end() || !it->second.reply) {
         // Overdue after its acknowledgement, or the connection object was forgotten meanwhile.
@@ -208,7 +210,8 @@ template <class T> Engine::Task<void> GlobalWebSocketHelper::SendRequestMessageU
     held->type = type;
     held->payload = std::move(payload);
     UntilSuccessAttempt<T>(held).Forget();
-    co_await Engine::WaitUntil([held] { return !held->marker.has_value(); });
+    const std::function<bool()> succeeded = [held] { return !held->marker.has_value(); };
+    co_await Engine::WaitUntil(succeeded);
     if (onSucceed) onSucceed(*held->data);
 }
 

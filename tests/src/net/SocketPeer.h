@@ -35,6 +35,7 @@ public:
     Engine::Json controlParams = {
         {"keep_alive_min_interval", 5000}, {"keep_alive_timeout", 30000}, {"ack_timeout", 3000}};
     bool answerKeepAlive = true;
+    bool answerTimeSync = true;
     std::string dropAcksOf;                      // wire type whose acknowledgements are dropped
     bool holdReplies = false;                    // acknowledge, but do not reply
     std::map<std::string, Engine::Json> replies; // wire type -> payload
@@ -171,7 +172,8 @@ private:
             if (answerKeepAlive)
                 session.Deliver(Envelope("s_keep_alive", id, "", Engine::Json::object()));
         } else if (type == "c_time_sync") {
-            session.Deliver(Envelope("s_ack", id, type, Engine::Json::object()));
+            if (answerTimeSync)
+                session.Deliver(Envelope("s_ack", id, type, Engine::Json::object()));
         } else {
             if (type != dropAcksOf)
                 session.Deliver(Envelope("s_ack", id, "", Engine::Json::object()));
