@@ -92,6 +92,7 @@ void ErrorDialog::EnableButtonLocalizedText(bool needEnabled) {
 ErrorDialog& ErrorDialog::Init(const std::string& text, Action btnClickCallBack,
                                bool needCloseBtn) {
     SetDescription(text);
+    if (middleBtnText) middleBtnText->SetEnabled(true);
     Refresh(middleBtnText.Get(), I18N::Text("sure_btn"));
     ShowButtons(Buttons::Middle);
     middleBtnCallBack = std::move(btnClickCallBack);
@@ -104,6 +105,8 @@ ErrorDialog& ErrorDialog::SetMiddleButtonStyleInfo(
     const std::string& text, const std::optional<std::string>& middleButtonText,
     Action btnClickCallBack) {
     Init(text, std::move(btnClickCallBack), false);
+    // A label set by code stays: the label's own key would write its text back when it shows.
+    if (middleButtonText && middleBtnText) middleBtnText->SetEnabled(false);
     Refresh(middleBtnText.Get(), middleButtonText.value_or(I18N::Text("sure_btn")));
     return *this;
 }
