@@ -60,12 +60,14 @@ std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, boo
     std::vector<TextRun> runs;
     std::vector<Color> colorStack{baseColor};
     int boldDepth = baseBold ? 1 : 0;
+    int noBreakDepth = 0;
     std::string pending;
 
     auto flush = [&] {
         if (pending.empty()) return;
-        TextRun run{Utf8::Decode(pending), colorStack.back(), boldDepth > 0};
-        if (!runs.empty() && runs.back().color == run.color && runs.back().bold == run.bold)
+        TextRun run{Utf8::Decode(pending), colorStack.back(), boldDepth > 0, noBreakDepth > 0};
+        if (!runs.empty() && runs.back().color == run.color && runs.back().bold == run.bold &&
+            runs.back().noBreak == run.noBreak)
             runs.back().text += run.text;
         else
             runs.push_back(std::move(run));
@@ -90,6 +92,12 @@ std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, boo
                 } else if (lower.rfind("color=", 0) == 0 && ParseColor(tag.substr(6), &c)) {
                     flush();
                     colorStack.push_back(c);
+                } else if (lower == "nobr") {
+                    flush();
+                    ++noBreakDepth;
+                } else if (lower == "/nobr" && noBreakDepth > 0) {
+                    flush();
+                    --noBreakDepth;
                 } else if (lower == "/color" && colorStack.size() > 1) {
                     flush();
                     colorStack.pop_back();

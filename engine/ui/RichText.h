@@ -1,7 +1,7 @@
 #pragma once
 // Engine::RichText: splits a text with markup into runs of one colour and weight. Understood tags:
 // <color=#RRGGBB>, <color=#RRGGBBAA>, <color=name> (the common colour names: red, blue, ...) closed by
-// </color>, and <b> ... </b>; they nest. Anything else that looks like a tag stays as text, and an
+// </color>, <b> ... </b>, and <nobr> ... </nobr> (a span that never breaks across lines); they nest. Anything else that looks like a tag stays as text, and an
 // unclosed tag lasts to the end. Pure functions.
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@ struct TextRun {
     std::u32string text;
     Color color;
     bool bold = false;
+    bool noBreak = false; // inside <nobr>: kept on one line
 };
 
 class RichText {

@@ -85,6 +85,7 @@ void Composite(TextLayout::Image& image, SDL_Surface* rendered, int x, int y, Co
 struct TextLayout::Token {
     enum Kind { Word, Space, Newline } kind = Word;
     std::vector<Glyph> glyphs;
+    bool noBreak = false; // a <nobr> span: one word, never broken inside
 };
 
 TextLayout::TextLayout(FontLibrary& fonts, const std::vector<TextRun>& runs,
@@ -129,10 +130,18 @@ std::vector<TextLayout::Token> TextLayout::Tokenize(FontLibrary& fonts,
             TTF_Font* outlineFont =
                 outline_ > 0 ? fonts.Open(chosen, s.pixelSize, outline_) : nullptr;
             Glyph glyph{c, font, outlineFont, run.color};
+            if (run.noBreak) {
+                // Spaces and all: one word that no line break enters.
+                if (!tokens.empty() && tokens.back().noBreak)
+                    tokens.back().glyphs.push_back(glyph);
+                else
+                    tokens.push_back({Token::Word, {glyph}, true});
+                continue;
+            }
             Token::Kind kind = c == ' ' ? Token::Space : Token::Word;
             bool alone = BreaksAnywhere(c);
             bool extend =
-                !tokens.empty() && tokens.back().kind == kind && !alone &&
+                !tokens.empty() && tokens.back().kind == kind && !tokens.back().noBreak && !alone &&
                 !(kind == Token::Word && BreaksAnywhere(tokens.back().glyphs.back().codePoint));
             if (extend)
                 tokens.back().glyphs.push_back(glyph);
@@ -206,7 +215,7 @@ void TextLayout::Place(std::vector<Token>& tokens, const TextLayoutSettings& s, 
             finish();
             wrapped = true;
         }
-        if (wrap && w > s.wrapWidth) {
+        if (wrap && w > s.wrapWidth && !token.noBreak) {
             // A word wider than a whole line breaks between its characters.
             for (const Glyph& g : token.glyphs) {
                 float gw = widthOf({g});
