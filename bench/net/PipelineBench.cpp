@@ -1,0 +1,82 @@
+// One GET through the HTTP pipeline (fresh common query parameters, the request built and sent,
+// the reply envelope parsed on the thread pool, the result back on the main thread) beside a
+// bare libcurl GET of the same URL, against the in-process game server, in one run so their ratio
+// compares like with like. Run with repetitions; compare the medians.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/async/Task.h"
+#include "engine/loop/Runtime.h"
+#include "engine/net/WebRequestService.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "server/GameServer.h"
+#include "src/account/UDIDManager.h"
+#include "src/net/NetworkHelper.h"
+#include "src/net/URLHelper.h"
+
+namespace {
+
+using Pelk::Global::URLHelper;
+
+// One server and one preference store for the whole run; the API host is the server.
+void UseServer() {
+    static std::unique_ptr<PomvexServer::GameServer> server = [] {
+        auto made = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
+        made->Start();
+        Engine::PlayerPrefs::Open(std::filesystem::temp_directory_path() /
+                                  ("pomvex-bench-net-" + std::to_string(getpid())));
+        URLHelper::SetHosts({.apiHost = made->endpoint(), .apiScheme = "http"});
+        Pelk::Global::UDIDManager::SetIds("bench-device", "bench-account");
+        return made;
+    }();
+    (void)server;
+}
+
+size_t Keep(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void BM_PipelineBareCurlGet(benchmark::State& state) {
+    UseServer();
+    const std::string url =
+        URLHelper::APIScheme() + "://" + URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG);
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        body.clear();
+        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("transfer failed");
+        benchmark::DoNotOptimize(body.data());
+    }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_PipelineBareCurlGet)->UseRealTime();
+
+void BM_PipelineGet(benchmark::State& state) {
+    UseServer();
+    Engine::Runtime runtime;
+    Engine::WebRequestService& service = Engine::WebRequestService::Current();
+    for (auto _ : state) {
+        auto call = Pelk::Network::NetworkHelper::SimpleGetResponseAsync<Engine::Json>(
+            URLHelper::INIT_CONFIG, std::nullopt, {}, 10, 0);
+        while (!call.IsCompleted()) {
+            service.Wait(0.01);
+            runtime.RunFrames(1);
+        }
+        const auto response = call.Result();
+        if (response.HasError()) state.SkipWithError("request failed");
+        benchmark::DoNotOptimize(response.Data);
+    }
+}
+BENCHMARK(BM_PipelineGet)->UseRealTime();
+
+} // namespace
