@@ -33,6 +33,9 @@ public:
     // A fontconfig family name.
     const std::string& font() const { return family_; }
     void SetFont(std::string family);
+    // The name of the font's material (its style variant, named after the font); empty: none set.
+    const std::string& fontMaterial() const { return fontMaterial_; }
+    void SetFontMaterial(std::string material) { fontMaterial_ = std::move(material); }
     float fontSize() const { return fontSize_; }
     void SetFontSize(float size);
     TextAnchor alignment() const { return alignment_; }
@@ -80,6 +83,7 @@ private:
 
     std::string text_;
     std::string family_ = FontLibrary::kDefaultFamily;
+    std::string fontMaterial_;
     float fontSize_ = 14.0f;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;

@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/foundation/BaseUtilities.h"
+#include "src/foundation/LocalizedFontSource.h"
 
 namespace Pelk::Utility {
 
@@ -117,6 +119,22 @@ void BaseExtension::SetRectSize(Engine::RectTransform& rectTransform, float t,
                                 Engine::Vec2 startValue, Engine::Vec2 endValue) {
     const float k = Engine::Mathf::Clamp01(t);
     rectTransform.SetSizeDelta(startValue + (endValue - startValue) * k);
+}
+
+void BaseExtension::AdjustLocalizableFont(const Engine::Ref<Engine::Text>& text) {
+    Engine::Text* live = text.Get();
+    if (!live) return;
+    std::optional<std::string> style;
+    if (const std::string& current = live->fontMaterial(); !current.empty()) {
+        // A material name no longer than the font's name plus its separator keeps an empty style
+        // (rather than reading past its end).
+        const std::size_t styleAt = live->font().size() + 1;
+        style = styleAt < current.size() ? current.substr(styleAt) : std::string();
+    }
+    if (std::optional<std::string> font = LocalizedFontSource::FontAsset()) live->SetFont(*font);
+    std::optional<std::string> material = style ? LocalizedFontSource::FontMaterial(*style)
+                                                : LocalizedFontSource::DefaultFontMaterial();
+    if (material) live->SetFontMaterial(*material);
 }
 
 std::mt19937& BaseExtension::random() {

@@ -24,6 +24,7 @@
 
 namespace Engine {
 class RectTransform;
+class Text;
 class Transform;
 } // namespace Engine
 
@@ -169,6 +170,13 @@ public:
     // Size = startValue + t x (endValue - startValue) per axis, t clamped to 0..1.
     static void SetRectSize(Engine::RectTransform& rectTransform, float t, Engine::Vec2 startValue,
                             Engine::Vec2 endValue);
+
+    // Switches a live text to the current language's font asset. A text with a material keeps the
+    // material's style (its name after the font's name and one separator: "Title Outline" on the font
+    // "Title" is "Outline") and takes the language's material of that style; one without takes the
+    // language's default material. No material found leaves the material as it was; no font asset,
+    // the font.
+    static void AdjustLocalizableFont(const Engine::Ref<Engine::Text>& text);
 
     // The generator of Shuffle, made on first use and seeded from the clock.
     static std::mt19937& random();

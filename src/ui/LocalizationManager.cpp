@@ -11,6 +11,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
+#include "src/foundation/LocalizedFontSource.h"
 #include "src/foundation/LocalizedTextSource.h"
 #include "src/net/ErrorInfo.h"
 #include "src/net/URLHelper.h"
@@ -48,6 +49,21 @@ void LocalizationManager::Awake() {
             return manager ? manager->GetLocalizedValueWithArgs(key, args)
                            : GetLocalizedStringValueWithArgs(MISSING_TEXT_STRING, args);
         });
+    // The foundation's font helper reads the current font set.
+    Pelk::Utility::LocalizedFontSource::Install({
+        .fontAsset = []() -> std::optional<std::string> {
+            LocalizationManager* manager = Instance();
+            return manager ? manager->JudgeFontAsset() : std::nullopt;
+        },
+        .fontMaterial = [](const std::string& name) -> std::optional<std::string> {
+            LocalizationManager* manager = Instance();
+            return manager ? manager->GetFontMaterial(name) : std::nullopt;
+        },
+        .defaultFontMaterial = []() -> std::optional<std::string> {
+            LocalizationManager* manager = Instance();
+            return manager ? manager->GetDefaultFontMaterial() : std::nullopt;
+        },
+    });
     // Requests carry the stored language, and the network's default error text comes from the
     // tables; both read nothing once the manager is gone.
     Pelk::Global::URLHelper::SetLanguageSource([]() -> std::optional<std::string> {

@@ -93,10 +93,14 @@ public:
 
     void ManualChangeLanguage(Lang lang);
 
-    // Font lookups in the current font set (none is ever assigned, so they give nothing).
+    // Font lookups in the current font set; without one they give nothing.
     std::optional<std::string> JudgeFontAsset() const;
     std::optional<std::string> GetFontMaterial(const std::string& name) const;
     std::optional<std::string> GetDefaultFontMaterial() const;
+    // The font set of the language in use (none until one is given).
+    void SetCurrentAsset(std::shared_ptr<LocalizationAsset> asset) {
+        currentAsset = std::move(asset);
+    }
 
     Engine::Event<> OnLanguageChanged;
 

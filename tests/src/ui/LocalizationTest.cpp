@@ -16,13 +16,16 @@
 
 #include "engine/assets/DataFolder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/loop/Runtime.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DeviceInfoProvider.h"
 #include "src/ui/I18N.h"
@@ -251,4 +254,72 @@ TEST_F(Localization, TheLogoIsTheCurrentLanguagesElseTheEnglishOne) {
         EXPECT_EQ(image->sprite(), c.shown);
         EXPECT_FLOAT_EQ(RectTransform::Of(image->gameObject()).sizeDelta().x, c.width);
     }
+}
+
+TEST_F(Localization, ATextTakesTheFontAndTheMaterialStyleOfTheCurrentFontSet) {
+    UseTables({{"en", {{"title", "Settings"}}}, {"ja", {{"title", "設定"}}}});
+    device->languages = "en-US";
+    Manager().LoadLocalizedText();
+    const auto latin = std::make_shared<Pelk::Global::Localization::LocalizationAsset>(
+        Pelk::Global::Localization::LocalizationAsset{
+            FontLibrary::kDefaultFamily,
+            {{"Outline", "DejaVu Sans Outline"}, {"Shadow", "DejaVu Sans Shadow"}}});
+    const auto japanese = std::make_shared<Pelk::Global::Localization::LocalizationAsset>(
+        Pelk::Global::Localization::LocalizationAsset{
+            FontLibrary::kCjkFamily,
+            {{"Shadow", "WenQuanYi Micro Hei Shadow"},
+             {"Outline", "WenQuanYi Micro Hei Outline"}}});
+    const auto bare = std::make_shared<Pelk::Global::Localization::LocalizationAsset>(
+        Pelk::Global::Localization::LocalizationAsset{FontLibrary::kCjkFamily, {}});
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<Pelk::Global::Localization::LocalizationAsset> fontSet;
+        const char* material; // the text's material before the switch
+        const char* font;     // after
+        const char* materialAfter;
+    } cases[] = {
+        {"the style is kept in the new font", japanese, "DejaVu Sans Outline",
+         FontLibrary::kCjkFamily, "WenQuanYi Micro Hei Outline"},
+        {"no material takes the first one", japanese, "", FontLibrary::kCjkFamily,
+         "WenQuanYi Micro Hei Shadow"},
+        {"an unknown style takes the first one", japanese, "DejaVu Sans Glow",
+         FontLibrary::kCjkFamily, "WenQuanYi Micro Hei Shadow"},
+        {"a name no longer than the font's keeps no style", japanese, "DejaVu",
+         FontLibrary::kCjkFamily, "WenQuanYi Micro Hei Shadow"},
+        {"a set without materials leaves the material", bare, "DejaVu Sans Outline",
+         FontLibrary::kCjkFamily, "DejaVu Sans Outline"},
+        {"no font set leaves font and material", nullptr, "DejaVu Sans Outline",
+         FontLibrary::kDefaultFamily, "DejaVu Sans Outline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manager().SetCurrentAsset(latin);
+        Manager().ManualChangeLanguage(Lang::EN);
+        Text& text = GameObject::Create("Label").AddComponent<Text>();
+        text.SetFontMaterial(c.material);
+
+        Manager().ManualChangeLanguage(Lang::JA);
+        Manager().SetCurrentAsset(c.fontSet);
+        Pelk::Utility::BaseExtension::AdjustLocalizableFont(text);
+        EXPECT_EQ(text.font(), c.font);
+        EXPECT_EQ(text.fontMaterial(), c.materialAfter);
+    }
+
+    // The text draws with the new language's font, which is a different face.
+    Manager().SetCurrentAsset(latin);
+    Text& label = GameObject::Create("Label").AddComponent<Text>();
+    const auto before = FontLibrary::Current().Resolve(label.font(), false);
+    Manager().SetCurrentAsset(japanese);
+    Pelk::Utility::BaseExtension::AdjustLocalizableFont(label);
+    const auto after = FontLibrary::Current().Resolve(label.font(), false);
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before->path, after->path);
+
+    // A destroyed text is left alone.
+    GameObject& gone = GameObject::Create("Gone");
+    Ref<Text> dead = gone.AddComponent<Text>();
+    DestroyImmediate(&gone);
+    Pelk::Utility::BaseExtension::AdjustLocalizableFont(dead);
+    EXPECT_FALSE(dead.IsAlive());
 }
