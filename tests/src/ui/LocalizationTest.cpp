@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DeviceInfoProvider.h"
+#include "src/foundation/GameUtilities.h"
 #include "src/ui/I18N.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/LocalizedText.h"
@@ -322,4 +327,51 @@ TEST_F(Localization, ATextTakesTheFontAndTheMaterialStyleOfTheCurrentFontSet) {
     DestroyImmediate(&gone);
     Pelk::Utility::BaseExtension::AdjustLocalizableFont(dead);
     EXPECT_FALSE(dead.IsAlive());
+}
+
+namespace {
+
+// A numeric convention unlike "en-US" in every way that shows: a comma for the decimal point and a
+// dot between groups of three digits.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Puts the process-wide locale back however the test ends.
+struct GlobalLocaleGuard {
+    std::locale before = std::locale();
+    ~GlobalLocaleGuard() { std::locale::global(before); }
+};
+
+} // namespace
+
+TEST_F(Localization, NumbersAndDatesAreFormattedTheEnUsWayWhateverTheProcessLocale) {
+    UseTables({{"en", {{"title", "Settings"}}}});
+    device->languages = "de-DE";
+    GlobalLocaleGuard guard;
+    std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    std::ostringstream foreign;
+    foreign << 1234.5;
+    ASSERT_EQ(foreign.str(), "1.234,5"); // the stand-in device convention is in force
+
+    // The system's own formatting and parsing never consult the process locale.
+    EXPECT_EQ(Pelk::Utility::GameUtilities::FormatTimeStr(90061000), "1D01:01:01");
+    EXPECT_EQ(nlohmann::json(1234.5).dump(), "1234.5");
+    EXPECT_EQ(nlohmann::json::parse("[0.25]")[0].get<double>(), 0.25);
+
+    // Start-up puts numbers and dates on the "en-US" conventions for every stream made after it.
+    Manager().LoadLocalizedText();
+    std::tm day{};
+    day.tm_year = 2026 - 1900;
+    day.tm_mon = 11;
+    day.tm_mday = 27;
+    day.tm_hour = 19;
+    day.tm_min = 5;
+    day.tm_sec = 9;
+    std::ostringstream shown;
+    shown << 1234.5 << ' ' << std::put_time(&day, "%x %X");
+    EXPECT_EQ(shown.str(), "1234.5 12/27/26 19:05:09");
+    EXPECT_EQ(std::stod("0.25"), 0.25);
 }
