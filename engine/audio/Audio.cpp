@@ -15,7 +15,8 @@ namespace Engine {
 Audio::Audio(Runtime& runtime) : runtime_(runtime) {
     // Playback moves on at the start of each frame by that frame's unscaled time, before any
     // behaviour reads isPlaying.
-    hook_ = runtime_.AddHook(Phase::Input, [this] { Advance(); });
+    hook_ = runtime_.AddHook(
+        Phase::Input, [this] { Advance(); }, HookOrder::Audio);
 }
 
 Audio::~Audio() {

@@ -5,7 +5,8 @@
 namespace Engine {
 
 InputSystem::InputSystem(Runtime& runtime) : runtime_(runtime) {
-    hook_ = runtime_.AddHook(Phase::Input, [this] { TakeSnapshot(); });
+    hook_ = runtime_.AddHook(
+        Phase::Input, [this] { TakeSnapshot(); }, HookOrder::InputSnapshot);
 }
 
 InputSystem::~InputSystem() { runtime_.RemoveHook(hook_); }

@@ -72,13 +72,13 @@ void Runtime::RunHooks(Phase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
     // Each hook runs once per pass, in list order, also one added during the pass; a hook may add
     // hooks before or after itself, or remove any, so the next one is looked up afresh each time.
-    std::vector<HookId> ran;
+    // Each hook is stamped with the pass it ran in, so finding the next costs no allocation.
+    const unsigned long pass = ++hookPass_;
     for (;;) {
-        auto next = std::find_if(list.begin(), list.end(), [&](const Hook& h) {
-            return h.fn && std::find(ran.begin(), ran.end(), h.id) == ran.end();
-        });
+        auto next = std::find_if(list.begin(), list.end(),
+                                 [pass](const Hook& h) { return h.fn && h.ranInPass != pass; });
         if (next == list.end()) break;
-        ran.push_back(next->id);
+        next->ranInPass = pass;
         auto fn = next->fn; // a copy: the hook may add or remove hooks
         fn();
     }

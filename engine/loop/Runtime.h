@@ -25,10 +25,16 @@ namespace Engine {
 enum class Phase { Input, Network, FixedStep, Tasks, Timers, Tweens, Render, EndOfFrame, Count };
 
 // The declared order of hooks that share a phase, so that it never depends on which service
-// happened to be made first. Network: web-request replies, then web-socket events.
+// happened to be made first. Network: web-request replies, then web-socket events. Input: the
+// window's event pump feeds the input queue, input takes the frame's snapshot of it, the
+// interface's pointer events read that snapshot; playback moves on after them.
 namespace HookOrder {
 constexpr int WebRequests = 100;
 constexpr int WebSockets = 200;
+constexpr int WindowEvents = 100;
+constexpr int InputSnapshot = 200;
+constexpr int PointerEvents = 300;
+constexpr int Audio = 400;
 } // namespace HookOrder
 
 struct RuntimeOptions {
@@ -126,9 +132,11 @@ private:
         HookId id;
         int order;
         std::function<void()> fn;
+        unsigned long ranInPass = 0;
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
     HookId nextHookId_ = 0;
+    unsigned long hookPass_ = 0;
 
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;

@@ -21,7 +21,8 @@ namespace Engine {
 Graphics::Graphics(Runtime& runtime) : runtime_(runtime) {
     worldPassId_ = AddDrawPass(0, [this](SDL_Renderer* r) { DrawWorld(r); });
     renderHook_ = runtime_.AddHook(Phase::Render, [this] { RenderFrame(); });
-    inputHook_ = runtime_.AddHook(Phase::Input, [this] { PumpEvents(); });
+    inputHook_ = runtime_.AddHook(
+        Phase::Input, [this] { PumpEvents(); }, HookOrder::WindowEvents);
 }
 
 namespace {

@@ -17,9 +17,9 @@ namespace Engine {
 
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {
     runtime.Service<CanvasSystem>();
-    // Made first, the input service takes its snapshot before this hook runs in the same phase.
     runtime.Service<InputSystem>();
-    hook_ = runtime.AddHook(Phase::Input, [this] { ProcessInputSnapshot(); });
+    hook_ = runtime.AddHook(
+        Phase::Input, [this] { ProcessInputSnapshot(); }, HookOrder::PointerEvents);
     std::weak_ptr<bool> alive = alive_;
     runtime.Service<Graphics>().sdlEvent.Subscribe([this, alive](const SDL_Event& event) {
         if (alive.lock()) OnSdlEvent(event);
