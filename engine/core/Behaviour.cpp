@@ -1,5 +1,7 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/World.h"
+
 namespace Engine {
 
 void Behaviour::SetEnabled(bool value) {
@@ -9,5 +11,13 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 MonoBehaviour::~MonoBehaviour() = default;
+
+void MonoBehaviour::ActiveAndEnabledChanged(bool now) {
+    if (!world_) return;
+    if (now)
+        world_->BehaviourEnabled(*this);
+    else
+        world_->BehaviourDisabled(*this);
+}
 
 } // namespace Engine

@@ -32,12 +32,14 @@ void Component::CallAwake() {
 void Component::CallEnable() {
     if (enableCalled_ || IsDestroyed() || !enabledSelf()) return;
     enableCalled_ = true;
+    ActiveAndEnabledChanged(true);
     OnEnable();
 }
 
 void Component::CallDisable() {
     if (!enableCalled_) return;
     enableCalled_ = false;
+    ActiveAndEnabledChanged(false);
     OnDisable();
 }
 

@@ -52,6 +52,9 @@ private:
     void CallEnable();
     void CallDisable();
     void CallDestroy();
+    // Told, before OnEnable / OnDisable, that the component became active and enabled (true)
+    // or stopped being so (false). Behaviours join or leave the world's per-frame passes here.
+    virtual void ActiveAndEnabledChanged(bool /*now*/) {}
 
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;

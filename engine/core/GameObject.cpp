@@ -23,17 +23,18 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value || IsDestroyed()) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInHierarchy_;
     activeSelf_ = value;
-    bool nowActive = activeInHierarchy();
+    RefreshActiveInHierarchy();
+    bool nowActive = activeInHierarchy_;
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }
 

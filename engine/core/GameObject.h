@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -27,7 +28,8 @@ public:
     const Transform& transform() const { return *transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so reading it costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     // The object's layer (0 to 31), as the game groups objects for cameras and physics; 0 by default.
@@ -41,6 +43,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "T must be a Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+            static_cast<MonoBehaviour&>(ref).passes_ = MonoBehaviour::PassesOf<T>();
         Attach(std::move(owned));
         return ref;
     }
@@ -101,9 +105,12 @@ private:
     }
     // Runs Awake/OnEnable or OnDisable for this subtree after its active state in the hierarchy changed.
     void PropagateActivation(bool nowActive);
+    // Recomputes the cached activeInHierarchy of this subtree from its parent's.
+    void RefreshActiveInHierarchy();
 
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true; // activeSelf_ of this object and of every ancestor
     int layer_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -164,6 +164,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    gameObject().RefreshActiveInHierarchy();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -192,6 +193,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
     }
     Touch();
+    go.RefreshActiveInHierarchy();
     bool nowActive = go.activeInHierarchy();
     if (wasActive != nowActive) go.PropagateActivation(nowActive);
 }

@@ -11,6 +11,13 @@ namespace Engine {
 namespace {
 World* g_current = nullptr;
 
+// The per-frame passes in the order of World::passes_.
+constexpr unsigned kPassBits[] = {MonoBehaviour::UpdatePass, MonoBehaviour::LateUpdatePass,
+                                  MonoBehaviour::FixedUpdatePass};
+int PassIndex(unsigned bit) {
+    return bit == MonoBehaviour::UpdatePass ? 0 : bit == MonoBehaviour::LateUpdatePass ? 1 : 2;
+}
+
 template <class F> void ForEachInTree(GameObject& root, F&& fn) {
     fn(root);
     auto children = root.transform().children();
@@ -50,6 +57,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     if (parent) {
         go.transform_->parent_ = parent;
         parent->children_.push_back(go.transform_);
+        go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         go.scene_ = buildingScene_ ? buildingScene_ : activeScene_;
     }
@@ -58,7 +66,11 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::RegisterComponent(Component& c) {
-    if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<MonoBehaviour*>(&c)) {
+        b->world_ = this;
+        b->order_ = ++nextBehaviourOrder_;
+        behaviours_.push_back(b);
+    }
     if (ConstructionSuspended()) pendingActivation_.push_back({c.LifeState(), &c});
 }
 
@@ -151,6 +163,12 @@ void World::RemoveFinalized() {
     // for the pass to end: the pass holds pointers into what would be freed.
     if (!anyFinalized_ || passDepth_ > 0) return;
     anyFinalized_ = false;
+    for (MonoBehaviour* b : behaviours_)
+        if (b->finalized_) BehaviourDisabled(*b);
+    for (int i = 0; i < 3; ++i) Settle(passes_[i], kPassBits[i]);
+    starting_.erase(std::remove_if(starting_.begin(), starting_.end(),
+                                   [](MonoBehaviour* b) { return b->finalized_; }),
+                    starting_.end());
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](MonoBehaviour* b) { return b->finalized_; }),
                       behaviours_.end());
@@ -180,6 +198,8 @@ void World::DestroyAll() {
     }
     destroyQueue_.clear();
     behaviours_.clear();
+    for (PassList& list : passes_) list = PassList{};
+    starting_.clear();
     objects_.clear();
 }
 
@@ -263,39 +283,111 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
-void World::ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool needStarted) {
-    // The list only grows during the pass (removal waits for its end); behaviours added during
-    // the pass are appended and wait for the next one.
-    PassGuard pass{passDepth_};
-    const size_t end = behaviours_.size();
-    for (size_t i = 0; i < end; ++i) {
-        MonoBehaviour* b = behaviours_[i];
-        if (b->IsDestroyed() || (needStarted && !b->started_) || !b->isActiveAndEnabled()) continue;
-        fn(*b);
+void World::BehaviourEnabled(MonoBehaviour& b) {
+    if (b.started_) {
+        JoinPasses(b);
+    } else if (!b.startQueued_) {
+        b.startQueued_ = true;
+        starting_.push_back(&b);
     }
+}
+
+void World::BehaviourDisabled(MonoBehaviour& b) {
+    if (!b.running_) return;
+    b.running_ = false;
+    for (int i = 0; i < 3; ++i)
+        if (b.listedIn_ & kPassBits[i]) passes_[i].anyLeft = true;
+}
+
+void World::JoinPasses(MonoBehaviour& b) {
+    b.running_ = true;
+    for (int i = 0; i < 3; ++i) {
+        const unsigned bit = kPassBits[i];
+        if (!(b.passes_ & bit) || (b.listedIn_ & bit)) continue;
+        b.listedIn_ |= bit;
+        passes_[i].joining.push_back(&b);
+    }
+}
+
+void World::Settle(PassList& list, unsigned bit) {
+    if (list.running) return;
+    auto& members = list.members;
+    if (list.anyLeft) {
+        list.anyLeft = false;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [bit](MonoBehaviour* b) {
+                                         if (b->running_) return false;
+                                         b->listedIn_ &= ~bit;
+                                         return true;
+                                     }),
+                      members.end());
+    }
+    if (list.joining.empty()) return;
+    const size_t old = members.size();
+    for (MonoBehaviour* b : list.joining) {
+        if (b->running_)
+            members.push_back(b);
+        else
+            b->listedIn_ &= ~bit;
+    }
+    list.joining.clear();
+    auto byOrder = [](const MonoBehaviour* a, const MonoBehaviour* b) {
+        return a->order_ < b->order_;
+    };
+    std::sort(members.begin() + static_cast<std::ptrdiff_t>(old), members.end(), byOrder);
+    std::inplace_merge(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(old),
+                       members.end(), byOrder);
+}
+
+void World::RunPass(unsigned bit, void (MonoBehaviour::*callback)()) {
+    PassList& list = passes_[PassIndex(bit)];
+    Settle(list, bit);
+    if (list.running) return; // a callback ran the same pass again: the outer run covers it
+    // The members do not change during the run (joining and leaving wait for the next one),
+    // and no memory is released while it runs.
+    PassGuard pass{passDepth_};
+    list.running = true;
+    const auto& members = list.members;
+    for (size_t i = 0; i < members.size(); ++i) {
+        MonoBehaviour* b = members[i];
+        if (!b->running_ || b->IsDestroyed() || !b->gameObject_->activeInHierarchy_) continue;
+        (b->*callback)();
+    }
+    list.running = false;
 }
 
 void World::RunStart() {
-    // Behaviours made by a Start are started in the same pass.
+    // Behaviours made or enabled by a Start are started in the same pass.
     PassGuard pass{passDepth_};
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        MonoBehaviour* b = behaviours_[i];
-        if (b->started_ || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
+    std::vector<MonoBehaviour*> notYet;
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        MonoBehaviour* b = starting_[i];
+        if (b->started_ || b->IsDestroyed()) {
+            b->startQueued_ = false;
+            continue;
+        }
+        if (!b->isActiveAndEnabled()) {
+            // Enabled but not active (deactivated while its tree was being built): it waits.
+            if (b->enableCalled_)
+                notYet.push_back(b);
+            else
+                b->startQueued_ = false;
+            continue;
+        }
+        b->startQueued_ = false;
         b->started_ = true;
         b->Start();
+        if (b->enableCalled_ && !b->IsDestroyed()) JoinPasses(*b);
     }
+    starting_ = std::move(notYet);
 }
 
-void World::RunUpdate() {
-    ForEachBehaviour([](MonoBehaviour& b) { b.Update(); }, true);
-}
+void World::RunUpdate() { RunPass(MonoBehaviour::UpdatePass, &MonoBehaviour::Update); }
 
-void World::RunLateUpdate() {
-    ForEachBehaviour([](MonoBehaviour& b) { b.LateUpdate(); }, true);
-}
+void World::RunLateUpdate() { RunPass(MonoBehaviour::LateUpdatePass, &MonoBehaviour::LateUpdate); }
 
 void World::RunFixedUpdate() {
-    ForEachBehaviour([](MonoBehaviour& b) { b.FixedUpdate(); }, true);
+    RunPass(MonoBehaviour::FixedUpdatePass, &MonoBehaviour::FixedUpdate);
 }
 
 void World::SendToActive(const std::function<void(MonoBehaviour&)>& fn) {

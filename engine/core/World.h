@@ -99,7 +99,21 @@ private:
     bool ConstructionSuspended() const { return constructionDepth_ > 0; }
     void RemoveFinalized();
     Scene& NewScene(const std::string& name);
-    void ForEachBehaviour(const std::function<void(MonoBehaviour&)>& fn, bool needStarted);
+    // The behaviours called in one per-frame pass: started, active and enabled, in the order
+    // they were registered. The list changes only between runs of its pass: behaviours that
+    // join wait in `joining`, and those that leave are skipped, then dropped at the next run.
+    struct PassList {
+        std::vector<MonoBehaviour*> members;
+        std::vector<MonoBehaviour*> joining;
+        bool anyLeft = false;
+        bool running = false;
+    };
+    friend class MonoBehaviour;
+    void BehaviourEnabled(MonoBehaviour& b);
+    void BehaviourDisabled(MonoBehaviour& b);
+    void JoinPasses(MonoBehaviour& b);
+    void Settle(PassList& list, unsigned bit);
+    void RunPass(unsigned bit, void (MonoBehaviour::*callback)());
     void SendToActive(const std::function<void(MonoBehaviour&)>& fn);
     void DestroyNow(Object* object);
     static bool Finalized(const Object* object);
@@ -114,7 +128,10 @@ private:
     };
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<MonoBehaviour*> behaviours_;
+    std::vector<MonoBehaviour*> behaviours_; // every registered behaviour (application events)
+    PassList passes_[3];                     // Update, LateUpdate, FixedUpdate
+    std::vector<MonoBehaviour*> starting_;   // enabled, waiting for their Start
+    unsigned long nextBehaviourOrder_ = 0;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::map<std::string, SceneBuilder> builders_;
