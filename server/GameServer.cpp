@@ -5,6 +5,7 @@
 #include "server/GameServerImpl.h"
 #include "server/HttpListener.h"
 #include "server/IntegrityToken.h"
+#include "server/SocketSession.h"
 
 namespace PomvexServer {
 
@@ -20,7 +21,9 @@ std::int64_t MachineNowMs() {
 GameServer::Impl::Impl(GameServerOptions opts)
     : options(std::move(opts)),
       store(options.dataFolder),
-      routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }) {
+      routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }),
+      sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }),
+      upgradeHandler(MakeSocketUpgradeHandler(sockets)) {
     clockOffsetMs = options.clockOffset.count();
     listenerSpecs.emplace_back(options.address, options.port);
 }
@@ -173,5 +176,7 @@ void GameServer::SetClockOffset(std::chrono::milliseconds offset) {
 }
 
 ServerStore& GameServer::store() { return impl_->store; }
+
+SocketEndpoint& GameServer::sockets() { return impl_->sockets; }
 
 } // namespace PomvexServer

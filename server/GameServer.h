@@ -2,8 +2,7 @@
 // PomvexServer::GameServer: the local game server. It answers the game's HTTP API on loopback so
 // the game runs end to end on one machine, and lets tests script every reply and read back every
 // request. HTTP/1.1 with keep-alive on Boost.Beast; one I/O thread of its own; the routes are
-// those of ApiRoutes. Web-socket upgrades on the same port go to the upgrade handler (none yet:
-// they are answered 404).
+// those of ApiRoutes. Web-socket upgrades on the same port go to the socket endpoint (sockets()).
 //
 // In a test:
 //   PomvexServer::GameServer server({});                    // 127.0.0.1, a free port, state in memory
@@ -33,6 +32,7 @@
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
 #include "server/ServerStore.h"
+#include "server/SocketEndpoint.h"
 
 namespace PomvexServer {
 
@@ -89,6 +89,8 @@ public:
     void SetClockOffset(std::chrono::milliseconds offset);
 
     ServerStore& store();
+    // The web-socket endpoint "/ws/api/pomvexmerge" on the same port (server/SocketEndpoint.h).
+    SocketEndpoint& sockets();
 
     struct Impl;
 

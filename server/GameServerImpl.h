@@ -14,6 +14,7 @@
 
 #include "server/ApiRoutes.h"
 #include "server/GameServer.h"
+#include "server/SocketEndpoint.h"
 #include "server/UpgradeHandler.h"
 
 namespace PomvexServer {
@@ -31,7 +32,8 @@ struct GameServer::Impl {
     ServerStore store;
     ApiRoutes routes;
     std::atomic<std::int64_t> clockOffsetMs{0};
-    // Set before Start; none answers upgrades with 404.
+    // The web-socket endpoint; its handler takes every upgrade (none would answer them 404).
+    SocketEndpoint sockets;
     UpgradeHandler upgradeHandler;
 
     mutable std::mutex mutex;

@@ -7,7 +7,8 @@ namespace Engine {
 
 WebSocketService::WebSocketService(Runtime& runtime)
     : runtime_(runtime), io_(std::make_shared<WebSocketIo>()) {
-    hook_ = runtime_.AddHook(Phase::Network, [this] { Pump(); });
+    hook_ = runtime_.AddHook(
+        Phase::Network, [this] { Pump(); }, HookOrder::WebSockets);
 }
 
 WebSocketService::~WebSocketService() {

@@ -14,6 +14,8 @@
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebSocketService.h"
 #include "engine/settings/Settings.h"
+#include "server/GameServer.h"
+#include "tests/engine/net/PythonServer.h"
 #include "tests/engine/net/WebSocketEvents.h"
 
 using namespace Engine;
@@ -143,4 +145,149 @@ TEST(WebSocketClientFailureTest, DroppingTheClientOrTheRuntimeWhileConnectingIsQ
     outlives->SendText("late");
     outlives->Close();
     outlives.reset();
+}
+
+namespace {
+
+class WebSocketClientServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { server_.Start(); }
+
+    std::string Url(const std::string& query = "?reconnect_count=0") const {
+        return "ws://" + server_.endpoint() + PomvexServer::SocketEndpoint::kPath + query;
+    }
+
+    Runtime runtime_;
+    PomvexServer::GameServer server_{{}};
+};
+
+} // namespace
+
+TEST_F(WebSocketClientServerTest, FramesEchoThroughTheEndpointInOrderAndCloseCleanly) {
+    server_.sockets().SetEcho(true);
+    auto socket = WebSocketClient::Create(Url());
+    TestSupport::WebSocketEvents events(socket);
+    socket->SendText("before the open"); // kept until the connection stands
+    socket->Connect();
+    EXPECT_EQ(socket->state(), WebSocketState::Connecting);
+    ASSERT_TRUE(events.PumpUntilOpen(runtime_, 5));
+    EXPECT_EQ(socket->state(), WebSocketState::Open);
+
+    const std::vector<std::string> texts = {"{}", std::string(1024 * 1024, 'a'), "ünïcödé", ""};
+    for (const std::string& text : texts) socket->SendText(text);
+    ASSERT_TRUE(events.PumpUntilMessages(runtime_, texts.size() + 1, 5));
+    std::vector<std::string> expected = {"before the open"};
+    expected.insert(expected.end(), texts.begin(), texts.end());
+    EXPECT_EQ(events.messages, expected);
+
+    socket->Close(kWebSocketNormalClosure, "bye");
+    socket->SendText("after close"); // dropped
+    EXPECT_EQ(socket->state(), WebSocketState::Closing);
+    ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+    EXPECT_EQ(events.closeCode, kWebSocketNormalClosure);
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(socket->state(), WebSocketState::Closed);
+    EXPECT_EQ(server_.sockets().Frames().size(), texts.size() + 1);
+    EXPECT_EQ(server_.sockets().Upgrades().at(0).Query("reconnect_count"), "0");
+}
+
+TEST_F(WebSocketClientServerTest, EachServerFaultEndsTheWayTheCallerCanSee) {
+    PomvexServer::SocketEndpoint& endpoint = server_.sockets();
+    WebSocketOptions quick;
+    quick.connectTimeoutSeconds = 0.5;
+
+    {
+        SCOPED_TRACE("refused upgrade");
+        endpoint.RefuseUpgrades(1);
+        auto socket = WebSocketClient::Create(Url(), quick);
+        TestSupport::WebSocketEvents events(socket);
+        socket->Connect();
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        EXPECT_EQ(events.log,
+                  (std::vector<std::string>{"error:Upgrade refused: HTTP 403", "close:1006"}));
+    }
+    {
+        SCOPED_TRACE("handshake never finished");
+        endpoint.StallUpgrades(1);
+        auto socket = WebSocketClient::Create(Url(), quick);
+        TestSupport::WebSocketEvents events(socket);
+        socket->Connect();
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        EXPECT_EQ(events.log, (std::vector<std::string>{"error:Connect timeout", "close:1006"}));
+    }
+    {
+        SCOPED_TRACE("closed after the acknowledgement, before the reply");
+        endpoint.CloseAfterMessage("c_app_config", PomvexServer::CloseAfter::Ack);
+        auto socket = WebSocketClient::Create(Url(), quick);
+        TestSupport::WebSocketEvents events(socket);
+        socket->Connect();
+        socket->SendText(
+            R"({"client_id":"a","ts":1,"jms":null,"type":"c_app_config","payload":{}})");
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        ASSERT_EQ(events.messages.size(), 1u);
+        EXPECT_NE(events.messages[0].find(R"("type":"s_ack")"), std::string::npos);
+        EXPECT_EQ(events.log.back(), "close:1000");
+        EXPECT_TRUE(events.errors.empty());
+    }
+    {
+        SCOPED_TRACE("the server closes every connection");
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return endpoint.openConnections() == 0; }));
+        auto socket = WebSocketClient::Create(Url(), quick);
+        TestSupport::WebSocketEvents events(socket);
+        socket->Connect();
+        ASSERT_TRUE(events.PumpUntilOpen(runtime_, 5));
+        // The server counts a connection once its side of the upgrade is done.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return endpoint.openConnections() == 1; }));
+        endpoint.CloseAll();
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        EXPECT_EQ(events.closeCode, kWebSocketNormalClosure);
+    }
+    EXPECT_EQ(endpoint.Upgrades().size(), 4u);
+}
+
+TEST_F(WebSocketClientServerTest, JunkFramesArriveAsMessagesAndBothEndsCarryOn) {
+    auto socket = WebSocketClient::Create(Url());
+    TestSupport::WebSocketEvents events(socket);
+    socket->Connect();
+    ASSERT_TRUE(events.PumpUntilOpen(runtime_, 5));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return server_.sockets().openConnections() == 1; }));
+
+    using PomvexServer::JunkFrame;
+    for (JunkFrame junk : {JunkFrame::NotJson, JunkFrame::Array, JunkFrame::Null, JunkFrame::Binary,
+                           JunkFrame::HugeText})
+        server_.sockets().SendJunk(junk);
+    ASSERT_TRUE(events.PumpUntilMessages(runtime_, 5, 5));
+    EXPECT_EQ(events.messages[1], "[1]");
+    EXPECT_EQ(events.messages[2], "null");
+    EXPECT_EQ(events.binaries, (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(events.messages[4].size(), 1024u * 1024u);
+
+    // Our junk to the server: recorded, unanswered, and the connection still answers requests.
+    socket->SendText("not json");
+    socket->SendText("[]");
+    socket->SendText(
+        R"({"client_id":"p","ts":1,"jms":null,"type":"c_control_params","payload":{}})");
+    ASSERT_TRUE(events.PumpUntilMessages(runtime_, 6, 5));
+    EXPECT_NE(events.messages[5].find("s_control_params"), std::string::npos);
+    EXPECT_EQ(events.closes, 0);
+}
+
+TEST(WebSocketClientInteropTest, OurClientTalksToAServerWrittenWithPythonsWebsockets) {
+    TestSupport::PythonServer python(std::string(POMVEX_SOURCE_DIR) +
+                                     "/tests/engine/net/ws_envelope_server.py");
+    ASSERT_NE(python.port(), 0) << "the Python server did not start";
+    Runtime runtime;
+    auto socket = WebSocketClient::Create("ws://127.0.0.1:" + std::to_string(python.port()) +
+                                          "/ws/api/pomvexmerge?reconnect_count=0");
+    TestSupport::WebSocketEvents events(socket);
+    socket->Connect();
+    socket->SendText(R"({"client_id":"c-1","ts":1,"jms":null,"type":"c_app_config","payload":{}})");
+    ASSERT_TRUE(events.PumpUntilMessages(runtime, 2, 10)) << ::testing::PrintToString(events.log);
+    EXPECT_NE(events.messages[0].find(R"("type": "s_ack")"), std::string::npos);
+    EXPECT_EQ(events.messages[0].find("request_type"), std::string::npos);
+    EXPECT_NE(events.messages[1].find(R"("request_type": "c_app_config")"), std::string::npos);
+    EXPECT_NE(events.messages[1].find("/ws/api/pomvexmerge?reconnect_count=0"), std::string::npos);
+    socket->Close();
+    ASSERT_TRUE(events.PumpUntilClosed(runtime, 5));
+    EXPECT_EQ(events.closeCode, kWebSocketNormalClosure);
 }

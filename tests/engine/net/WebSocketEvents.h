@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/loop/Runtime.h"
@@ -72,5 +73,15 @@ struct WebSocketEvents {
     int closeCode = 0;
     std::string closeReason;
 };
+
+// Waits in real time, without frames, for something another thread makes true.
+inline bool WaitUntil(const std::function<bool()>& done, double realSeconds = 5.0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 } // namespace TestSupport
