@@ -99,6 +99,10 @@ SocketSession::SocketSession(beast::tcp_stream&& stream, SocketEndpoint& endpoin
 
 void SocketSession::Accept(UpgradeRequest request) {
     beast::get_lowest_layer(ws_).expires_never();
+    // Small frames go out at once: an acknowledgement and its reply would otherwise wait on the
+    // peer's delayed ACK.
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     // The client's liveness is the application's keep-alive; no library pings, no idle limit.
     ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10),
                                                    websocket::stream_base::none(), false});

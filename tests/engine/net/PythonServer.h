@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace TestSupport {
 
 class PythonServer {
 public:
-    explicit PythonServer(const std::string& script) {
+    explicit PythonServer(const std::string& script, const std::vector<std::string>& args = {}) {
         int in[2], out[2];
         if (::pipe(in) != 0) return;
         if (::pipe(out) != 0) return;
@@ -25,7 +26,11 @@ public:
             ::dup2(out[1], 1);
             ::close(in[1]);
             ::close(out[0]);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>("python3"),
+                                       const_cast<char*>(script.c_str())};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv("/usr/bin/python3", argv.data());
             ::_exit(127);
         }
         ::close(in[0]);

@@ -2,9 +2,11 @@
 for our client to connect to. It prints "listening PORT" once ready, answers "c_control_params"
 with "s_control_params", acknowledges "c_app_config" and then replies to it, and answers any other
 text with a "s_notification_daily_reward" push that carries the text and the request path. It ends
-when its standard input closes, or after 30 seconds."""
+when its standard input closes, or after 30 seconds. With the arguments CERT KEY it serves wss
+with that certificate and key."""
 import asyncio
 import json
+import ssl
 import sys
 import time
 
@@ -43,7 +45,11 @@ async def handler(ws, path=None):
 
 
 async def main():
-    async with websockets.serve(handler, "127.0.0.1", 0, ping_interval=None) as server:
+    tls = None
+    if len(sys.argv) == 3:
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(sys.argv[1], sys.argv[2])
+    async with websockets.serve(handler, "127.0.0.1", 0, ping_interval=None, ssl=tls) as server:
         port = server.sockets[0].getsockname()[1]
         print("listening %d" % port, flush=True)
         loop = asyncio.get_running_loop()
