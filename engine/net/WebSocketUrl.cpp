@@ -16,12 +16,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string Bare(std::string_view host) {
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        return std::string(host.substr(1, host.size() - 2));
-    return std::string(host);
-}
-
 bool IsPort(std::string_view text) {
     if (text.empty() || text.size() > 5) return false;
     if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
@@ -30,23 +24,6 @@ bool IsPort(std::string_view text) {
 }
 
 } // namespace
-
-bool IsIpLiteral(std::string_view host) {
-    unsigned char buffer[16];
-    std::string bare = Bare(host);
-    return ::inet_pton(AF_INET, bare.c_str(), buffer) == 1 ||
-           ::inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
-}
-
-bool IsLoopbackHost(std::string_view host) {
-    std::string bare = Lower(Bare(host));
-    if (bare == "localhost") return true;
-    in_addr v4{};
-    if (::inet_pton(AF_INET, bare.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (::inet_pton(AF_INET6, bare.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
-    return false;
-}
 
 std::optional<WebSocketUrl> WebSocketUrl::Parse(std::string_view url) {
     WebSocketUrl parsed;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/HostAddress.h"
+
 namespace Engine {
 
 struct WebSocketUrl {
@@ -17,10 +19,5 @@ struct WebSocketUrl {
     // Empty when the scheme is not ws/wss (any case) or the host is missing or malformed.
     static std::optional<WebSocketUrl> Parse(std::string_view url);
 };
-
-// "localhost", 127.0.0.0/8 and ::1 (IPv6 with or without brackets).
-bool IsLoopbackHost(std::string_view host);
-// An IPv4 or IPv6 literal (IPv6 with or without brackets).
-bool IsIpLiteral(std::string_view host);
 
 } // namespace Engine

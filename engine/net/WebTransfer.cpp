@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/net/HostAddress.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine {
@@ -17,30 +18,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string StripBrackets(const std::string& host) {
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        return host.substr(1, host.size() - 2);
-    return host;
-}
-
-bool IsIpLiteral(const std::string& host) {
-    unsigned char buffer[16];
-    std::string bare = StripBrackets(host);
-    return ::inet_pton(AF_INET, bare.c_str(), buffer) == 1 ||
-           ::inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
-}
-
-// Loopback: "localhost", 127.0.0.0/8 and ::1. Only these may be reached over plain http.
-bool IsLoopbackHost(const std::string& host) {
-    std::string bare = Lower(StripBrackets(host));
-    if (bare == "localhost") return true;
-    in_addr v4{};
-    if (::inet_pton(AF_INET, bare.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (::inet_pton(AF_INET6, bare.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
-    return false;
 }
 
 struct HostAndPort {
