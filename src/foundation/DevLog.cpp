@@ -22,18 +22,6 @@ std::string QualifiedFunctionName(std::string_view signature) {
     return std::string(signature.substr(start, end - start));
 }
 
-// The last "::" outside template argument lists, or npos.
-std::size_t LastScopeSeparator(const std::string& name) {
-    int depth = 0;
-    for (std::size_t i = name.size(); i >= 2; --i) {
-        char c = name[i - 1];
-        if (c == '>') ++depth;
-        if (c == '<') --depth;
-        if (depth == 0 && c == ':' && name[i - 2] == ':') return i - 2;
-    }
-    return std::string::npos;
-}
-
 // g++ writes a template's parameters by name ("Box<T>::F() [with T = int]"): put the arguments in.
 std::string WithTemplateArguments(std::string name, std::string_view signature) {
     const std::size_t with = signature.find("[with ");
