@@ -22,6 +22,7 @@
 #include "src/game/SkinDialog.h"
 #include "src/game/SkinGroup.h"
 #include "src/ui/DialogManager.h"
+#include "src/ui/SettingDialog.h"
 
 using namespace ScreenTest;
 namespace fs = std::filesystem;
@@ -204,6 +205,16 @@ TEST_P(ScreenshotScreenTest, EveryScreen) {
     Play(20);
     rt->RunFor(0.8);
     Shoot("8_hud_" + skin);
+}
+
+// The settings dialog opened from the home screen's button.
+TEST_P(ScreenshotScreenTest, SettingsOpenedFromTheHomeScreen) {
+    Tap(*hub->MainUIPresenter->startGameMask->GetComponent<Engine::Button>());
+    rt->RunFor(0.3);
+    Tap(*hub->MainUIPresenter->settingBtn);
+    rt->RunFor(0.3);
+    ASSERT_TRUE(DialogManager::IsDialogShowing<SettingDialog>());
+    Shoot("8_settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotScreenTest,
