@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 
 namespace Engine {
@@ -122,14 +123,43 @@ PngHeader ReadPngHeader(const std::vector<std::uint8_t>& bytes, int& width, int&
                (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
     };
     std::uint32_t w = big(16), h = big(20);
-    // The format allows up to 2^31 - 1 on each side; zero is invalid.
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return PngHeader::Broken;
+    // Zero is invalid; anything past the size limit is refused before a decoder allocates for it.
+    if (w == 0 || h == 0 ||
+        !Texture::SizeAllowed(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h)))
+        return PngHeader::Broken;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return PngHeader::Valid;
 }
 
 } // namespace
+
+bool Texture::SizeAllowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+std::shared_ptr<Texture> Texture::LoadFromBytes(const std::vector<std::uint8_t>& bytes,
+                                                std::string name, std::string* error) {
+    std::string label = name.empty() ? std::string("image bytes") : name;
+    int width = 0, height = 0;
+    if (ReadPngHeader(bytes, width, height) == PngHeader::Broken) {
+        if (error) *error = "cannot load image " + label + ": not a valid PNG header or too large";
+        return nullptr;
+    }
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = "cannot load image " + label + ": no image data";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!DecodeImage(label, &bytes, width, height, pixels, error)) return nullptr;
+    // Formats other than PNG are only measured by decoding them; the limit still holds for them.
+    if (!SizeAllowed(width, height)) {
+        if (error) *error = "cannot load image " + label + ": image too large";
+        return nullptr;
+    }
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), std::move(name)));
+}
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
     // The file's bytes are kept (a few percent of the pixels' size), so that the texture shows what

@@ -29,6 +29,16 @@ public:
     // SDL2_image reads is decoded now. Null on failure, with the reason in *error. A PNG whose body
     // turns out not to decode later reads as fully transparent (and the reason is logged).
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
+    // Decodes an image held in memory (PNG, JPEG or any format SDL2_image reads), now. Null on
+    // bytes that are no image, with the reason in *error; `name` names the texture and the error.
+    static std::shared_ptr<Texture> LoadFromBytes(const std::vector<std::uint8_t>& bytes,
+                                                  std::string name = {},
+                                                  std::string* error = nullptr);
+    // The largest side and pixel count an image may announce: a header is outside input, and a
+    // larger one would make the decoder allocate gigabytes before failing.
+    static constexpr int kMaxSide = 16384;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{8192} * 8192;
+    static bool SizeAllowed(std::int64_t width, std::int64_t height);
     // Wraps RGBA8 pixels (width * height * 4 bytes, top row first). Null when the size does not match.
     static std::shared_ptr<Texture> FromPixels(int width, int height,
                                                std::vector<std::uint8_t> rgba,

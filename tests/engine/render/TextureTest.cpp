@@ -133,3 +133,66 @@ TEST(Texture, OnlyABackEndThatDrawsDecodesASpritesImage) {
         EXPECT_EQ(texture->decoded(), backend == GraphicsBackend::Offscreen);
     }
 }
+
+namespace {
+
+std::vector<std::uint8_t> AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+} // namespace
+
+TEST(Texture, ImageBytesDecodeAsPngOrJpeg) {
+    TempFolder dir;
+    WriteGradientPng(dir.path / "g.png", 12, 9);
+    SDL_Surface* surface = IMG_Load((dir.path / "g.png").string().c_str());
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(IMG_SaveJPG(surface, (dir.path / "g.jpg").string().c_str(), 95), 0);
+    SDL_FreeSurface(surface);
+
+    for (const char* file : {"g.png", "g.jpg"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        auto texture = Texture::LoadFromBytes(AsBytes(Bytes(dir.path / file)), "Banner", &error);
+        ASSERT_TRUE(texture) << error;
+        EXPECT_EQ(texture->width(), 12);
+        EXPECT_EQ(texture->height(), 9);
+        EXPECT_EQ(texture->name(), "Banner");
+        EXPECT_TRUE(texture->decoded());
+        // JPEG is lossy: the gradient comes back within a few levels.
+        Color c = texture->GetPixel(10, 4);
+        EXPECT_NEAR(c.r * 255, 10, 6);
+        EXPECT_NEAR(c.g * 255, 4, 6);
+    }
+}
+
+TEST(Texture, ImageBytesThatAreNoImageOrAnnounceAHugeOneAreRefused) {
+    TempFolder dir;
+    WriteGradientPng(dir.path / "g.png", 4, 4);
+    std::string png = Bytes(dir.path / "g.png");
+    // Width and height are big-endian words at bytes 16 and 20 of the header.
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        std::string bytes = png;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"junk", "<html>not an image</html>"},
+        {"empty", ""},
+        {"cut-png", png.substr(0, png.size() / 2)},
+        {"huge-png", withSize(100000, 100000)},
+        {"wide-png", withSize(Texture::kMaxSide + 1, 1)},
+        {"many-pixels-png", withSize(Texture::kMaxSide, Texture::kMaxSide)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(Texture::LoadFromBytes(AsBytes(c.bytes), c.name, &error));
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    }
+}
