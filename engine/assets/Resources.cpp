@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/DataFolder.h"
 #include "engine/loop/Runtime.h"
 
@@ -43,6 +44,8 @@ std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
     }
     return nullptr;
 }
+
+std::size_t Resources::UnloadUnusedAssets() { return AssetBundle::ReleaseUnreferencedAssets(); }
 
 void Resources::RegisterTemplate(const std::string& path, Template source) {
     Runtime::Current().Service<BuiltInTemplates>().byPath[path] = std::move(source);

@@ -41,3 +41,39 @@ TEST(SpriteAssets, ReadScalePivotAndBorderInEitherForm) {
 }
 
 } // namespace
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+
+namespace {
+
+TEST(SpriteAssets, BundlesCarryTexturesAndShapedSpritesAndRefuseBrokenImages) {
+    Engine::Runtime rt;
+    Engine::RegisterSpriteAssets();
+    Engine::AssetBundleWriter writer;
+    const std::filesystem::path png = POMVEX_SOURCE_DIR "/data/art/ui/PanelBg.png";
+    writer.AddFile("Panel", "texture", png)
+        .AddFile("Panel", "sprite", png, {{"pixelsPerUnit", 50}, {"pivot", {0, 1}}})
+        .AddText("Junk", "no image here", "texture");
+    std::string error;
+    auto bundle = Engine::AssetBundle::LoadFromMemory(writer.Bytes(), &error);
+    ASSERT_TRUE(bundle) << error;
+
+    auto texture = bundle->LoadAsset<Engine::Texture>("Panel", &error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_GT(texture->width(), 0);
+    auto sprite = bundle->LoadAsset<Engine::Sprite>("Panel", &error);
+    ASSERT_TRUE(sprite) << error;
+    EXPECT_EQ(sprite->name(), "Panel");
+    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 50);
+    EXPECT_EQ(sprite->pivot(), (Engine::Vec2{0, 1}));
+    EXPECT_EQ(sprite->texture()->width(), texture->width());
+
+    EXPECT_FALSE(bundle->LoadAsset<Engine::Texture>("Junk", &error));
+    EXPECT_NE(error.find("Junk"), std::string::npos) << error;
+    EXPECT_FALSE(bundle->LoadAsset<Engine::Sprite>("Junk", &error)); // no sprite under that name
+    bundle->Unload(false);
+    EXPECT_GT(sprite->texture()->pixels().size(), 0u); // kept: still usable after the unload
+}
+
+} // namespace
