@@ -22,6 +22,7 @@
 #include "src/game/SOCenter.h"
 #include "src/game/SkinLoader.h"
 #include "src/game/SoundPresenter.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "src/platform/AndroidDeviceInfoProvider.h"
 #include "src/platform/CrashReportHelper.h"
@@ -62,6 +63,7 @@ void GameBoot::LoadSettings(const GameBootOptions& options) {
     const Engine::Settings settings = Engine::Settings::Load(settingsOptions);
     Game::Helper::GameHelper::UseSettings(settings);
     Pelk::Global::URLHelper::UseSettings(settings);
+    Game::WebSocket::GlobalWebSocketHelper::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
 }
 

@@ -26,7 +26,9 @@ WebSocketClient::WebSocketClient(std::string url, WebSocketOptions options)
     : url_(std::move(url)), options_(std::move(options)) {}
 
 WebSocketClient::~WebSocketClient() {
-    if (connection_) connection_->Abort();
+    // A connection that was asked to close finishes its closing handshake on its own, bounded by the
+    // time-out, so the peer sees a clean close; any other ends at once.
+    if (connection_ && state_ != WebSocketState::Closing) connection_->Abort();
 }
 
 void WebSocketClient::ClearHandlers() {

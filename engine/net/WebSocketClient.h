@@ -34,7 +34,8 @@
 //
 // Threads and ownership: main thread only; a runtime must be current when Connect is called.
 // Clients are shared handles; dropping the last handle closes the connection at once, without its
-// events. Connect is called once.
+// events (after Close, the closing handshake still finishes, bounded by the time-out). Connect is
+// called once.
 #include <functional>
 #include <memory>
 #include <string>

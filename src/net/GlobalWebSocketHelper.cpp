@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/settings/Settings.h"
 #include "src/account/TimeCorrectionManager.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DevLog.h"
+#include "src/net/EngineWebSocketTransport.h"
 #include "src/net/URLHelper.h"
 
 namespace Game::WebSocket {
@@ -124,6 +126,15 @@ ServerMessageType GlobalWebSocketHelper::StrToSMsgType(std::string_view str) {
 GlobalWebSocketHelper::State& GlobalWebSocketHelper::state() {
     static State held;
     return held;
+}
+
+WebSocketTransportFactory GlobalWebSocketHelper::DefaultTransportFactory() {
+    return EngineWebSocketTransport::Factory();
+}
+
+void GlobalWebSocketHelper::UseSettings(const Engine::Settings& settings) {
+    SetTransportFactory(EngineWebSocketTransport::Factory(settings));
+    SetReplyTimeoutSeconds(settings.GetDouble(kReplyTimeoutSetting, kDefaultReplyTimeoutSeconds));
 }
 
 std::string GlobalWebSocketHelper::GetWSAddress() {

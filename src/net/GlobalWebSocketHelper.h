@@ -29,6 +29,10 @@
 #include "src/net/SocketResponse.h"
 #include "src/net/WebSocketTransport.h"
 
+namespace Engine {
+class Settings;
+}
+
 namespace Game::WebSocket {
 
 // The listeners of server pushes. Each listener runs on its own: one that throws (a payload that
@@ -71,10 +75,14 @@ public:
     static void SetEnableReconnectDialog(bool enable) { state().enableReconnectDialog = enable; }
     static bool Inited() { return state().inited; }
 
-    // How the connection's transport sockets are made (the engine's web socket by default).
+    // How the connection's transport sockets are made (the engine's web socket by default); an
+    // empty factory makes none, so every connect fails. Takes effect for a connection made later.
     static void SetTransportFactory(WebSocketTransportFactory factory) {
         state().transportFactory = std::move(factory);
     }
+    // The connection's settings: the engine socket's connect time-out
+    // ("socket_connect_timeout_seconds") and ReplyTimeoutSeconds ("socket_reply_timeout_seconds").
+    static void UseSettings(const Engine::Settings& settings);
     // The network-error dialog, installed by the interface layer: show it with the waiting view
     // (false) or the view with a reconnect button (true); dismiss it when it is showing.
     static void SetNetErrorDialog(std::function<void(bool needManualClick)> show,
@@ -148,7 +156,7 @@ private:
         bool enableReconnectDialog = false;
         bool inited = false;
         std::map<std::string, PendingRequest> requestResponseDict;
-        WebSocketTransportFactory transportFactory;
+        WebSocketTransportFactory transportFactory = DefaultTransportFactory();
         std::function<void(bool)> showNetErrorDialog;
         std::function<void()> dismissNetErrorDialog;
         std::function<void(const ServerErrorModel&, std::function<void()>)> showServerErrorDialog;
@@ -157,6 +165,7 @@ private:
         int connects = 0;
     };
     static State& state();
+    static WebSocketTransportFactory DefaultTransportFactory();
 
     static void Route(const ServerMessageModel& msg);
     static void ShowReconnectDialog(bool needManualClick);

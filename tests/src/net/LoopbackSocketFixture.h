@@ -1,0 +1,101 @@
+#pragma once
+// Socket tests over real loopback against the local game server in-process: a runtime on the real
+// clock, the device clock the machine's, the socket host the server's endpoint over plain ws, and
+// the facade making engine sockets. Frames run back to back, each after a short wait for socket
+// activity, until a condition holds or a wall-clock limit passes.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/async/Task.h"
+#include "engine/loop/Clock.h"
+#include "engine/loop/Runtime.h"
+#include "engine/net/WebSocketService.h"
+#include "server/GameServer.h"
+#include "src/account/TimeCorrectionManager.h"
+#include "src/account/UserManager.h"
+#include "src/net/EngineWebSocketTransport.h"
+#include "src/net/GlobalWebSocketHelper.h"
+#include "tests/src/net/NetFixture.h"
+
+namespace NetTest {
+
+class LoopbackSocketTest : public NetTestBase {
+protected:
+    using Socket = Game::WebSocket::GenericWebSocket;
+
+    void SetUp() override {
+        NetTestBase::SetUp();
+        Pelk::Utility::BaseUtilities::SetSources({.device = std::make_shared<EchoDevice>()});
+        runtime_ = std::make_unique<Engine::Runtime>(
+            Engine::RuntimeOptions{.clock = std::make_shared<Engine::RealClock>()});
+        server_.Start();
+        Pelk::Global::URLHelper::SetHosts({.apiHost = server_.endpoint(),
+                                           .apiScheme = "http",
+                                           .socketHost = server_.endpoint(),
+                                           .socketScheme = "ws"});
+        GlobalWebSocketHelper::ForgetConnection();
+        Engine::WebSocketOptions options;
+        options.connectTimeoutSeconds = kConnectTimeoutSeconds;
+        GlobalWebSocketHelper::SetTransportFactory(
+            Game::WebSocket::EngineWebSocketTransport::Factory(options));
+        GlobalWebSocketHelper::SetReplyTimeoutSeconds(30);
+        GlobalWebSocketHelper::SetEnableReconnectDialog(true);
+        GlobalWebSocketHelper::SetNetErrorDialog(
+            [this](bool manual) { (manual ? manualDialogs_ : waitingDialogs_)++; },
+            [this] { ++dismissals_; });
+        Pelk::Global::TimeCorrectionManager::SetDelta(0);
+        Pelk::Global::UserManager::ForgetWealth();
+    }
+    void TearDown() override {
+        GlobalWebSocketHelper::ForgetConnection();
+        GlobalWebSocketHelper::SetTransportFactory(
+            Game::WebSocket::EngineWebSocketTransport::Factory());
+        GlobalWebSocketHelper::SetNetErrorDialog({}, {});
+        GlobalWebSocketHelper::SetServerErrorDialog({});
+        GlobalWebSocketHelper::SetEnableReconnectDialog(false);
+        runtime_.reset();
+        server_.Stop();
+        NetTestBase::TearDown();
+    }
+
+    // Runs frames until done() holds or realSeconds of wall time have passed.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 5) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            Engine::WebSocketService::Current().Wait(0.002);
+            runtime_->Frame();
+        }
+        return true;
+    }
+    // Runs frames for realSeconds of wall time.
+    void RunFor(double realSeconds) {
+        RunUntil([] { return false; }, realSeconds);
+    }
+    template <class T> T Await(Engine::Task<T> task, double realSeconds = 10) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsCompleted(); }, realSeconds))
+            << "the call did not end in time";
+        return task.Result();
+    }
+
+    Socket::State State() const { return GlobalWebSocketHelper::Connection()->CurState(); }
+    // Connects the facade and waits until the connection stands.
+    void Connect() {
+        Await(GlobalWebSocketHelper::ConnectAsync(true));
+        ASSERT_EQ(State(), Socket::State::Connected);
+    }
+    PomvexServer::SocketEndpoint& ws() { return server_.sockets(); }
+
+    static constexpr double kConnectTimeoutSeconds = 1;
+
+    PomvexServer::GameServer server_{PomvexServer::GameServerOptions{}};
+    std::unique_ptr<Engine::Runtime> runtime_;
+    int waitingDialogs_ = 0;
+    int manualDialogs_ = 0;
+    int dismissals_ = 0;
+};
+
+} // namespace NetTest
