@@ -28,6 +28,7 @@
 #include "src/platform/CrashReportHelper.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
+#include "src/ui/SocketDialogs.h"
 
 namespace Pomvex {
 
@@ -97,6 +98,7 @@ void GameBoot::Start(const GameBootOptions& options) {
     if (auto* music = Game::Sound::SoundPresenter::Instance()) music->Init();
 
     MainScene::Register();
+    SocketDialogs::Install();
     Engine::World::Current().LoadScene(MainScene::kSceneName);
     if (auto* music = Game::Sound::SoundPresenter::Instance()) music->PlayBGM();
 

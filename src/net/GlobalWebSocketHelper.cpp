@@ -142,7 +142,6 @@ std::string GlobalWebSocketHelper::GetWSAddress() {
 }
 
 Engine::Task<void> GlobalWebSocketHelper::ConnectAsync(bool throwOnFailed) {
-    ++state().connects;
     State& s = state();
     if (!s.webSocket) {
         s.webSocket = GenericWebSocket::Create(GetWSAddress(), s.transportFactory);
@@ -248,7 +247,6 @@ std::string GlobalWebSocketHelper::SendMessage(ClientMessageType type,
 }
 
 Engine::Task<void> GlobalWebSocketHelper::TimeSyncAsync(bool throwWhenFailed) {
-    ++state().timeSyncs;
     std::shared_ptr<GenericWebSocket> socket = state().webSocket;
     if (!socket) co_return;
     struct Measure {

@@ -139,10 +139,6 @@ public:
     // The error of a request whose reply did not come in time after its acknowledgement.
     static ServerErrorModel ReplyTimeoutError(ClientMessageType type);
 
-    // How many time synchronisations and connects were started, so callers' reactions can be seen.
-    static int TimeSyncsStarted() { return state().timeSyncs; }
-    static int ConnectsStarted() { return state().connects; }
-
 private:
     struct PendingRequest {
         std::optional<ServerMessageModel> reply;
@@ -161,8 +157,6 @@ private:
         std::function<void()> dismissNetErrorDialog;
         std::function<void(const ServerErrorModel&, std::function<void()>)> showServerErrorDialog;
         double replyTimeoutSeconds = kDefaultReplyTimeoutSeconds;
-        int timeSyncs = 0;
-        int connects = 0;
     };
     static State& state();
     static WebSocketTransportFactory DefaultTransportFactory();

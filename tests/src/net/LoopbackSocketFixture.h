@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/async/Task.h"
 #include "engine/loop/Clock.h"
@@ -88,6 +89,26 @@ protected:
         ASSERT_EQ(State(), Socket::State::Connected);
     }
     PomvexServer::SocketEndpoint& ws() { return server_.sockets(); }
+    // Short server timings, so that resends, deadlines and the keep-alive time-out come within
+    // seconds; the connection takes them with its first control-parameter answer.
+    void ShortTimings() {
+        ws().SetControlParams(
+            R"({"keep_alive_min_interval":300,"keep_alive_timeout":1500,"ack_timeout":300})");
+    }
+    void ConnectWithShortTimings() {
+        ShortTimings();
+        Connect();
+        ASSERT_TRUE(RunUntil([] {
+            return GlobalWebSocketHelper::Connection()->GetControlParams().AckTimeout == 300;
+        }));
+    }
+    // The "reconnect_count" of every upgrade so far, in order.
+    std::vector<std::string> ReconnectCounts() {
+        std::vector<std::string> counts;
+        for (const auto& upgrade : server_.sockets().Upgrades())
+            counts.push_back(upgrade.Query("reconnect_count").value_or("(none)"));
+        return counts;
+    }
 
     static constexpr double kConnectTimeoutSeconds = 1;
 

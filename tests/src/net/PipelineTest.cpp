@@ -229,10 +229,16 @@ TEST_F(NetworkHelperTest, ServerThatNeverAnswersCostsThreeTimeOuts) {
 }
 
 TEST_F(NetworkHelperTest, TimeErrorWaitsForTheSocketTimeSyncThenReturnsTheReply) {
-    const int before = GlobalWebSocketHelper::TimeSyncsStarted();
+    // The socket to the same server, so that the time synchronisation is seen where it arrives.
+    URLHelper::SetHosts({.apiHost = server.endpoint(),
+                         .apiScheme = "http",
+                         .socketHost = server.endpoint(),
+                         .socketScheme = "ws"});
+    GlobalWebSocketHelper::ForgetConnection();
+    Await(GlobalWebSocketHelper::ConnectAsync(true));
     server.Script(kPath, ScriptedReply::TimeError(R"({"n":3})"));
     const Response<Engine::Json> result = Get();
-    EXPECT_EQ(GlobalWebSocketHelper::TimeSyncsStarted(), before + 1);
+    EXPECT_EQ(server.sockets().Frames("c_time_sync").size(), 1u);
     ASSERT_TRUE(result.Data);
     EXPECT_EQ(result.Data->value("n", 0), 3);
     EXPECT_EQ(server.Requests(kPath).size(), 1u);
@@ -240,7 +246,8 @@ TEST_F(NetworkHelperTest, TimeErrorWaitsForTheSocketTimeSyncThenReturnsTheReply)
     // Code 8 with another status is no time error.
     server.Script(kPath, ScriptedReply::Json(R"({"status":0,"err_code":8,"data":{"n":1}})"));
     Get();
-    EXPECT_EQ(GlobalWebSocketHelper::TimeSyncsStarted(), before + 1);
+    EXPECT_EQ(server.sockets().Frames("c_time_sync").size(), 1u);
+    GlobalWebSocketHelper::ForgetConnection();
 }
 
 TEST_F(NetworkHelperTest, RetriesCarryNewTimeStampsAndOnePostKeepsItsClientId) {

@@ -3,6 +3,7 @@
 // timer, the waiting overlay's timeline and the lost-connection spinner.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,9 +260,9 @@ TEST_F(MessageDialogTest, LostConnectionSpinnerTurnsUntilDismissedAndReconnectSt
     dialog.RefreshView(true);
     EXPECT_EQ(dialog.description->text(), English("error_network"));
     EXPECT_FALSE(dialog.loadingIcon->gameObject().activeSelf());
-    const int connects = GlobalWebSocketHelper::ConnectsStarted();
     Press(dialog.reconnectBtn);
-    EXPECT_EQ(GlobalWebSocketHelper::ConnectsStarted(), connects + 1);
+    EXPECT_TRUE(server.sockets().WaitForUpgrades(1, std::chrono::seconds(2)))
+        << "the button connects the socket";
     EXPECT_TRUE(dialog.loadingIcon->gameObject().activeSelf());
     EXPECT_FALSE(Shown(dialog.reconnectBtn));
 }

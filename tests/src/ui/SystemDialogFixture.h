@@ -1,7 +1,7 @@
 #pragma once
 // The system dialogs as the game makes them: their templates, the English string tables of the
 // shipped content, a fresh preference store, a runtime on the manual clock, and the local game
-// server in-process as the API host for the feedback sends.
+// server in-process as the API host for the feedback sends and as the socket host.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/Singleton.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/LocalizationManager.h"
@@ -51,9 +52,13 @@ protected:
         SystemDialogTemplates::Register();
         server.Start();
         Pelk::Global::URLHelper::ResetState();
-        Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(), .apiScheme = "http"});
+        Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(),
+                                           .apiScheme = "http",
+                                           .socketHost = server.endpoint(),
+                                           .socketScheme = "ws"});
     }
     void TearDown() override {
+        GlobalWebSocketHelper::ForgetConnection();
         server.Stop();
         Pelk::Global::URLHelper::SetHosts({});
         Pelk::Global::URLHelper::ResetState();
