@@ -5,18 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/net/BenchServer.h"
 #include "engine/async/Task.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequestService.h"
-#include "engine/storage/PlayerPrefs.h"
-#include "server/GameServer.h"
-#include "src/account/UDIDManager.h"
 #include "src/net/NetworkHelper.h"
 #include "src/net/URLHelper.h"
 
@@ -24,27 +18,13 @@ namespace {
 
 using Pelk::Global::URLHelper;
 
-// One server and one preference store for the whole run; the API host is the server.
-void UseServer() {
-    static std::unique_ptr<PomvexServer::GameServer> server = [] {
-        auto made = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
-        made->Start();
-        Engine::PlayerPrefs::Open(std::filesystem::temp_directory_path() /
-                                  ("pomvex-bench-net-" + std::to_string(getpid())));
-        URLHelper::SetHosts({.apiHost = made->endpoint(), .apiScheme = "http"});
-        Pelk::Global::UDIDManager::SetIds("bench-device", "bench-account");
-        return made;
-    }();
-    (void)server;
-}
-
 size_t Keep(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
 
 void BM_PipelineBareCurlGet(benchmark::State& state) {
-    UseServer();
+    Bench::BenchServer();
     const std::string url =
         URLHelper::APIScheme() + "://" + URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG);
     CURL* easy = curl_easy_init();
@@ -62,7 +42,7 @@ void BM_PipelineBareCurlGet(benchmark::State& state) {
 BENCHMARK(BM_PipelineBareCurlGet)->UseRealTime();
 
 void BM_PipelineGet(benchmark::State& state) {
-    UseServer();
+    Bench::BenchServer();
     Engine::Runtime runtime;
     Engine::WebRequestService& service = Engine::WebRequestService::Current();
     for (auto _ : state) {

@@ -6,25 +6,20 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <memory>
 #include <string>
 
+#include "bench/net/BenchServer.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestService.h"
-#include "server/GameServer.h"
 
 namespace {
 
-// One server for the whole run; its route answers from code, so the server's cost is the same for
-// both clients.
+// The shared server; its route answers from code, so the server's cost is the same for both
+// clients.
 const std::string& ConfigUrl() {
-    static std::unique_ptr<PomvexServer::GameServer> server = [] {
-        auto made = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
-        made->Start();
-        return made;
-    }();
-    static const std::string url = "http://" + server->endpoint() + "/common/init/config";
+    static const std::string url =
+        "http://" + Bench::BenchServer().endpoint() + "/common/init/config";
     return url;
 }
 

@@ -1,7 +1,8 @@
 // Web-socket round trips on loopback, in one run so they can be compared: a bare Boost.Beast client
 // against a bare Beast echo server (the floor), and the engine's WebSocketClient through the game
 // server's endpoint, its events delivered by frames of a runtime: an echo, and an acknowledged
-// request (acknowledgement and reply).
+// request (acknowledgement and reply); and the game's typed request API over that client, a
+// request awaited until its reply, as in play.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,10 +13,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "bench/net/BenchServer.h"
+#include "engine/json/Json.h"
+#include "engine/loop/Clock.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebSocketClient.h"
 #include "engine/net/WebSocketService.h"
 #include "server/GameServer.h"
+#include "src/net/GlobalWebSocketHelper.h"
 
 namespace {
 
@@ -124,5 +129,47 @@ void BM_ClientAckAndReplyThroughServer(benchmark::State& state) {
     ClientRoundTrip(state, false, 2);
 }
 BENCHMARK(BM_ClientAckAndReplyThroughServer)->UseRealTime();
+
+// One typed request and its reply through the facade: the message made (fresh client id, time
+// stamp, token), sent over the engine's socket, acknowledged and answered by the game server,
+// both routed by client id, the awaiting task resumed; frames on the real clock, as in play.
+void BM_TypedRequestRoundTrip(benchmark::State& state) {
+    using Game::WebSocket::ClientMessageType;
+    Bench::BenchServer().sockets().SetEcho(false);
+    Engine::Runtime runtime({.clock = std::make_shared<Engine::RealClock>()});
+    auto& service = Engine::WebSocketService::Current();
+    auto runUntil = [&](const auto& done) {
+        for (int frames = 0; !done(); ++frames) {
+            if (frames > 100000) return false;
+            service.Wait(0.01);
+            runtime.Frame();
+        }
+        return true;
+    };
+    GlobalWebSocketHelper::ForgetConnection();
+    auto connect = GlobalWebSocketHelper::ConnectAsync(false);
+    if (!runUntil([&] { return connect.IsCompleted(); }) ||
+        GlobalWebSocketHelper::Connection()->CurState() !=
+            Game::WebSocket::GenericWebSocket::State::Connected) {
+        state.SkipWithError("the socket did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        auto call = GlobalWebSocketHelper::SendRequestMessage<Engine::Json>(
+            ClientMessageType::C_APP_CONFIG);
+        if (!runUntil([&] { return call.IsCompleted(); })) {
+            state.SkipWithError("the request did not end");
+            break;
+        }
+        const auto response = call.Result();
+        if (response.HasError()) {
+            state.SkipWithError("the request failed");
+            break;
+        }
+        benchmark::DoNotOptimize(response.Data);
+    }
+    GlobalWebSocketHelper::ForgetConnection();
+}
+BENCHMARK(BM_TypedRequestRoundTrip)->UseRealTime();
 
 } // namespace
