@@ -53,6 +53,7 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
         refused.status = 403;
         return refused;
     }
+    if (BundleFiles::Handles(request.path)) return bundles.Answer(request);
     return routes.Answer(request);
 }
 
@@ -178,5 +179,7 @@ void GameServer::SetClockOffset(std::chrono::milliseconds offset) {
 ServerStore& GameServer::store() { return impl_->store; }
 
 SocketEndpoint& GameServer::sockets() { return impl_->sockets; }
+
+BundleFiles& GameServer::bundles() { return impl_->bundles; }
 
 } // namespace PomvexServer

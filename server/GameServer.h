@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "server/BundleFiles.h"
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
 #include "server/ServerStore.h"
@@ -91,6 +92,8 @@ public:
     ServerStore& store();
     // The web-socket endpoint "/ws/api/pomvexmerge" on the same port (server/SocketEndpoint.h).
     SocketEndpoint& sockets();
+    // The bundle files served at "/bundles/<name>" (server/BundleFiles.h).
+    BundleFiles& bundles();
 
     struct Impl;
 

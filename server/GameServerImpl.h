@@ -13,6 +13,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "server/ApiRoutes.h"
+#include "server/BundleFiles.h"
 #include "server/GameServer.h"
 #include "server/SocketEndpoint.h"
 #include "server/UpgradeHandler.h"
@@ -31,6 +32,7 @@ struct GameServer::Impl {
     GameServerOptions options;
     ServerStore store;
     ApiRoutes routes;
+    BundleFiles bundles;
     std::atomic<std::int64_t> clockOffsetMs{0};
     // The web-socket endpoint; its handler takes every upgrade (none would answer them 404).
     SocketEndpoint sockets;

@@ -2026,9 +2026,13 @@ def plan():
         labels = ["Music"] + ([key.split("/")[0]] if "/" in key else [])
         items.append(({"key": key, "file": "audio/music/%s.wav" % stem, "type": "audio", "labels": labels},
                       ("job_music", (key,))))
-    for key in ("SOCenter", "GameWorld", "ShakeAnim"):
+    for key in ("SOCenter", "GameWorld", "ShakeAnim", "BuildInAssetSOCenter"):
         items.append(({"key": key, "file": "catalogue/%s.json" % key, "type": "json", "labels": ["Catalogue"]},
                       ("job_json", (key,))))
+    for key, names in ICON_ATLASES.items():
+        items.append(({"key": key, "file": "art/icons/%s.png" % key, "type": "atlas",
+                       "cells": [{"name": n, "rect": [i * ICON_PX, 0, ICON_PX, ICON_PX]} for i, n in enumerate(names)]},
+                      ("job_icon_atlas", (key,))))
     return items
 
 
@@ -2098,8 +2102,36 @@ def job_music(key):
     write_wav(_out("audio/music/%s.wav" % stem), MUSIC_RATE, maker())
 
 
+# The icon atlases: one sheet per icon type, its icons side by side.
+ICON_PX = 64
+ICON_ATLASES = {"BoosterIcon": ["Boom", "Shake"], "RewardIcon": ["Coin", "Revive"]}
+
+
+def job_icon_atlas(key):
+    names = ICON_ATLASES[key]
+    cv = Canvas(ICON_PX * len(names), ICON_PX)
+    colours = [hex_rgb("#F2994A"), hex_rgb("#56CCF2"), hex_rgb("#F2C94C"), hex_rgb("#EB5757")]
+    for i, _ in enumerate(names):
+        fr = Frame(i * ICON_PX + ICON_PX / 2, ICON_PX / 2, ICON_PX / 2)
+        base = colours[(i + (2 if key == "RewardIcon" else 0)) % len(colours)]
+        cv.fill(fr.circle(0, 0, 0.9), with_alpha(darken(base, 0.3), 1.0))
+        cv.fill(fr.circle(0, 0, 0.78), with_alpha(base, 1.0))
+        cv.fill(fr.star(0, 0, 0.5, 0.22), with_alpha(WHITE, 1.0))
+    cv.save(_out("art/icons/%s.png" % key))
+
+
+def build_in_asset_so_center():
+    """The built-in copies of downloadable assets, by bundle id: a prompt dialog template that
+    serves prompt bundles up to its version without a download."""
+    return {"buildInAssets": {
+        "prompt": {"type": "PromptDialogAssetSO", "name": "PromptDialogAsset", "version": 1,
+                   "promptDialogPrefab": "PromptDialog"},
+    }}
+
+
 def job_json(key):
-    doc = {"SOCenter": so_center, "GameWorld": game_world, "ShakeAnim": shake_anim}[key]()
+    doc = {"SOCenter": so_center, "GameWorld": game_world, "ShakeAnim": shake_anim,
+           "BuildInAssetSOCenter": build_in_asset_so_center}[key]()
     write_json(_out("catalogue/%s.json" % key), doc)
 
 
