@@ -54,6 +54,7 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
         return refused;
     }
     if (BundleFiles::Handles(request.path)) return bundles.Answer(request);
+    if (FileRoute::Handles(request.path)) return files.Answer(request);
     return routes.Answer(request);
 }
 
@@ -175,6 +176,8 @@ std::int64_t GameServer::NowMs() const { return MachineNowMs() + impl_->clockOff
 void GameServer::SetClockOffset(std::chrono::milliseconds offset) {
     impl_->clockOffsetMs = offset.count();
 }
+
+FileRoute& GameServer::files() { return impl_->files; }
 
 ServerStore& GameServer::store() { return impl_->store; }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "server/BundleFiles.h"
+#include "server/FileRoute.h"
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
 #include "server/ServerStore.h"
@@ -90,6 +91,8 @@ public:
     void SetClockOffset(std::chrono::milliseconds offset);
 
     ServerStore& store();
+    // The static files under "/files/" (server/FileRoute.h).
+    FileRoute& files();
     // The web-socket endpoint "/ws/api/pomvexmerge" on the same port (server/SocketEndpoint.h).
     SocketEndpoint& sockets();
     // The bundle files served at "/bundles/<name>" (server/BundleFiles.h).

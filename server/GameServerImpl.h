@@ -33,6 +33,7 @@ struct GameServer::Impl {
     ServerStore store;
     ApiRoutes routes;
     BundleFiles bundles;
+    FileRoute files;
     std::atomic<std::int64_t> clockOffsetMs{0};
     // The web-socket endpoint; its handler takes every upgrade (none would answer them 404).
     SocketEndpoint sockets;

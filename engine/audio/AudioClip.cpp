@@ -82,6 +82,78 @@ bool ReadOgg(const std::vector<std::uint8_t>& b, StreamInfo& info, std::string& 
     return true;
 }
 
+// The size of an ID3v2 tag at the start (its 10-byte header and its body), 0 when there is none.
+size_t Id3Size(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 10 || std::memcmp(b.data(), "ID3", 3) != 0) return 0;
+    for (int i = 6; i < 10; ++i)
+        if (b[i] & 0x80) return 0;
+    size_t body = (size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9];
+    return 10 + body + ((b[5] & 0x10) ? 10 : 0);
+}
+
+struct MpegFrame {
+    size_t length = 0;
+    int samples = 0;
+    int frequency = 0;
+    int channels = 0;
+};
+
+// One MPEG audio Layer III frame header (MPEG-1, -2 or -2.5); false when the bytes are none.
+bool ReadMpegFrame(const std::uint8_t* h, MpegFrame& frame) {
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return false;
+    const int version = (h[1] >> 3) & 3; // 0: 2.5, 2: 2, 3: 1
+    const int layer = (h[1] >> 1) & 3;   // 1: Layer III
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return false;
+    static const int kBitrates1[] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                     112, 128, 160, 192, 224, 256, 320};
+    static const int kBitrates2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static const int kRates[] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int bitrate = (mpeg1 ? kBitrates1 : kBitrates2)[bitrateIndex] * 1000;
+    frame.frequency = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    frame.samples = mpeg1 ? 1152 : 576;
+    frame.length =
+        static_cast<size_t>((mpeg1 ? 144 : 72) * bitrate / frame.frequency + ((h[2] >> 1) & 1));
+    frame.channels = (h[3] >> 6) == 3 ? 1 : 2;
+    return frame.length >= 4;
+}
+
+// MPEG audio: an optional ID3v2 tag, then Layer III frames back to back. Their count gives the
+// length. A stream needs a first frame whose successor (when there is room for one) is a frame too,
+// so a stray sync pattern in junk is not taken for audio.
+bool ReadMpeg(const std::vector<std::uint8_t>& b, StreamInfo& info, std::string& why) {
+    size_t pos = Id3Size(b);
+    MpegFrame first;
+    if (pos + 4 > b.size() || !ReadMpegFrame(&b[pos], first)) {
+        why = "not an MPEG audio stream";
+        return false;
+    }
+    info.channels = first.channels;
+    info.frequency = first.frequency;
+    long long frames = 0;
+    MpegFrame frame;
+    while (pos + 4 <= b.size() && ReadMpegFrame(&b[pos], frame) &&
+           frame.frequency == first.frequency) {
+        ++frames;
+        pos += frame.length;
+    }
+    if (frames == 1 && pos < b.size()) {
+        why = "not an MPEG audio stream";
+        return false;
+    }
+    info.samples = frames * first.samples;
+    return true;
+}
+
+bool IsMpeg(const std::vector<std::uint8_t>& b) {
+    size_t pos = Id3Size(b);
+    MpegFrame frame;
+    return (pos > 0 && pos <= b.size()) || (b.size() >= 4 && ReadMpegFrame(b.data(), frame));
+}
+
 } // namespace
 
 AudioClip::AudioClip(std::string name, long long samples, int channels, int frequency)
@@ -126,15 +198,26 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<std::uint8_t> bytes,
-                                                std::string* error) {
+                                                std::string* error, AudioType type) {
     StreamInfo info;
-    std::string why = "unknown audio format (expected WAV or Ogg Vorbis)";
+    std::string why = "unknown audio format (expected WAV, Ogg Vorbis or MPEG audio)";
     bool ok = false;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+    const bool wav = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                     std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    const bool mpeg = !wav && !ogg && IsMpeg(bytes);
+    const AudioType found = wav    ? AudioType::WAV
+                            : ogg  ? AudioType::OGGVORBIS
+                            : mpeg ? AudioType::MPEG
+                                   : AudioType::UNKNOWN;
+    if (type != AudioType::UNKNOWN && found != type)
+        why = "the bytes are not of the expected audio type";
+    else if (wav)
         ok = ReadWav(bytes, info, why);
-    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+    else if (ogg)
         ok = ReadOgg(bytes, info, why);
+    else if (mpeg)
+        ok = ReadMpeg(bytes, info, why);
     if (!ok) {
         if (error) *error = why;
         return nullptr;

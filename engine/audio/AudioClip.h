@@ -1,5 +1,6 @@
 #pragma once
-// Engine::AudioClip: a sound that audio sources play. Loaded from a WAV or Ogg Vorbis file (checked
+// Engine::AudioClip: a sound that audio sources play. Loaded from a WAV, Ogg Vorbis or MPEG audio
+// (MP3) file (checked
 // and measured at load; the file is decoded by SDL2_mixer when the mixer back end first plays it,
 // so the silent back end holds none of it), or made silent in code. Shared
 // (std::shared_ptr); main thread only.
@@ -12,14 +13,20 @@ struct Mix_Chunk;
 
 namespace Engine {
 
+// The encodings a clip may be read from, by their numbers in downloaded-clip requests.
+enum class AudioType { UNKNOWN = 0, MPEG = 13, OGGVORBIS = 14, WAV = 20 };
+
 class AudioClip {
 public:
-    // Reads a .wav or .ogg file. Null with the reason in *error when it cannot be read or is not
-    // a WAV (PCM) or Ogg Vorbis stream. The clip is named after the file without extension.
+    // Reads a .wav, .ogg or .mp3 file. Null with the reason in *error when it cannot be read or is
+    // not a WAV (PCM), Ogg Vorbis or MPEG Layer III stream. The clip is named after the file
+    // without extension.
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string* error = nullptr);
-    // The same from bytes already in memory.
+    // The same from bytes already in memory. With a type other than UNKNOWN the bytes must be of
+    // that encoding.
     static std::shared_ptr<AudioClip> FromBytes(std::string name, std::vector<std::uint8_t> bytes,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr,
+                                                AudioType type = AudioType::UNKNOWN);
     // A silent clip of lengthSamples samples per channel. Null when a count is not positive.
     static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels,
                                              int frequency, bool stream = false);

@@ -63,6 +63,7 @@ public:
     const std::string& method() const { return method_; }
     const std::string& url() const { return url_; }
     void SetUrl(std::string url) { url_ = std::move(url); }
+    void SetMethod(std::string method) { method_ = std::move(method); }
     // Replaces a header of the same name (any case); an empty value removes it. "Host" replaces the
     // host the transport would send.
     void SetRequestHeader(std::string_view name, std::string_view value);

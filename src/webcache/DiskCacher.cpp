@@ -15,6 +15,7 @@
 #include "engine/net/WebRequest.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/webcache/CacherSettings.h"
+#include "src/webcache/Request.h"
 #include "src/webcache/Utils.h"
 
 namespace fs = std::filesystem;
@@ -206,8 +207,8 @@ bool DiskCacher::WriteBody(const std::string& key, std::string_view data) {
     return false;
 }
 
-void DiskCacher::Dispatch(std::shared_ptr<IDiskLoadSource> request,
-                          Task::ProgressCallback onProgress, Task::DoneCallback onDone) {
+void DiskCacher::Dispatch(std::shared_ptr<Request> request, Task::ProgressCallback onProgress,
+                          Task::DoneCallback onDone) {
     _taskLimit.Push(std::move(request), std::move(onProgress), std::move(onDone));
 }
 
@@ -357,7 +358,7 @@ void DiskCacher::Update() {
 }
 
 void DiskCacher::StartLoad(const std::shared_ptr<Task>& task, TaskLimiter::TaskDone done) {
-    auto source = std::static_pointer_cast<IDiskLoadSource>(task->Source);
+    auto source = std::static_pointer_cast<Request>(task->Source);
     auto load = std::make_shared<DiskLoad>();
     load->task = task;
     load->done = std::move(done);
@@ -367,9 +368,15 @@ void DiskCacher::StartLoad(const std::shared_ptr<Task>& task, TaskLimiter::TaskD
     }
     load->key = source->Key();
     _loading.push_back(load->key);
-    load->request = Engine::WebRequest::Get("file://" + GetFilename(load->key));
-    load->request->SetTimeout(source->Timeout());
-    load->request->Send();
+    load->request = source->CreateWebRequest("file://" + GetFilename(load->key));
+    load->request->SetTimeout(source->Timeout() > 0 ? source->Timeout() : 0);
+    try {
+        load->request->Send();
+    } catch (...) {
+        // The load ends now, failed, in the next step.
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+        load->request->Abort();
+    }
     _running.push_back(std::move(load));
 }
 

@@ -26,14 +26,7 @@ class WebRequest;
 
 namespace Brask::Tools::UWebCache {
 
-// What a disk load needs to know of the request it serves.
-class IDiskLoadSource {
-public:
-    virtual ~IDiskLoadSource() = default;
-    virtual const std::string& Key() const = 0;
-    // Seconds for the local read; 0 waits for ever.
-    virtual double Timeout() const = 0;
-};
+class Request;
 
 class DiskCacher {
 public:
@@ -57,8 +50,8 @@ public:
                       std::shared_ptr<CacheInfo> cacheInfo, bool overwrite = false,
                       bool updateInfo = false);
     // Queues a disk load of the request on the disk limiter; it reads the key's file as a local
-    // "file://" request, stepped by Update.
-    void Dispatch(std::shared_ptr<IDiskLoadSource> request, Task::ProgressCallback onProgress,
+    // "file://" request of the request's own kind, stepped by Update.
+    void Dispatch(std::shared_ptr<Request> request, Task::ProgressCallback onProgress,
                   Task::DoneCallback onDone);
     // Asks a running load of the key to stop; a queued one is not affected.
     void Stop(const std::string& key);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "src/webcache/CacherSettings.h"
+#include "src/webcache/Request.h"
 #include "src/webcache/Utils.h"
 
 namespace Brask::Tools::UWebCache {
@@ -62,6 +63,14 @@ void MemoryCacher::RemoveKey(const std::string& key) {
     if (it == _cacheDatas.end() || it->second->Tick() > 0) return;
     it->second->Dispose();
     _cacheDatas.erase(it);
+}
+
+void MemoryCacher::Dispatch(Request& request) {
+    request.OnProgress(1);
+    request.SetResponseRaw({});
+    request.Data = Get(request.Key());
+    request.SetSourceType(ESourceType::Memory);
+    request.OnCallback(true, 0, "");
 }
 
 std::int64_t MemoryCacher::GetTotalRawSize() const {

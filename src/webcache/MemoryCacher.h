@@ -13,6 +13,8 @@
 
 namespace Brask::Tools::UWebCache {
 
+class Request;
+
 class MemoryCacher {
 public:
     MemoryCacher() = default;
@@ -25,6 +27,9 @@ public:
     void Cache(const std::string& key, std::shared_ptr<RequestData> data);
     // Disposes and removes an unreferenced entry; a referenced one stays.
     void RemoveKey(const std::string& key);
+    // Answers a request straight from the table: progress 1, the entry (or none) as its result,
+    // source Memory, success with code 0.
+    void Dispatch(Request& request);
     std::int64_t GetTotalRawSize() const;
     std::int64_t GetTotalCacheSize() const;
     void Collect(bool all = false, bool checkCacheSize = true);

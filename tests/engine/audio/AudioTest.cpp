@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/Runtime.h"
+#include "tests/support/SilentMp3.h"
 
 using namespace Engine;
 
@@ -94,6 +95,40 @@ TEST(AudioClip, LengthComesFromTheHeaderOrTheRequestedSamples) {
           std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}}) {
         error.clear();
         EXPECT_FALSE(AudioClip::FromBytes("x", bytes, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(AudioClip, MpegAudioIsMeasuredByItsFramesAndJunkIsRefused) {
+    using TestSupport::SilentMp3;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        long long samples;
+        int channels;
+    } cases[] = {
+        {"stereo", SilentMp3(10), 11520, 2},
+        {"mono after a tag", SilentMp3(4, true, true), 4608, 1},
+        {"one frame alone", SilentMp3(1), 1152, 2},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto clip = AudioClip::FromBytes(c.name, c.bytes, &error, AudioType::MPEG);
+        ASSERT_NE(clip, nullptr) << c.name << ": " << error;
+        EXPECT_EQ(clip->samples(), c.samples) << c.name;
+        EXPECT_EQ(clip->channels(), c.channels) << c.name;
+        EXPECT_EQ(clip->frequency(), 44100) << c.name;
+    }
+    // A sync pattern followed by anything but a second frame, a tag with nothing after it, a WAV
+    // asked for as MPEG, and an MPEG stream asked for as WAV are refused.
+    std::vector<std::uint8_t> stray = {0xFF, 0xFB, 0x90, 0x00};
+    stray.resize(2000, 'j');
+    std::vector<std::uint8_t> tagOnly = SilentMp3(0, false, true);
+    for (const auto& [bytes, type] :
+         {std::pair{stray, AudioType::UNKNOWN}, std::pair{tagOnly, AudioType::UNKNOWN},
+          std::pair{Wav(0.1f), AudioType::MPEG}, std::pair{SilentMp3(3), AudioType::WAV}}) {
+        std::string error;
+        EXPECT_EQ(AudioClip::FromBytes("bad", bytes, &error, type), nullptr);
         EXPECT_FALSE(error.empty());
     }
 }
@@ -192,6 +227,9 @@ TEST_F(AudioFixture, MixerBackEndTracksTheSameState) {
     EXPECT_EQ(audio.backend(), AudioBackend::Mixer);
     auto clip = AudioClip::FromBytes("FruitDrop", Wav(0.3f));
     ASSERT_NE(clip->chunk(), nullptr); // decoded by SDL2_mixer
+    auto mpeg = AudioClip::FromBytes("Mp3", TestSupport::SilentMp3(20));
+    ASSERT_NE(mpeg, nullptr);
+    EXPECT_NE(mpeg->chunk(), nullptr); // MPEG audio too
     source.SetVolume(0.8f);
     source.PlayOneShot(clip);
     source.SetClip(AudioClip::Create("empty", 100, 1, 1000));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "src/webcache/BytesRequest.h"
 #include "src/webcache/DiskCacher.h"
 #include "src/webcache/Utils.h"
 #include "tests/src/webcache/TiersFixture.h"
@@ -35,10 +36,11 @@ std::shared_ptr<CacheInfo> Info(std::int32_t expires, std::string etag = {},
     return info;
 }
 
-struct LoadSource : IDiskLoadSource {
-    explicit LoadSource(std::string key) : key(std::move(key)) {}
-    const std::string& Key() const override { return key; }
-    double Timeout() const override { return 5; }
+// A bytes request that reads the file of a chosen key.
+struct LoadSource : BytesRequest {
+    explicit LoadSource(std::string key) : BytesRequest("http://127.0.0.1/" + key), key(key) {
+        SetFullUrlAndKey(Url(), key);
+    }
     std::string key;
 };
 
