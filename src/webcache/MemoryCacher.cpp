@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/assets/Resources.h"
 #include "src/webcache/CacherSettings.h"
 #include "src/webcache/Request.h"
 #include "src/webcache/Utils.h"
@@ -122,8 +123,9 @@ void MemoryCacher::Collect(bool all, bool checkCacheSize) {
         });
     }
 
-    // Engine textures and clips free themselves with their last holder, so there is no separate
-    // pass over unreferenced assets to ask for here.
+    // Assets kept from bundles unloaded above go once nothing else holds them; textures and
+    // clips free themselves with their last holder.
+    Engine::Resources::UnloadUnusedAssets();
     if (CacherSettings::ShowDebugInfo) {
         const std::int64_t left = GetTotalCacheSize();
         char line[160];

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Texture.h"
@@ -36,7 +37,7 @@ void RequestData::Dispose() {
     std::visit(
         [](auto& payload) {
             using T = std::decay_t<decltype(payload)>;
-            if constexpr (std::is_same_v<T, std::shared_ptr<AssetBundle>>) {
+            if constexpr (std::is_same_v<T, std::shared_ptr<Engine::AssetBundle>>) {
                 // Objects already loaded from the bundle stay usable.
                 if (payload) payload->Unload(false);
             } else if constexpr (std::is_same_v<T, std::shared_ptr<Engine::Texture>> ||

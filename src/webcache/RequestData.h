@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "src/webcache/AssetBundle.h"
 #include "src/webcache/CacheInfo.h"
 
 namespace Engine {
 class Texture;
 class AudioClip;
+class AssetBundle;
 } // namespace Engine
 
 namespace Brask::Tools::UWebCache {
@@ -21,7 +21,7 @@ using ByteArray = std::vector<std::uint8_t>;
 // The decoded payload: nothing, a byte array, a text, a texture, an audio clip or an asset bundle.
 using Payload =
     std::variant<std::monostate, ByteArray, std::string, std::shared_ptr<Engine::Texture>,
-                 std::shared_ptr<Engine::AudioClip>, std::shared_ptr<AssetBundle>>;
+                 std::shared_ptr<Engine::AudioClip>, std::shared_ptr<Engine::AssetBundle>>;
 
 class RequestData {
 public:

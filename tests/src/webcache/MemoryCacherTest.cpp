@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
 #include "src/webcache/MemoryCacher.h"
 #include "src/webcache/Utils.h"
 #include "tests/src/webcache/TiersFixture.h"
@@ -18,12 +20,14 @@ protected:
     // An entry whose payload is a bundle, so that its disposal can be seen.
     std::shared_ptr<RequestData> Entry(std::int32_t expires, std::int64_t size = 10) {
         auto data = std::make_shared<RequestData>();
-        data->SetData(AssetBundle::LoadFromMemory({1}), size);
+        data->SetData(Engine::AssetBundle::LoadFromMemory(
+                          Engine::AssetBundleWriter().AddText("a", "x").Bytes()),
+                      size);
         data->CacheInfo->expires = expires;
         return data;
     }
     static bool Disposed(const RequestData& data) {
-        return (*data.DataAs<std::shared_ptr<AssetBundle>>())->unloaded();
+        return (*data.DataAs<std::shared_ptr<Engine::AssetBundle>>())->unloaded();
     }
 };
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Texture.h"
 #include "src/webcache/DiskCacheInfo.h"
@@ -57,12 +60,21 @@ TEST_F(RecordsTest, PayloadIsReadOnlyAsItsOwnKind) {
 TEST_F(RecordsTest, DisposeFreesEachKindAndKeepsTheKind) {
     {
         RequestData bundle;
-        auto opened = AssetBundle::LoadFromMemory({1, 2, 3});
+        auto opened = Engine::AssetBundle::LoadFromMemory(
+            Engine::AssetBundleWriter().AddText("greeting", "hello").Bytes());
+        ASSERT_NE(opened, nullptr);
+        auto loaded = opened->LoadAsset<Engine::TextAsset>("greeting");
+        ASSERT_NE(loaded, nullptr);
+        const std::size_t held = Engine::AssetBundle::HeldAssetCount();
         bundle.SetData(opened, 3);
         bundle.Dispose();
-        ASSERT_NE(bundle.DataAs<std::shared_ptr<AssetBundle>>(), nullptr);
-        EXPECT_EQ(*bundle.DataAs<std::shared_ptr<AssetBundle>>(), opened);
+        ASSERT_NE(bundle.DataAs<std::shared_ptr<Engine::AssetBundle>>(), nullptr);
+        EXPECT_EQ(*bundle.DataAs<std::shared_ptr<Engine::AssetBundle>>(), opened);
         EXPECT_TRUE(opened->unloaded());
+        // What was loaded from it stays.
+        EXPECT_EQ(loaded->text, "hello");
+        EXPECT_EQ(Engine::AssetBundle::HeldAssetCount(), held);
+        Engine::AssetBundle::ReleaseUnreferencedAssets();
     }
     {
         RequestData texture;

@@ -4,17 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/Texture.h"
+#include "src/webcache/AssetBundleRequest.h"
 #include "src/webcache/AudioClipRequest.h"
 #include "src/webcache/BytesRequest.h"
 #include "src/webcache/TextRequest.h"
+#include "src/webcache/Texture2DRequest.h"
 #include "src/webcache/Utils.h"
 #include "src/webcache/WebCacher.h"
 #include "tests/src/webcache/FrontFixture.h"
 #include "tests/support/SilentMp3.h"
+#include "tests/support/TinyPng.h"
 
 using namespace Brask::Tools::UWebCache;
 using namespace WebCacheTest;
+using PomvexServer::FileRoute;
 using PomvexServer::ScriptedReply;
 
 namespace {
@@ -296,6 +304,104 @@ TEST_F(WebCacherTest, TheFrontIsOneSceneSingletonWithItsTiersAndLimits) {
     EXPECT_EQ(front.LocalFileLoadLimitCapcity(), 10);
     front.SetLocalFileLoadLimitCapcity(3);
     EXPECT_EQ(front.DiskCacher()->GetTaskLimiter().Capacity(), 3);
+}
+
+} // namespace
+
+namespace {
+
+class TextureRequestTest : public FrontTestBase {};
+
+TEST_F(TextureRequestTest, TexturesDecodeAndCountTheirPowerOfTwoSize) {
+    struct Case {
+        int width, height;
+        std::int64_t memorySize;
+    } cases[] = {{3, 5, 4 * 8 * 4}, {16, 16, 16 * 16 * 4}, {17, 1, 32 * 1 * 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string name = "image-" + std::to_string(c.width);
+        const std::string png = TestSupport::TinyPng(c.width, c.height);
+        Serve(name, png, "max-age=600");
+        auto result = LoadOnce<Texture2DRequest>(Url(name));
+        ASSERT_TRUE(result && result->success) << result->error;
+        auto* texture = result->data->DataAs<std::shared_ptr<Engine::Texture>>();
+        ASSERT_TRUE(texture && *texture);
+        EXPECT_EQ((*texture)->width(), c.width);
+        EXPECT_EQ((*texture)->height(), c.height);
+        EXPECT_EQ(result->data->Size(), static_cast<std::int64_t>(png.size()));
+        EXPECT_EQ(result->data->MemorySize, c.memorySize);
+        // From disk the same.
+        Front().MemoryCacher()->Collect(true);
+        auto disk = LoadOnce<Texture2DRequest>(Url(name));
+        ASSERT_TRUE(disk && disk->success);
+        EXPECT_EQ(disk->source, ESourceType::Disk);
+        EXPECT_EQ(disk->data->MemorySize, c.memorySize);
+    }
+}
+
+TEST_F(TextureRequestTest, AThumbnailIsReportedOnlyWhileTheMainTextureIsMissing) {
+    Serve("thumb", TestSupport::TinyPng(2, 2), "max-age=600");
+    server_.Script(
+        FileRoute::PathOf("main"),
+        ScriptedReply::Json(TestSupport::TinyPng(8, 8)).After(std::chrono::milliseconds(300)));
+    std::vector<Called> called;
+    auto main = Make<Texture2DRequest>(Url("main"), called);
+    std::vector<int> thumbnails;
+    auto thumb = main->SetThumbnail(Url("thumb"), [&](Request& request, const auto& texture) {
+        EXPECT_EQ(&request, main.get());
+        thumbnails.push_back(texture->width());
+    });
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(main->SetThumbnail("", nullptr), thumb); // an empty URL keeps it
+    main->SetThumbnail(Url("thumb"), [&](Request&, const auto& texture) {
+        thumbnails.push_back(texture->width());
+    });
+    main->Load();
+    ASSERT_TRUE(Pump([&] { return !called.empty(); }));
+    EXPECT_EQ(thumbnails, std::vector<int>{2});
+    EXPECT_TRUE(called[0].success);
+
+    // Once the main texture is in memory, the thumbnail is not loaded at all.
+    server_.ClearRequests();
+    thumbnails.clear();
+    called.clear();
+    auto again = Make<Texture2DRequest>(Url("main"), called);
+    again->SetThumbnail(Url("thumb"), [&](Request&, const auto&) { thumbnails.push_back(0); });
+    again->Load();
+    EXPECT_EQ(called.size(), 1u);
+    EXPECT_TRUE(thumbnails.empty());
+    EXPECT_TRUE(Seen("thumb").empty());
+}
+
+TEST_F(TextureRequestTest, TenMegabytesOfJunkServedAsAnImageFail) {
+    server_.Script(FileRoute::PathOf("junk.png"), ScriptedReply::Garbage(10 * 1024 * 1024));
+    auto result = LoadOnce<Texture2DRequest>(Url("junk.png"), true, true, 10);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->success);
+    EXPECT_EQ(result->code, 200);
+    EXPECT_EQ(result->data, nullptr);
+    const std::string key = Request::GetKey(Url("junk.png"), "GET");
+    EXPECT_FALSE(Front().MemoryCacher()->HasKey(key));
+    EXPECT_FALSE(Front().DiskCacher()->HasKey(key));
+    EXPECT_FALSE(Front().IsLoading(key));
+}
+
+TEST_F(TextureRequestTest, AnAssetBundleOpensFromTheWebAndFromDisk) {
+    const auto bytes = Engine::AssetBundleWriter().AddText("greeting", "hello").Bytes();
+    Serve("bundle", std::string(bytes.begin(), bytes.end()), "max-age=600");
+    for (ESourceType expected : {ESourceType::Origin, ESourceType::Disk}) {
+        if (expected == ESourceType::Disk) Front().MemoryCacher()->Collect(true);
+        auto result = LoadOnce<AssetBundleRequest>(Url("bundle"));
+        ASSERT_TRUE(result && result->success) << result->error;
+        EXPECT_EQ(result->source, expected);
+        auto* bundle = result->data->DataAs<std::shared_ptr<Engine::AssetBundle>>();
+        ASSERT_TRUE(bundle && *bundle);
+        EXPECT_EQ((*bundle)->LoadAsset<Engine::TextAsset>("greeting")->text, "hello");
+    }
+    Serve("not-bundle", "plain text", "max-age=600");
+    auto refused = LoadOnce<AssetBundleRequest>(Url("not-bundle"));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->success);
 }
 
 } // namespace
