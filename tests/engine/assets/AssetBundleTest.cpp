@@ -202,3 +202,22 @@ TEST(AssetBundle, WriterOutputRoundTripsThroughAFile) {
     EXPECT_EQ(bundle->LoadAsset<TextAsset>("blob")->text, binary); // first of the name: bytes
     bundle->Unload(true);
 }
+
+#include "engine/assets/FileAccessTime.h"
+
+TEST(FileAccessTime, SetsAndReadsTheAccessTimeAndLeavesTheModificationTime) {
+    AssetFolder folder;
+    folder.Write("f", "x");
+    const auto file = folder.root() / "f";
+    const auto modified = std::filesystem::last_write_time(file);
+    const auto when = FileAccessTime::Clock::time_point(std::chrono::seconds(1'700'000'000)) +
+                      std::chrono::milliseconds(250);
+    ASSERT_TRUE(FileAccessTime::Set(file, when));
+    ASSERT_TRUE(FileAccessTime::Get(file));
+    EXPECT_EQ(*FileAccessTime::Get(file), when);
+    EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+    ASSERT_TRUE(FileAccessTime::Touch(file));
+    EXPECT_GT(*FileAccessTime::Get(file), when);
+    EXPECT_FALSE(FileAccessTime::Get(folder.root() / "missing"));
+    EXPECT_FALSE(FileAccessTime::Set(folder.root() / "missing", when));
+}

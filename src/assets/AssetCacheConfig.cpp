@@ -1,0 +1,76 @@
+#include "src/assets/AssetCacheConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "src/assets/AppConfigReader.h"
+#include "src/foundation/ExceptionHelper.h"
+
+namespace Pelk::AssetBundles {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    auto begin =
+        std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+    auto end = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
+                   return std::isspace(c);
+               }).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+bool ParseBool(const std::string& text) {
+    std::string lower = Trimmed(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    throw std::invalid_argument("not a boolean: " + text);
+}
+
+bool Switch(const char* key, bool missing) {
+    try {
+        std::optional<std::string> text = AppConfigReader::TryGetStringValue(key);
+        return text ? ParseBool(*text) : missing;
+    } catch (...) {
+        Global::ExceptionHelper::Handle(std::current_exception());
+        return false;
+    }
+}
+
+int32_t Number(const char* key, int32_t missing, int32_t onError) {
+    try {
+        std::optional<double> value = AppConfigReader::TryGetNumValue(key);
+        if (!value) return missing;
+        const double truncated = std::trunc(*value);
+        if (!std::isfinite(truncated) || truncated < std::numeric_limits<int32_t>::min() ||
+            truncated > std::numeric_limits<int32_t>::max())
+            throw std::overflow_error(std::string(key) + " is out of range");
+        return static_cast<int32_t>(truncated);
+    } catch (...) {
+        Global::ExceptionHelper::Handle(std::current_exception());
+        return onError;
+    }
+}
+
+} // namespace
+
+bool AssetCacheConfig::IsCleanAssetCacheWithSpace() { return Switch("il_clean_space", true); }
+bool AssetCacheConfig::IsCleanAssetCacheWithFileCount() {
+    return Switch("il_clean_file_count", false);
+}
+int32_t AssetCacheConfig::CheckSpaceNum() { return Number("il_clean_csmb", 300, 300); }
+int32_t AssetCacheConfig::CleanAssetBundleFileMaxCount() {
+    return Number("il_clean_asset_max", 40, 30);
+}
+int32_t AssetCacheConfig::CleanAssetBundleFileMinCount() {
+    return Number("il_clean_asset_min", 8, 1);
+}
+int32_t AssetCacheConfig::OnceCleanNum() { return Number("il_clean_once_num", 15, 15); }
+
+} // namespace Pelk::AssetBundles
