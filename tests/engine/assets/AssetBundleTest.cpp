@@ -221,3 +221,57 @@ TEST(FileAccessTime, SetsAndReadsTheAccessTimeAndLeavesTheModificationTime) {
     EXPECT_FALSE(FileAccessTime::Get(folder.root() / "missing"));
     EXPECT_FALSE(FileAccessTime::Set(folder.root() / "missing", when));
 }
+
+#include <cstdlib>
+#include <thread>
+
+TEST(AssetBundle, TheWriterToolMakesABundleFromAListAndRefusesABrokenOne) {
+    AssetFolder folder;
+    folder.Write("list/greeting.txt", "hello from a file");
+    folder.Write("list/assets.json", R"({"assets": [
+        {"name": "Greeting", "type": "text", "file": "greeting.txt"},
+        {"name": "Config", "type": "json", "text": "{\"a\": 2}", "meta": {"note": "inline"}}]})");
+    folder.Write("list/broken.json",
+                 R"({"assets": [{"name": "Missing", "type": "text", "file": "nope"}]})");
+    const auto out = folder.root() / "made.bundle";
+    const std::string tool = POMVEX_MAKE_BUNDLE;
+    auto run = [&](const std::string& list) {
+        return std::system(("'" + tool + "' '" + out.string() + "' '" +
+                            (folder.root() / "list" / list).string() + "' 2>/dev/null")
+                               .c_str());
+    };
+    ASSERT_EQ(run("assets.json"), 0);
+    auto bundle = AssetBundle::LoadFromFile(out);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->LoadAsset<TextAsset>("Greeting")->text, "hello from a file");
+    EXPECT_EQ(bundle->LoadAsset<TextAsset>("Config")->text, R"({"a": 2})");
+    EXPECT_EQ(bundle->entries()[1].meta["note"], "inline");
+    bundle->Unload(true);
+    EXPECT_NE(run("broken.json"), 0);
+    EXPECT_NE(run("absent.json"), 0);
+}
+
+TEST(AssetBundle, ThreadsLoadFromOneBundleWhileUnusedAssetsAreReleased) {
+    RegisterScoreLoader();
+    AssetBundleWriter writer;
+    for (int i = 0; i < 50; ++i)
+        writer.AddText("s" + std::to_string(i), std::to_string(i), "score");
+    auto bundle = AssetBundle::LoadFromMemory(writer.Bytes());
+    ASSERT_TRUE(bundle);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 200; ++round) {
+                const int i = round % 50;
+                auto score = bundle->LoadAsset<Score>("s" + std::to_string(i));
+                if (!score || score->value != i) ++wrong;
+            }
+        });
+    threads.emplace_back([] {
+        for (int round = 0; round < 200; ++round) Resources::UnloadUnusedAssets();
+    });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    bundle->Unload(true);
+}
