@@ -258,14 +258,12 @@ void WebCacher::StepTransfers() {
     const auto transfers = _transfers;
     for (const auto& transfer : transfers) {
         if (transfer->finished) continue;
-        bool ended = false;
         try {
-            ended = webRequest(*transfer);
+            webRequest(*transfer);
         } catch (...) {
             Pelk::Global::ExceptionHelper::Handle(std::current_exception());
             if (!transfer->finished) EndTransfer(*transfer, false);
         }
-        (void)ended;
     }
     std::erase_if(_transfers, [](const auto& transfer) { return transfer->finished; });
 }
@@ -423,7 +421,7 @@ void WebCacher::boardcastData(const std::shared_ptr<RequestSet>& set, UWebCache:
     } else {
         Store(req.Key(), set->Requests, source, data, webRequest);
     }
-    Deliver(set, source, data, raw, outcome);
+    Deliver(set, source, data, std::move(raw), outcome);
 }
 
 void WebCacher::Store(const std::string& key,
@@ -448,7 +446,7 @@ void WebCacher::FailLoad(const std::shared_ptr<RequestSet>& set, ESourceType sou
 }
 
 void WebCacher::Deliver(const std::shared_ptr<RequestSet>& set, ESourceType source,
-                        const std::shared_ptr<RequestData>& data, const ByteArray& raw,
+                        const std::shared_ptr<RequestData>& data, ByteArray raw,
                         const Outcome& outcome) {
     // The load ends before any callback runs: a callback may load the same key again, and that
     // load is a new one.
@@ -457,7 +455,8 @@ void WebCacher::Deliver(const std::shared_ptr<RequestSet>& set, ESourceType sour
     for (std::size_t i = 0; i < waiters.size(); ++i) {
         const auto& waiter = waiters[i];
         waiter->SetSourceType(source);
-        waiter->SetResponseRaw(raw);
+        // Each waiter holds its own copy of the raw bytes; the last takes the original.
+        waiter->SetResponseRaw(i + 1 < waiters.size() ? raw : std::move(raw));
         waiter->Data = data;
         Isolated([&] { waiter->OnCallback(!outcome.error, outcome.code, outcome.text); });
         waiter->ClearLoading();

@@ -120,8 +120,7 @@ private:
                   const std::string& error);
     // Removes the load and calls its waiters back in order.
     void Deliver(const std::shared_ptr<RequestSet>& set, ESourceType source,
-                 const std::shared_ptr<RequestData>& data, const ByteArray& raw,
-                 const Outcome& outcome);
+                 const std::shared_ptr<RequestData>& data, ByteArray raw, const Outcome& outcome);
     void Store(const std::string& key,
                const std::vector<std::shared_ptr<UWebCache::Request>>& waiters, ESourceType source,
                const std::shared_ptr<RequestData>& data,
