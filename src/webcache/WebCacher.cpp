@@ -112,7 +112,12 @@ void WebCacher::addHit(const std::string& name) { _hitStat.AddHit(name); }
 // ----- accepting and cancelling -----
 
 void WebCacher::Request(const std::shared_ptr<UWebCache::Request>& request) {
-    if (_destroyed || !request || !_memoryCacher) return;
+    if (!request) return;
+    if (_destroyed || !_memoryCacher) {
+        // A front that is going away loads nothing; the request must not stay marked as loading.
+        request->ClearLoading();
+        return;
+    }
     _hitStat.AddTotal();
     if (request->FullUrl().empty()) {
         request->OnProgress(1);

@@ -371,6 +371,16 @@ TEST_F(TextureRequestTest, AThumbnailIsReportedOnlyWhileTheMainTextureIsMissing)
     EXPECT_EQ(called.size(), 1u);
     EXPECT_TRUE(thumbnails.empty());
     EXPECT_TRUE(Seen("thumb").empty());
+
+    // LoadThumbnail loads at once (here from memory) and reports while the main request holds
+    // nothing; an empty URL loads nothing.
+    auto fresh = Make<Texture2DRequest>(Url("other"), called);
+    fresh->LoadThumbnail("", [&](Request&, const auto&) { thumbnails.push_back(-1); });
+    fresh->LoadThumbnail(Url("thumb"), [&](Request& request, const auto& texture) {
+        EXPECT_EQ(&request, fresh.get());
+        thumbnails.push_back(texture->width());
+    });
+    EXPECT_EQ(thumbnails, std::vector<int>{2});
 }
 
 TEST_F(TextureRequestTest, TenMegabytesOfJunkServedAsAnImageFail) {
