@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -140,8 +141,16 @@ void BM_BoardFrameWhilePiecesFallAndMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrameWhilePiecesFallAndMerge)->Unit(benchmark::kMicrosecond);
 
+// The process's processor time in seconds: on a machine shared with other work the wall clock
+// counts the time the game waited for a core, this does not.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_WholeGameHeadless(benchmark::State& state) {
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, cpu = 0;
     uint32_t seed = 11;
     for (auto _ : state) {
         Board b(seed++);
@@ -150,6 +159,7 @@ void BM_WholeGameHeadless(benchmark::State& state) {
         std::uniform_real_distribution<float> x(-2.0f, 2.0f);
         bool pressed = false;
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         double begin = Engine::Time::time();
         while (b.board->IsPlaying && Engine::Time::time() - begin < 3600) {
             if (pressed) {
@@ -164,8 +174,10 @@ void BM_WholeGameHeadless(benchmark::State& state) {
         }
         simulated += Engine::Time::time() - begin;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += CpuSeconds() - cpuStart;
     }
     state.counters["simulated_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+    state.counters["simulated_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
 }
 BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 

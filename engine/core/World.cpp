@@ -348,7 +348,16 @@ void World::RunPass(unsigned bit, void (MonoBehaviour::*callback)()) {
     PassGuard pass{passDepth_};
     list.running = true;
     const auto& members = list.members;
+    constexpr size_t kAhead = 4, kFarAhead = 8;
     for (size_t i = 0; i < members.size(); ++i) {
+        // Behaviours, their life states and objects are scattered over the heap: fetch a later
+        // behaviour, then (once it has arrived) its state and object, while this one runs.
+        if (i + kFarAhead < members.size()) __builtin_prefetch(&members[i + kFarAhead]->running_);
+        if (i + kAhead < members.size()) {
+            MonoBehaviour* next = members[i + kAhead];
+            __builtin_prefetch(next->LifeState().get());
+            __builtin_prefetch(&next->gameObject_->activeInHierarchy_);
+        }
         MonoBehaviour* b = members[i];
         if (!b->running_ || b->IsDestroyed() || !b->gameObject_->activeInHierarchy_) continue;
         (b->*callback)();

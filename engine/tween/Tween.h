@@ -31,8 +31,8 @@ public:
     template <class V> static Tween To(std::type_identity_t<std::function<V()>> getter,
                                        std::type_identity_t<std::function<void(V)>> setter, V end,
                                        double duration) {
-        return Make(std::make_shared<detail::Tweener<V>>(std::move(getter), std::move(setter), end,
-                                                         duration));
+        return Make(std::make_shared<detail::Tweener<V>>(
+            detail::ValueAccess<V>{std::move(setter), std::move(getter)}, end, duration));
     }
     // The same for a property of an engine object: getter and setter receive the live target and
     // are never called once it is destroyed. This is the form the shortcut functions are built on.
@@ -41,10 +41,9 @@ public:
                     std::type_identity_t<std::function<void(T&, V)>> setter, V end,
                     double duration) {
         static_assert(std::is_base_of_v<Object, T>, "the target must be an engine object");
-        Ref<T> ref(target);
-        Tween tween =
-            To<V>([ref, get = std::move(getter)] { return get(*ref.Get()); },
-                  [ref, set = std::move(setter)](V v) { set(*ref.Get(), v); }, end, duration);
+        using Access = detail::TargetAccess<T, V>;
+        Tween tween = Make(std::make_shared<detail::Tweener<V, Access>>(
+            Access{Ref<T>(target), std::move(setter), std::move(getter)}, end, duration));
         return tween.SetTarget(target);
     }
 

@@ -15,15 +15,11 @@ double TweenCore::FullDuration() const {
     return settings.delay + CycleDuration() * (loops < 0 ? 1 : loops);
 }
 
-bool TweenCore::Gone() const { return (target.State() && !target) || (link.State() && !link); }
-
 bool TweenCore::IsAlive() const {
     if (!active || Gone()) return false;
     auto owner = parent.lock();
     return !owner || owner->IsAlive();
 }
-
-void TweenCore::Goto(double time) { Move(time, false); }
 
 void TweenCore::GotoEnd() {
     double d = CycleDuration();
@@ -37,7 +33,27 @@ void TweenCore::GotoEnd() {
     Move(end, true);
 }
 
+void TweenCore::KeepWindow(int cycle, double d) {
+    // Far from int range and from the precision of a double's product, or not at all.
+    if (cycle >= (1 << 20)) return;
+    window_.start = cycle * d;
+    window_.lo = window_.start + d * 1e-9;
+    window_.hi = (cycle + 1) * d - d * 1e-9;
+    window_.d = d;
+    window_.loops = settings.loops;
+    window_.cycle = cycle;
+}
+
 void TweenCore::Move(double time, bool toEnd) {
+    int steadyCycle = 0;
+    double steadyLocal = 0;
+    if (!toEnd && SteadyMove(time, CycleDuration(), steadyCycle, steadyLocal)) {
+        // Inside the cycle of the last move, which is not the last one's end: never done here.
+        Apply(steadyCycle, steadyLocal);
+        if (!active) return;
+        Invoke(onUpdate);
+        return;
+    }
     time = std::max(0.0, time);
     double played = time - settings.delay;
     elapsed = time;
@@ -76,6 +92,8 @@ void TweenCore::Move(double time, bool toEnd) {
             cycle = loops - 1;
             local = d;
             done = true;
+        } else {
+            KeepWindow(cycle, d);
         }
     }
     Apply(cycle, local);

@@ -5,6 +5,7 @@
 // passes). The TweenManager advances top-level tweens by their clock; a sequence moves its steps.
 // Owned by the TweenManager (top level) or by the sequence that holds it; handles are weak.
 // Main thread only.
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -22,19 +23,39 @@ public:
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
 
+    // The fields a frame of a playing tween reads are kept together at the end, next to those of
+    // the derived tween, so that a frame touches few cache lines; the rarely read ones come first.
+    std::function<void()> onStart, onComplete, onKill;
+    std::weak_ptr<TweenCore> parent; // that sequence
     TweenSettings settings;
-    Ref<Object> target; // the object whose value the tween changes, if any
-    Ref<Object> link;   // the object whose life the tween is bound to, if any
-    std::function<void()> onStart, onUpdate, onComplete, onKill;
 
     bool active = true;   // false once killed
     bool playing = true;  // false while paused
     bool started = false; // start value read and OnStart run
     bool completed = false;
-    bool nested = false;             // a step of a sequence, driven by it
-    std::weak_ptr<TweenCore> parent; // that sequence
-    double elapsed = 0;              // seconds played, the delay included
-    double lastClock = 0;            // the value of the tween's clock when it was last advanced
+    bool nested = false;  // a step of a sequence, driven by it
+    double elapsed = 0;   // seconds played, the delay included
+    double lastClock = 0; // the value of the tween's clock when it was last advanced
+
+private:
+    // The cycle a move landed in, kept so that the next moves inside the same cycle (nearly every
+    // frame of a playing tween) skip the division that finds the cycle. It gives the same cycle
+    // and the same local time as that division: `lo` and `hi` stay a billionth of a cycle inside
+    // the cycle's bounds, far beyond the rounding of either computation.
+    struct CycleWindow {
+        double lo = 1, hi = 0; // empty until a move fills it
+        double start = 0;      // cycle * d, exactly as the division path computes it
+        double d = 0;          // the cycle duration it was made for
+        int loops = 0;         // settings.loops it was made for
+        int cycle = 0;
+    };
+
+    CycleWindow window_;
+
+public:
+    Ref<Object> target; // the object whose value the tween changes, if any
+    Ref<Object> link;   // the object whose life the tween is bound to, if any
+    std::function<void()> onUpdate;
 
     // Seconds of one cycle, without the delay.
     virtual double CycleDuration() const = 0;
@@ -44,12 +65,21 @@ public:
     // Delay plus every cycle; for an endless tween, delay plus one cycle.
     double FullDuration() const;
     // The target or the linked object was destroyed: the tween must not touch anything any more.
-    bool Gone() const;
+    bool Gone() const { return Dead(target) || Dead(link); }
+    // Asks the memory for the life states Gone() reads, ahead of the frame's pass reaching this
+    // tween: they live apart from it, and waiting for them was most of the pass.
+    void PrefetchLife() const {
+        __builtin_prefetch(target.State().get());
+        __builtin_prefetch(link.State().get());
+    }
     // Active, not gone, and (when nested) its sequence active too.
     bool IsAlive() const;
 
     // Moves to `time` seconds of play (the delay included).
-    void Goto(double time);
+    void Goto(double time) { Move(time, false); }
+    // The same for a top-level tween its manager has just found alive (not Gone): the frame by
+    // frame move, which a tween of a value makes without detours while it stays in one cycle.
+    virtual void Advance(double time) { Goto(time); }
     // Moves to the end of the last cycle (an endless tween: of the current one) and completes.
     void GotoEnd();
     // Stops the tween and its steps; runs OnKill when runKillCallback is set.
@@ -63,9 +93,31 @@ protected:
     virtual void Apply(int cycle, double local) = 0;
     // Whether this cycle plays backwards (the odd cycles of a yoyo).
     bool Backward(int cycle) const { return settings.loopType == LoopType::Yoyo && cycle % 2 == 1; }
+    // A move to `time` that stays inside the cycle of the last move, which does not end the
+    // tween: sets the elapsed time and gives the cycle and the local time; false (and nothing
+    // changed) when the move needs the whole of Goto. `d` is CycleDuration().
+    bool SteadyMove(double time, double d, int& cycle, double& local) {
+        time = std::max(0.0, time);
+        const double played = time - settings.delay;
+        if (!started || !InWindow(played, d)) return false;
+        elapsed = time;
+        cycle = window_.cycle;
+        local = std::max(0.0, played - window_.start);
+        return true;
+    }
 
 private:
+    static bool Dead(const Ref<Object>& ref) {
+        const auto& state = ref.State();
+        return state && state->destroyed;
+    }
     void Move(double time, bool toEnd);
+    bool InWindow(double played, double d) const {
+        const double x = played + kTimeEpsilon;
+        return played >= 0 && x >= window_.lo && x < window_.hi &&
+               settings.loops == window_.loops && d == window_.d;
+    }
+    void KeepWindow(int cycle, double d);
 };
 
 // Runs a callback through a copy, so that it may replace or kill the tween that holds it.

@@ -42,21 +42,34 @@ void TweenManager::Tick() {
     const double clocks[] = {Now(TimeKind::Game), Now(TimeKind::Unscaled), Now(TimeKind::Realtime)};
     // Tweens added while this runs (by callbacks) are appended and wait for the next frame.
     const size_t n = tweens_.size();
+    // Finished tweens are skipped wherever the list is read, so the list is compacted only when
+    // this pass saw one (a tween killed by a callback behind the pass goes on the next frame).
+    bool finished = false;
+    constexpr size_t kAhead = 4, kFarAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        // The tweens and their objects' life states are scattered over the heap: fetch a later
+        // tween, then (once it has arrived) its life states, while this one is advanced.
+        if (i + kFarAhead < n) __builtin_prefetch(&tweens_[i + kFarAhead]->active);
+        if (i + kAhead < n) tweens_[i + kAhead]->PrefetchLife();
         detail::TweenCore* t = tweens_[i].get();
-        if (!t->active || t->IsNested()) continue;
+        if (!t->active || t->IsNested()) {
+            finished = true;
+            continue;
+        }
         if (t->Gone()) {
             t->Kill(false); // its object died: no callback may run
+            finished = true;
             continue;
         }
         const double now = clocks[static_cast<int>(t->settings.timeKind)];
         const double dt = now - t->lastClock;
         t->lastClock = now;
         if (!t->playing) continue;
-        t->Goto(t->elapsed + dt);
+        t->Advance(t->elapsed + dt);
         if (t->active && t->completed) t->Kill(true);
+        finished = finished || !t->active || t->IsNested();
     }
-    RemoveFinished();
+    if (finished) RemoveFinished();
 }
 
 void TweenManager::RemoveFinished() {

@@ -11,12 +11,13 @@
 namespace Engine {
 
 struct TweenSettings {
+    std::string
+        id; // for Tween::Kill(id); empty: none. First: the fields after it are read every frame
     Ease ease = Ease::OutQuad; // a sequence starts from Ease::Linear instead
     int loops = 1;             // cycles to play; -1 plays endlessly (once inside a sequence)
     LoopType loopType = LoopType::Restart;
     double delay = 0; // seconds before the first cycle; the start value is read after it
     TimeKind timeKind = TimeKind::Game;
-    std::string id; // for Tween::Kill(id); empty: none
 };
 
 } // namespace Engine

@@ -1,8 +1,10 @@
 #pragma once
-// Engine::detail::Tweener<V>: a tween of one value (float, Vec2, Vec3 or Color) reached through a
-// getter and a setter. The start value is read when the tween starts playing (after its delay);
-// while its target or linked object is gone the getter and setter are never called.
-// Main thread only.
+// Engine::detail::Tweener<V, Access>: a tween of one value (float, Vec2, Vec3 or Color) reached
+// through an accessor: a getter and a setter of their own (ValueAccess), or a getter and a setter
+// of a property of an engine object (TargetAccess), called with the live object. The start value
+// is read when the tween starts playing (after its delay); while its target or linked object is
+// gone the getter and setter are never called. The accessor is a template argument so that one
+// frame of a tween costs one call of the setter, not a chain of wrappers. Main thread only.
 #include <functional>
 #include <type_traits>
 
@@ -15,40 +17,77 @@ template <class V> inline constexpr bool kTweenable =
     std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
     std::is_same_v<V, Color>;
 
-template <class V> class Tweener final : public TweenCore {
+// A value reached through a getter and a setter of its own.
+template <class V> struct ValueAccess {
+    std::function<void(V)> setter;
+    std::function<V()> getter;
+
+    bool Read(V& value) const {
+        value = getter();
+        return true;
+    }
+    void Write(V value) const { setter(value); }
+};
+
+// A property of an engine object; nothing is read or written once the object is destroyed.
+template <class T, class V> struct TargetAccess {
+    Ref<T> target;
+    std::function<void(T&, V)> setter;
+    std::function<V(T&)> getter;
+
+    bool Read(V& value) const {
+        T* t = target.Get();
+        if (!t) return false;
+        value = getter(*t);
+        return true;
+    }
+    void Write(V value) const {
+        if (T* t = target.Get()) setter(*t, value);
+    }
+};
+
+template <class V, class Access = ValueAccess<V>> class Tweener final : public TweenCore {
     static_assert(kTweenable<V>, "tweens animate float, Vec2, Vec3 or Color values");
 
 public:
-    Tweener(std::function<V()> getter, std::function<void(V)> setter, V end, double duration)
-        : getter_(std::move(getter)),
-          setter_(std::move(setter)),
-          end_(end),
-          duration_(std::max(0.0, duration)) {}
+    Tweener(Access access, V end, double duration)
+        : end_(end), duration_(std::max(0.0, duration)), access_(std::move(access)) {}
 
     double CycleDuration() const override { return duration_; }
 
+    void Advance(double time) override {
+        int cycle;
+        double local;
+        if (!SteadyMove(time, duration_, cycle, local)) return Goto(time);
+        Show(cycle, local); // the manager has just found the tween alive; nothing ran since
+        if (active) Invoke(onUpdate);
+    }
+
 protected:
-    void Startup() override { start_ = getter_(); }
+    void Startup() override { access_.Read(start_); }
 
     void Apply(int cycle, double local) override {
-        if (Gone()) return;
-        double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
-        if (Backward(cycle)) t = 1 - t;
-        const bool incremental = settings.loopType == LoopType::Incremental;
-        if (!incremental && t >= 1) return setter_(end_); // exact end values, whatever the rounding
-        if (!incremental && t <= 0) return setter_(start_);
-        double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(settings.ease, t);
-        V change = end_ - start_;
-        V from = incremental ? start_ + change * static_cast<float>(cycle) : start_;
-        setter_(from + change * static_cast<float>(k));
+        if (!Gone()) Show(cycle, local);
     }
 
 private:
-    std::function<V()> getter_;
-    std::function<void(V)> setter_;
+    void Show(int cycle, double local) {
+        double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
+        if (Backward(cycle)) t = 1 - t;
+        const bool incremental = settings.loopType == LoopType::Incremental;
+        // Exact end values, whatever the rounding.
+        if (!incremental && t >= 1) return access_.Write(end_);
+        if (!incremental && t <= 0) return access_.Write(start_);
+        double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(settings.ease, t);
+        V change = end_ - start_;
+        V from = incremental ? start_ + change * static_cast<float>(cycle) : start_;
+        access_.Write(from + change * static_cast<float>(k));
+    }
+
     V start_{};
     V end_;
     double duration_;
+    Access access_; // last: its getter is read once, at the start
 };
 
 } // namespace Engine::detail

@@ -257,6 +257,55 @@ TEST_F(TweenTest, EndlessLoopsPlayOnUntilKilledAndCompleteEndsTheCurrentCycle) {
     EXPECT_FALSE(t.IsActive());
 }
 
+// Playing a tween in short frames lands where long frames to the same time land, for every loop
+// type, with and without a delay and an ease: the frame-by-frame path keeps the cycle it is in
+// between frames instead of finding it again, and must find the same cycle and place. (Frames
+// of 1/256 s and 1/4 s add up exactly; a frame longer than a third of a second would be cut.)
+TEST(TweenFramesTest, ShortFramesLandWhereLongFramesLand) {
+    struct Case {
+        LoopType type;
+        int loops;
+        double delay;
+        Ease ease;
+    };
+    const Case cases[] = {
+        {LoopType::Restart, -1, 0, Ease::Linear},    {LoopType::Yoyo, -1, 0.3, Ease::OutQuad},
+        {LoopType::Yoyo, 5, 0, Ease::InOutSine},     {LoopType::Incremental, 4, 0.1, Ease::Linear},
+        {LoopType::Restart, 3, 0.45, Ease::OutBack},
+    };
+    const double stops[] = {0.25, 0.5, 1.0, 1.25, 2.0, 2.75, 3.5};
+    for (const Case& c : cases) {
+        for (double stop : stops) {
+            SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << ", loops "
+                                            << c.loops << ", delay " << c.delay << ", at " << stop);
+            auto play = [&](double dt) {
+                Runtime rt;
+                float v = 0;
+                Tween::To<float>([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.6)
+                    .SetLoops(c.loops, c.type)
+                    .SetDelay(c.delay)
+                    .SetEase(c.ease);
+                rt.RunFrames(static_cast<int>(stop / dt + 0.5), dt);
+                return v;
+            };
+            EXPECT_NEAR(play(1.0 / 256.0), play(0.25), 1e-5);
+        }
+    }
+}
+
+TEST_F(TweenTest, LoopsChangedWhilePlayingTakeEffectAtTheNextFrame) {
+    float v = 0;
+    Log log;
+    Tween t = LinearTo(v, 1, 1.0).SetLoops(-1).OnComplete(log.Add("complete"));
+    rt.RunFor(2.5, 0.05); // in the third cycle
+    EXPECT_NEAR(v, 0.5, 1e-4);
+    t.SetLoops(2); // the cycle it is in is past the new end
+    rt.RunFrames(1, 0.05);
+    EXPECT_EQ(v, 1.0f);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{"complete"});
+    EXPECT_FALSE(t.IsActive());
+}
+
 TEST_F(TweenTest, PausedTimeIsNotPlayed) {
     float v = 0;
     Tween t = LinearTo(v, 1, 1.0);
