@@ -32,21 +32,6 @@ void CancellationTokenSource::Cancel() {
     for (auto& [id, fn] : callbacks) fn();
 }
 
-CancellationTokenSource CancellationTokenSource::CreateLinked(
-    const std::vector<CancellationToken>& tokens) {
-    CancellationTokenSource linked;
-    std::weak_ptr<detail::CancellationState> weak = linked.state_;
-    for (auto& t : tokens)
-        t.Register([weak] {
-            if (auto s = weak.lock()) {
-                CancellationTokenSource src;
-                src.state_ = s;
-                src.Cancel();
-            }
-        });
-    return linked;
-}
-
 CancellationToken GetCancellationTokenOnDestroy(Object& object) {
     auto& slot = object.LifeState()->destroyCancellation;
     if (!slot) {

@@ -45,8 +45,6 @@ public:
     CancellationToken Token() const { return CancellationToken(state_); }
     bool IsCancellationRequested() const { return state_->cancelled; }
     void Cancel();
-    // A source that fires when any of the given tokens does.
-    static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);
 
 private:
     std::shared_ptr<detail::CancellationState> state_;

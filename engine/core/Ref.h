@@ -42,9 +42,4 @@ private:
     std::shared_ptr<detail::ObjectState> state_;
 };
 
-// A Ref to the same object as another Ref, down-cast; null when the cast fails.
-template <class To, class From> Ref<To> RefCast(const Ref<From>& from) {
-    return Ref<To>(dynamic_cast<To*>(from.Get()));
-}
-
 } // namespace Engine
