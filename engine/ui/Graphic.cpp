@@ -60,6 +60,18 @@ bool Graphic::Raycast(Vec2 screenPoint) const {
 
 void Graphic::OnEnable() { SetVerticesDirty(); }
 
+void Graphic::SetMaterial(std::shared_ptr<Material> material) {
+    if (material == material_) return;
+    material_ = std::move(material);
+    SetAllDirty();
+}
+
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
+    static const auto material =
+        std::make_shared<Material>(Material{"Default UI Material", nullptr});
+    return material;
+}
+
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     Rect r = GetPixelAdjustedRect();
     vh.AddQuad(r.min(), r.max(), color_, {0, 0}, {1, 1});

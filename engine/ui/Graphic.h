@@ -14,6 +14,7 @@
 #include "engine/core/Rect.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/Material.h"
 #include "engine/ui/VertexHelper.h"
 
 struct SDL_Renderer;
@@ -51,8 +52,22 @@ public:
     void SetVerticesDirty() { verticesDirty_ = true; }
     void SetAllDirty() { verticesDirty_ = true; }
 
-    // The texture the mesh's UVs refer to; null draws plain colour.
-    virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+    // The material set on this graphic, or else defaultMaterial(); never null.
+    const std::shared_ptr<Material>& material() const {
+        return material_ ? material_ : defaultMaterial();
+    }
+    // Null goes back to the default.
+    void SetMaterial(std::shared_ptr<Material> material);
+    // What a graphic without a material of its own is drawn with.
+    virtual const std::shared_ptr<Material>& defaultMaterial() const {
+        return defaultGraphicMaterial();
+    }
+    // The engine's default material of interface graphics: "Default UI Material", without a
+    // main texture.
+    static const std::shared_ptr<Material>& defaultGraphicMaterial();
+
+    // The texture the mesh's UVs refer to; null draws plain colour. Here: the material's.
+    virtual std::shared_ptr<Texture> mainTexture() const { return material()->mainTexture; }
 
     // The current mesh (made again first when it is out of date).
     const VertexHelper& mesh();
@@ -67,6 +82,7 @@ protected:
     void OnEnable() override;
 
 private:
+    std::shared_ptr<Material> material_;
     Color color_ = Color::White();
     Color tint_ = Color::White();
     bool raycastTarget_ = true;

@@ -91,6 +91,7 @@ bool SlicedFilledImage::hasBorder() const {
 std::shared_ptr<Engine::Texture> SlicedFilledImage::mainTexture() const {
     const auto& sprite = activeSprite();
     if (sprite && sprite->texture()) return sprite->texture();
+    if (!sprite && material()->mainTexture) return material()->mainTexture;
     return Engine::Texture::White();
 }
 

@@ -39,7 +39,9 @@ public:
     float alphaHitTestMinimumThreshold() const { return m_AlphaHitTestMinimumThreshold; }
     void SetAlphaHitTestMinimumThreshold(float value) { m_AlphaHitTestMinimumThreshold = value; }
 
-    // The sprite's texture; the engine's white texture without a sprite.
+    // The sprite's texture; without a sprite the material's main texture; else (no texture of either,
+    // or a sprite whose atlas is not loaded yet) the engine's white texture. The material is the
+    // graphic's: the one set, else the default.
     std::shared_ptr<Engine::Texture> mainTexture() const override;
 
     // Layout-element answers.

@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Material.h"
 #include "engine/ui/RectTransform.h"
 #include "src/ui/SlicedFilledImage.h"
 
@@ -178,6 +179,27 @@ TEST(SlicedFilledImage, PropertiesClampAndSizeFromTheSprite) {
     EXPECT_EQ(scene.image->activeSprite(), other);
     EXPECT_EQ(scene.image->overrideSprite(), other);
     EXPECT_FALSE(scene.image->hasBorder());
+}
+
+TEST(SlicedFilledImage, TheTextureDrawnComesFromTheSpriteThenTheMaterialThenWhite) {
+    BarScene scene(Opaque(30, 10));
+    EXPECT_EQ(scene.image->material(), Graphic::defaultGraphicMaterial());
+    EXPECT_EQ(scene.image->material()->name, "Default UI Material");
+
+    auto own =
+        std::make_shared<Material>(Material{"Bar", MakeTexture(4, 4, [](int) { return 0.5f; })});
+    scene.image->SetMaterial(own);
+    EXPECT_EQ(scene.image->material(), own);
+    // A sprite's texture wins over the material's.
+    EXPECT_EQ(scene.image->mainTexture(), scene.image->sprite()->texture());
+    scene.image->SetSprite(nullptr);
+    EXPECT_EQ(scene.image->mainTexture(), own->mainTexture);
+
+    own->mainTexture = nullptr; // a material without a texture
+    EXPECT_EQ(scene.image->mainTexture(), Texture::White());
+    scene.image->SetMaterial(nullptr);
+    EXPECT_EQ(scene.image->material(), Graphic::defaultGraphicMaterial());
+    EXPECT_EQ(scene.image->mainTexture(), Texture::White());
 }
 
 TEST(SlicedFilledImage, RaycastSkipsTheUnfilledPartAndPixelsBelowTheThreshold) {
