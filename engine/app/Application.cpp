@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct ProcessState {
     std::string urlOpener;          // empty: xdg-open
     std::vector<pid_t> openers;     // started and not yet collected
     std::optional<NetworkReachability> reachability;
+    // Per data folder, whether it was missing when this process first resolved it.
+    std::mutex firstRunMutex;
+    std::map<std::string, bool> firstRun;
 };
 
 ProcessState& Process() {
@@ -121,11 +126,24 @@ std::string Application::persistentDataPath() {
     std::filesystem::path folder = Process().persistentDataPath.empty()
                                        ? DefaultDataFolder()
                                        : std::filesystem::path(Process().persistentDataPath);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec); // a failure shows when a file is written there
     std::string text = folder.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
+    std::error_code ec;
+    {
+        ProcessState& state = Process();
+        std::lock_guard lock(state.firstRunMutex);
+        if (!state.firstRun.count(text))
+            state.firstRun[text] = !std::filesystem::exists(folder, ec);
+    }
+    std::filesystem::create_directories(folder, ec); // a failure shows when a file is written there
     return text;
+}
+
+bool Application::isFirstRun() {
+    const std::string folder = persistentDataPath();
+    ProcessState& state = Process();
+    std::lock_guard lock(state.firstRunMutex);
+    return state.firstRun[folder];
 }
 
 void Application::SetPersistentDataPath(const std::string& folder) {

@@ -34,6 +34,9 @@ public:
     static std::string persistentDataPath();
     // An empty folder goes back to the default.
     static void SetPersistentDataPath(const std::string& folder);
+    // True in the first session after the persistent data folder was made: when this process first
+    // resolved the folder it was missing (and was made then). Stays so for the whole session.
+    static bool isFirstRun();
 
     // The folder for files the app may lose at any time (download caches), made when missing: the
     // folder set with SetTemporaryCachePath, else "cache" inside a persistent data folder set with

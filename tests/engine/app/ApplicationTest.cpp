@@ -150,6 +150,24 @@ TEST(ApplicationFolderTest, PersistentDataPathDefaultsOverrideAndCreation) {
     fs::remove_all(root);
 }
 
+TEST(ApplicationFolderTest, TheFirstRunIsTheSessionThatMadeTheDataFolder) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("pomvex-firstrun-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "used");
+
+    Application::SetPersistentDataPath((root / "fresh").string());
+    EXPECT_TRUE(Application::isFirstRun());
+    EXPECT_TRUE(fs::is_directory(root / "fresh"));
+    EXPECT_TRUE(Application::isFirstRun()) << "the whole session is the first run";
+
+    Application::SetPersistentDataPath((root / "used").string());
+    EXPECT_FALSE(Application::isFirstRun()) << "the folder was there before this session";
+
+    Application::SetPersistentDataPath("");
+    fs::remove_all(root);
+}
+
 TEST(ApplicationInfoTest, VersionPlatformAndReachability) {
     EXPECT_EQ(Application::version(), "1.0.0");
     EXPECT_EQ(Application::platform(), "Linux");
