@@ -13,6 +13,9 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "sdk/native/DesktopAppUtils.h"
 #include "sdk/platform/DesktopPlatform.h"
+#include "src/account/AppConfigManager.h"
+#include "src/account/TimeCorrectionManager.h"
+#include "src/account/UDIDManager.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
@@ -65,6 +68,7 @@ void GameBoot::LoadSettings(const GameBootOptions& options) {
     Game::Helper::GameHelper::UseSettings(settings);
     Pelk::Global::URLHelper::UseSettings(settings);
     Game::WebSocket::GlobalWebSocketHelper::UseSettings(settings);
+    Pelk::Global::AppConfigManager::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
 }
 
@@ -77,7 +81,10 @@ void GameBoot::Start(const GameBootOptions& options) {
         Engine::Runtime::Current(),
         {.dataFolder = Engine::Application::persistentDataPath(), .tokenKey = TokenKey()});
     Pelk::Utility::BaseUtilities::SetSources(
-        {.device = std::make_shared<AndroidDeviceInfoProvider>()});
+        {.serverMilliseconds = &Pelk::Global::TimeCorrectionManager::CurrentServerTimestamp,
+         .deviceId = &Pelk::Global::UDIDManager::UDID,
+         .jmo = [] { return Pelk::Global::AppConfigManager::Instance().Jmo(); },
+         .device = std::make_shared<AndroidDeviceInfoProvider>()});
     CrashReportHelper::Install();
     Engine::DataFolder::Set(options.contentDir);
     Engine::Addressables::InitializeAsync().Result();

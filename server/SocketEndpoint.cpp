@@ -1,5 +1,7 @@
 #include "server/SocketEndpoint.h"
 
+#include "server/AccountReplies.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -78,7 +80,6 @@ SocketEndpoint::~SocketEndpoint() = default;
 void SocketEndpoint::Defaults() {
     controlParams_ = kDefaultControlParams;
     replies_ = {
-        {"c_app_config", R"({"wqms":true,"await_gdpr":false,"ip_list":"","quality":2})"},
         {"c_advertise_config",
          R"({"passive_ad":{"interstitial":{"max":{"id":"interstitial-unit","check_id":""}},)"
          R"("mediation":[{"source":"max","type":0}]},)"
@@ -86,9 +87,8 @@ void SocketEndpoint::Defaults() {
          R"("mediation":[{"source":"max","type":1}]},)"
          R"("banner_ad":{"banner_video":{"max":{"id":"banner-unit","check_id":""}},)"
          R"("mediation":[{"source":"max","type":2}]}})"},
-        {"c_user_wealth", R"({"privileges":[]})"},
-        {"c_dynamic_config", R"({"ab_configs":{},"spotlight_config":{}})"},
     };
+    replies_.insert(AccountReplies().begin(), AccountReplies().end());
     replyType_ = "s_ack";
     errors_.clear();
     answerKeepAlive_ = true;

@@ -1,23 +1,42 @@
 #pragma once
-// Pelk::Global::TimeCorrectionManager: the offset between the device clock and the server clock,
-// in milliseconds, as measured by the socket's time synchronisation. Server time is device time
-// plus the offset. Main thread only.
+// Pelk::Global::TimeCorrectionManager: the offset between the device clock and the game server's clock,
+// in milliseconds, as the socket's time synchronisation measured it, and the server time it gives:
+// device time plus the offset. Everything that stamps a request, a log record or an event reads server
+// time through BaseUtilities::GetMillisecondTimestamp, which the start-up points here.
+// Main thread only.
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace Pelk::Global {
 
 class TimeCorrectionManager {
 public:
+    enum class TimeUnit : int32_t { Day = 0, Hour = 1, Minute = 2, Second = 3 };
+
+    // Stores a new offset (server clock minus device clock, milliseconds).
     static void SetDelta(double delta) { deltaMilliseconds() = delta; }
     static double Delta() { return deltaMilliseconds(); }
 
+    // The device clock, UTC milliseconds since 1970.
     static int64_t CurrentLocalTimestamp() {
         using namespace std::chrono;
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
+    // The device clock plus the offset truncated toward zero; before the first synchronisation the
+    // offset is 0 and server time is device time.
     static int64_t CurrentServerTimestamp() {
         return CurrentLocalTimestamp() + static_cast<int64_t>(deltaMilliseconds());
+    }
+
+    // The localized text of the largest unit of a remaining time (milliseconds) whose part is above 0,
+    // or of stopAt when that unit comes first; none for a time of 0 or less or when no unit qualifies.
+    static std::optional<std::string> GetRemainingTimeTextForBiggestUnit(int64_t remainingTime,
+                                                                         TimeUnit stopAt);
+    static std::optional<std::string> GetRemainingTimeTextForBiggestUnit(
+        std::chrono::milliseconds remainingTime, TimeUnit stopAt) {
+        return GetRemainingTimeTextForBiggestUnit(remainingTime.count(), stopAt);
     }
 
 private:

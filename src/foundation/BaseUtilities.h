@@ -51,7 +51,8 @@ public:
         std::function<std::string()> deviceId{};
         // Whether the advertising id may be used (AppInitHelper::UseIDFAAvailable; default: no).
         std::function<bool()> useIDFAAvailable{};
-        // The app configuration's "jmo" (AppConfigManager::Jmo; default 0).
+        // The app configuration's "jmo" (AppConfigManager::Jmo, whose built-in value is the setting
+        // "jmo"; default 0, that setting's shipped value).
         std::function<int32_t()> jmo{};
         // The deep-link service (OpenUrlManager::SendOpenUrlEvent; default: the link goes nowhere).
         std::function<void(const std::string& openUrl)> sendOpenUrlEvent{};

@@ -112,7 +112,7 @@ void FruitManager::MergeFruit(Fruit* fruit1, Fruit* fruit2) {
     Engine::Destroy(&fruit1->gameObject());
     Engine::Destroy(&fruit2->gameObject());
 
-    if (index + 1 >= Pelk::ABManager::InnerGamePassiveADOpenFruitLevel())
+    if (index + 1 >= Game::Manager::ABManager::InnerGamePassiveADOpenFruitLevel())
         Pelk::Ads::ADHelper::TryShow(Pelk::Ads::ADHelper::PassiveADPlacementType::InnerGame);
 }
 

@@ -211,9 +211,9 @@ void URLHelper::GetStoredInvariableCommonParams() {
 void URLHelper::RefreshABCommonParams() {
     if (state().storedInvariableCommonParams.empty()) GetStoredInvariableCommonParams();
     QueryParams& stored = state().storedInvariableCommonParams;
-    for (const std::string& key : Pelk::ABManager::localAllKeys()) {
-        const std::string queryKey = Pelk::ABManager::RetServeQueryStringKey(key);
-        std::optional<std::string> value = Pelk::ABManager::RetServeQueryStringValue(key);
+    for (const std::string& key : Game::Manager::ABManager::localAllKeys()) {
+        const std::string queryKey = Game::Manager::ABManager::RetServeQueryStringKey(key);
+        std::optional<std::string> value = Game::Manager::ABManager::RetServeQueryStringValue(key);
         if (!value || queryKey.empty()) continue;
         if (*value == "True" || *value == "true")
             value = "True";

@@ -73,7 +73,7 @@ protected:
         Pelk::Global::URLHelper::SetLanguageSource({});
         Pelk::Global::URLHelper::SetHosts({});
         Pelk::Global::UDIDManager::SetIds({}, {});
-        Pelk::ABManager::ClearABEntries();
+        Game::Manager::ABManager::ResetState();
         Pelk::Global::AppConfigManager::Instance().SetIPList({});
     }
 

@@ -12,6 +12,9 @@ using Pelk::Global::URLHelper;
 
 namespace {
 
+// The query keys of the built-in A/B values, which every refresh carries first.
+const std::vector<std::string> kBuiltInAbKeys = {"ab_nefr", "ab_ndcfr",  "ab_nmcfrk", "ab_paogc",
+                                                 "ab_igpaogc", "ab_pasi", "ab_bogc", "ab_igpaofl"};
 const std::vector<std::string> kStoredKeys = {
     "appid", "appname", "v",       "langes", "phonetype",  "model",      "device_type",
     "osn",   "osv",     "channel", "build",  "resolution", "install_id", "jb"};
@@ -117,25 +120,26 @@ TEST_F(URLHelperTest, ApiUrlIsHostPathAndQueryWithCallerParametersOverlaid) {
 }
 
 TEST_F(URLHelperTest, AbValuesFollowTheStoredParametersWithNormalisedBooleans) {
-    Pelk::ABManager::SetABEntry("ad_switch", "ab_as", "true");
-    Pelk::ABManager::SetABEntry("no_query_key", "", "5");
-    Pelk::ABManager::SetABEntry("no_value", "ab_nv", std::nullopt);
-    Pelk::ABManager::SetABEntry("off", "ab_off", "false");
-    Pelk::ABManager::SetABEntry("count", "ab_c", "12");
+    Game::Manager::ABManager::SetABEntry("ad_switch", "ab_as", "true");
+    Game::Manager::ABManager::SetABEntry("no_query_key", "", "5");
+    Game::Manager::ABManager::SetABEntry("no_value", "ab_nv", std::nullopt);
+    Game::Manager::ABManager::SetABEntry("off", "ab_off", "false");
+    Game::Manager::ABManager::SetABEntry("count", "ab_c", "12");
     // A refresh before any URL builds the stored parameters first.
     URLHelper::RefreshABCommonParams();
     EXPECT_EQ(NetTest::QueryKeys(URLHelper::StoredInvariableCommonParams()),
-              Concat(kStoredKeys, {"ab_as", "ab_off", "ab_c"}));
+              Concat(kStoredKeys, Concat(kBuiltInAbKeys, {"ab_as", "ab_off", "ab_c"})));
     const QueryParams& stored = URLHelper::StoredInvariableCommonParams();
     EXPECT_EQ(Text(stored, "ab_as"), "True");
     EXPECT_EQ(Text(stored, "ab_off"), "False");
     // A later refresh replaces in place.
-    Pelk::ABManager::SetABEntry("ad_switch", "ab_as", "False");
+    Game::Manager::ABManager::SetABEntry("ad_switch", "ab_as", "False");
     URLHelper::RefreshABCommonParams();
     EXPECT_EQ(NetTest::QueryKeys(URLHelper::StoredInvariableCommonParams()),
-              Concat(kStoredKeys, {"ab_as", "ab_off", "ab_c"}));
+              Concat(kStoredKeys, Concat(kBuiltInAbKeys, {"ab_as", "ab_off", "ab_c"})));
     EXPECT_EQ(Text(URLHelper::StoredInvariableCommonParams(), "ab_as"), "False");
-    EXPECT_EQ(NetTest::QueryKeys(URLHelper::CommonParams())[17], "afuid");
+    EXPECT_EQ(NetTest::QueryKeys(URLHelper::CommonParams())[kStoredKeys.size() + kBuiltInAbKeys.size() + 3],
+              "afuid");
 }
 
 TEST_F(URLHelperTest, FallbackAddressesAreEachTriedOnceThenRequestsStayOnTheHost) {
