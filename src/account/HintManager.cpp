@@ -18,15 +18,22 @@ void HintManager::SetCurHintModel(std::shared_ptr<const HintModel> model) {
 }
 
 void HintManager::ResetState() {
-    state().hintModel.reset();
-    state().inited = false;
+    State& s = state();
+    if (s.inited) {
+        GlobalWebSocketHelper::OnConnected().Unsubscribe(s.connectedSubscription);
+        GlobalWebSocketHelper::OnNotification().Unsubscribe(s.notificationSubscription);
+    }
+    s.hintModel.reset();
+    s.onHintChanged.Clear();
+    s.inited = false;
 }
 
 void HintManager::Init() {
     if (state().inited) return;
     state().inited = true;
-    GlobalWebSocketHelper::OnConnected().Subscribe([] { GetHint(); });
-    GlobalWebSocketHelper::OnNotification().Subscribe(
+    state().connectedSubscription =
+        GlobalWebSocketHelper::OnConnected().Subscribe([] { GetHint(); });
+    state().notificationSubscription = GlobalWebSocketHelper::OnNotification().Subscribe(
         [](const Game::WebSocket::ServerMessageModel& message) { WS_OnMessage(message); });
 }
 

@@ -48,7 +48,7 @@ public:
     static void RefreshHintIfNeed();
     static void WS_OnMessage(const Game::WebSocket::ServerMessageModel& message);
 
-    // Forgets the model and the subscriptions' flag, as in a new process.
+    // Forgets the model, its listeners and the socket subscriptions, as in a new process.
     static void ResetState();
 
 private:
@@ -56,6 +56,8 @@ private:
         std::shared_ptr<const HintModel> hintModel;
         Engine::Event<> onHintChanged;
         bool inited = false;
+        unsigned long connectedSubscription = 0;
+        unsigned long notificationSubscription = 0;
     };
     static State& state();
     static void Request(std::optional<Engine::Json> payload);

@@ -128,11 +128,25 @@ void UserManager::StartListen() {
     using Game::WebSocket::GlobalWebSocketHelper;
     using Game::WebSocket::ServerMessageModel;
     using Game::WebSocket::ServerMessageType;
-    GlobalWebSocketHelper::OnConnected().Subscribe([] { Instance().FetchUserWealth(); });
-    GlobalWebSocketHelper::OnNotification().Subscribe([](const ServerMessageModel& message) {
-        if (message.ResolvedType != ServerMessageType::S_USER_WEALTH) return;
-        SyncWealthModel(message.TryGetPayloadData<WealthModel>());
-    });
+    OnDestroy();
+    connectedSubscription =
+        GlobalWebSocketHelper::OnConnected().Subscribe([] { Instance().FetchUserWealth(); });
+    notificationSubscription =
+        GlobalWebSocketHelper::OnNotification().Subscribe([](const ServerMessageModel& message) {
+            if (message.ResolvedType != ServerMessageType::S_USER_WEALTH) return;
+            SyncWealthModel(message.TryGetPayloadData<WealthModel>());
+        });
+}
+
+void UserManager::OnDestroy() {
+    using Game::WebSocket::GlobalWebSocketHelper;
+    if (connectedSubscription)
+        GlobalWebSocketHelper::OnConnected().Unsubscribe(*connectedSubscription);
+    if (notificationSubscription)
+        GlobalWebSocketHelper::OnNotification().Unsubscribe(*notificationSubscription);
+    connectedSubscription.reset();
+    notificationSubscription.reset();
+    timer.Dispose();
 }
 
 } // namespace Pelk::Global

@@ -60,8 +60,14 @@ public:
     std::function<void()> OnPlayerNameChanged;
     std::function<void()> OnAvatarChangedSucceed;
 
+protected:
+    // Leaves the socket's events when the manager goes.
+    void OnDestroy() override;
+
 private:
     std::optional<SaveModel> saveModel;
+    std::optional<unsigned long> connectedSubscription;
+    std::optional<unsigned long> notificationSubscription;
     void OnExpiryTick();
     // A wealth request; false on a server error (which changes nothing).
     Engine::Task<bool> RequestWealth();

@@ -83,7 +83,7 @@ protected:
 TEST_F(ABManagerTest, WithoutTheSdkTheBuiltInValuesAreInEffectAndInTheQuery) {
     availability_->status = DependencyStatus::Unavailable;
     ABManager::Init();
-    runtime.RunFrames(3);
+    RunFor(0.05);
     EXPECT_FALSE(ABManager::IsFetched());
     EXPECT_EQ(ABManager::PassiveADSecondInterval(), 60);
     EXPECT_EQ(ABManager::InnerGamePassiveADOpenGameCount(), 9999);

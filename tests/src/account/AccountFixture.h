@@ -1,18 +1,25 @@
 #pragma once
 // Shared set-up of the account tests: a fresh preference store in a temporary folder with the shipped
-// settings (store key, built-in "jmo"), the local game server on loopback with the API pointed at it,
-// recording app-platform services, a recorder of crash reports, and every account service back to the
-// state of a new process. NextLaunch() starts a new process over the same store.
+// settings (store key, built-in "jmo"), the local game server on loopback with the API and the socket
+// pointed at it, a runtime on the real clock, recording app-platform services, a recorder of crash
+// reports, and every account service back to the state of a new process. NextLaunch() starts a new
+// process over the same store.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/async/Task.h"
+#include "engine/loop/Clock.h"
 #include "engine/loop/Runtime.h"
+#include "engine/net/WebRequestService.h"
+#include "engine/net/WebSocketService.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "sdk/appplatform/RecordingAppPlatform.h"
 #include "sdk/platform/SdkServices.h"
@@ -25,9 +32,10 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/Singleton.h"
+#include "src/net/EngineWebSocketTransport.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "tests/src/foundation/FoundationFixture.h"
-#include "tests/support/NetworkPump.h"
 
 namespace AccountTest {
 
@@ -50,11 +58,18 @@ protected:
         remoteConfig_ = std::make_shared<Sdk::AppPlatform::RecordingRemoteConfig>();
         Sdk::Services::Install({.availability = availability_, .remoteConfig = remoteConfig_});
         server.Start();
-        Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(), .apiScheme = "http"});
+        Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(),
+                                           .apiScheme = "http",
+                                           .socketHost = server.endpoint(),
+                                           .socketScheme = "ws"});
+        Game::WebSocket::GlobalWebSocketHelper::SetTransportFactory(
+            Game::WebSocket::EngineWebSocketTransport::Factory());
+        Game::WebSocket::GlobalWebSocketHelper::SetReplyTimeoutSeconds(10);
         NewProcess();
     }
     void TearDown() override {
         NewProcess();
+        runtime.reset();
         Pelk::Global::URLHelper::SetHosts({});
         server.Stop();
         Sdk::Services::Reset();
@@ -67,6 +82,7 @@ protected:
 
     // Every account service as a new process finds it; the store and the server stay.
     static void NewProcess() {
+        Game::WebSocket::GlobalWebSocketHelper::ForgetConnection();
         Pelk::Utility::SingletonRegistry::ResetAll();
         Pelk::Global::UDIDManager::SetIds({}, {});
         Pelk::Global::TimeCorrectionManager::SetDelta(0);
@@ -81,18 +97,44 @@ protected:
         Engine::PlayerPrefs::Open(folder_);
     }
 
+    // Runs frames, each after a short wait for network activity, until done() holds or realSeconds
+    // of wall time have passed.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 10) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            Engine::WebRequestService::Current().Wait(0.001);
+            Engine::WebSocketService::Current().Wait(0.001);
+            runtime->Frame();
+        }
+        return true;
+    }
+    void RunFor(double realSeconds) {
+        RunUntil([] { return false; }, realSeconds);
+    }
     // Runs frames until the task ends (at most realSeconds of wall time); rethrows its failure.
     template <class T> T Await(Engine::Task<T> task, double realSeconds = 10) {
-        EXPECT_TRUE(TestSupport::PumpUntil(
-            runtime, [&] { return task.IsCompleted(); }, realSeconds))
+        EXPECT_TRUE(RunUntil([&] { return task.IsCompleted(); }, realSeconds))
             << "the call did not end in time";
         return task.Result();
     }
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 10) {
-        return TestSupport::PumpUntil(runtime, done, realSeconds);
+    // Connects the socket and waits until the connection stands.
+    void Connect() {
+        Await(Game::WebSocket::GlobalWebSocketHelper::ConnectAsync(true));
+        ASSERT_EQ(Game::WebSocket::GlobalWebSocketHelper::Connection()->CurState(),
+                  Game::WebSocket::GenericWebSocket::State::Connected);
+    }
+    // The payloads of the frames of a client type the server received, in order.
+    std::vector<Engine::Json> SentPayloads(const std::string& type) {
+        std::vector<Engine::Json> payloads;
+        for (const auto& frame : server.sockets().Frames(type))
+            payloads.push_back(Engine::Json::parse(frame.data).value("payload", Engine::Json()));
+        return payloads;
     }
 
-    Engine::Runtime runtime;
+    std::unique_ptr<Engine::Runtime> runtime = std::make_unique<Engine::Runtime>(
+        Engine::RuntimeOptions{.clock = std::make_shared<Engine::RealClock>()});
     PomvexServer::GameServer server{PomvexServer::GameServerOptions{}};
     std::shared_ptr<Sdk::AppPlatform::RecordingAvailability> availability_;
     std::shared_ptr<Sdk::AppPlatform::RecordingRemoteConfig> remoteConfig_;
