@@ -1,7 +1,9 @@
 // One GET through the HTTP pipeline (fresh common query parameters, the request built and sent,
 // the reply envelope parsed on the thread pool, the result back on the main thread) beside a
 // bare libcurl GET of the same URL, against the in-process game server, in one run so their ratio
-// compares like with like. Run with repetitions; compare the medians.
+// compares like with like; and the two main-thread steps of the pipeline on their own (building
+// the request with its common parameters, parsing a reply envelope), so that what is left of the
+// difference is the transfer and the two thread hand-offs. Run with repetitions; compare medians.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -58,5 +60,26 @@ void BM_PipelineGet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PipelineGet)->UseRealTime();
+
+void BM_PipelineBuildRequest(benchmark::State& state) {
+    Bench::BenchServer();
+    Engine::Runtime runtime;
+    for (auto _ : state) {
+        auto request =
+            Pelk::Network::NetworkHelper::GetRequest(URLHelper::INIT_CONFIG, std::nullopt, 10);
+        benchmark::DoNotOptimize(request);
+    }
+}
+BENCHMARK(BM_PipelineBuildRequest);
+
+void BM_PipelineParseReply(benchmark::State& state) {
+    const std::string body =
+        R"({"status":1,"data":{"wqms":true,"await_gdpr":false,"ip_list":"","quality":2}})";
+    for (auto _ : state) {
+        auto parsed = Pelk::Network::NetworkHelper::DeserializeResponseData<Engine::Json>(body);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+BENCHMARK(BM_PipelineParseReply);
 
 } // namespace

@@ -84,6 +84,10 @@ public:
     // the URL's host name is still the one TLS checks and the "Host" header names.
     void SetConnectTo(std::string address) { connectTo_ = std::move(address); }
     const std::string& connectTo() const { return connectTo_; }
+    // A PEM file of trusted roots used instead of the system's, for https to a private server; the
+    // certificate and host-name checks stay on.
+    void SetCaFile(std::string pemFile) { caFile_ = std::move(pemFile); }
+    const std::string& caFile() const { return caFile_; }
 
     // ----- sending -----
     // Starts the transfer. Calling it twice is a programming error (std::logic_error).
@@ -140,6 +144,7 @@ private:
     double timeoutSeconds_ = 0;
     std::optional<std::filesystem::path> downloadFile_;
     std::string connectTo_;
+    std::string caFile_;
 
     bool sent_ = false;
     bool aborted_ = false;

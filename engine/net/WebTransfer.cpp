@@ -166,6 +166,10 @@ bool WebTransfer::Prepare() {
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile().empty()) {
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, request.caFile().c_str());
+        curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
+    }
     if (request.timeout() > 0)
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::ceil(request.timeout() * 1000.0)));

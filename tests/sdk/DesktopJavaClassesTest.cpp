@@ -79,12 +79,13 @@ TEST(AndroidOsClassesTest, EffectsCheckTheirArgumentsAndExistFromTheirApiLevel) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_NE(std::dynamic_pointer_cast<VibrationEffectObject>(
                           As<JavaObjectRef>(effects->CallStatic(c.method, c.args))),
                       nullptr);
-        else
+        } else {
             EXPECT_THROW(effects->CallStatic(c.method, c.args), JavaException);
+        }
     }
     JavaBridge old(nullptr);
     AndroidOsClasses::Register(old, 25);

@@ -1,6 +1,7 @@
 // https is checked: a server whose certificate nobody vouches for is refused, also when the
-// connection is pinned to its address. The TLS server is the openssl command line's test server
-// with a certificate made for the test.
+// connection is pinned to its address; a trusted one is accepted through the pinned address for
+// the host it names, and refused for another host. The TLS server is the openssl command line's
+// test server with a certificate made for the test.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,15 +66,16 @@ protected:
             std::filesystem::temp_directory_path() / ("pomvex-tls-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         const std::string key = (folder_ / "key.pem").string();
-        const std::string cert = (folder_ / "cert.pem").string();
+        cert_ = (folder_ / "cert.pem").string();
         pid_t made = Spawn({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                            key, "-out", cert, "-days", "1", "-subj", "/CN=localhost"});
+                            key, "-out", cert_, "-days", "1", "-subj", "/CN=localhost", "-addext",
+                            "subjectAltName=DNS:localhost,DNS:" + std::string(kApiHost)});
         int status = 0;
         if (made <= 0 || ::waitpid(made, &status, 0) != made || status != 0)
             GTEST_SKIP() << "the openssl command line is not installed";
         port_ = FreePort();
         server_ = Spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_),
-                         "-cert", cert, "-key", key, "-www", "-quiet"});
+                         "-cert", cert_, "-key", key, "-www", "-quiet"});
         ASSERT_GT(server_, 0);
         for (int i = 0; i < 300 && !Accepts(port_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -86,7 +89,24 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
+    // Ends the request in real time and gives it back.
+    std::shared_ptr<WebRequest> Get(Runtime& runtime, const std::string& url,
+                                    const std::string& connectTo, const std::string& caFile = {}) {
+        auto request = WebRequest::Get(url);
+        request->SetConnectTo(connectTo);
+        request->SetCaFile(caFile);
+        request->SetTimeout(5);
+        bool done = false;
+        request->OnCompleted([&](WebRequest&) { done = true; });
+        request->Send();
+        EXPECT_TRUE(TestSupport::PumpUntil(
+            runtime, [&] { return done; }, 8));
+        return request;
+    }
+
+    static constexpr const char* kApiHost = "api.pomvexmerge.example";
     std::filesystem::path folder_;
+    std::string cert_;
     std::uint16_t port_ = 0;
     pid_t server_ = -1;
 };
@@ -116,6 +136,22 @@ TEST_F(WebRequestTlsTest, AnUnvouchedCertificateIsRefusedAlsoThroughAPinnedAddre
         EXPECT_EQ(request->error(), "Unable to complete SSL connection");
         EXPECT_EQ(request->responseCode(), 0);
     }
+}
+
+TEST_F(WebRequestTlsTest, ATrustedCertificateIsAcceptedThroughAPinnedAddressForTheHostItNames) {
+    const std::string port = std::to_string(port_);
+    const std::string pinned = "127.0.0.1:" + port;
+    Runtime runtime;
+
+    auto named = Get(runtime, "https://" + std::string(kApiHost) + ":" + port + "/", pinned, cert_);
+    EXPECT_EQ(named->result(), WebRequestResult::Success) << named->error();
+    EXPECT_EQ(named->responseCode(), 200);
+
+    // The pin moves the connection, not the name check: a host the certificate does not name is
+    // refused even though the same server answers.
+    auto other = Get(runtime, "https://other.pomvexmerge.example:" + port + "/", pinned, cert_);
+    EXPECT_EQ(other->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(other->responseCode(), 0);
 }
 
 } // namespace

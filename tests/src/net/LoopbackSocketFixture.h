@@ -83,10 +83,12 @@ protected:
     }
 
     Socket::State State() const { return GlobalWebSocketHelper::Connection()->CurState(); }
-    // Connects the facade and waits until the connection stands.
+    // Connects the facade and waits until the connection stands at both ends.
     void Connect() {
         Await(GlobalWebSocketHelper::ConnectAsync(true));
         ASSERT_EQ(State(), Socket::State::Connected);
+        // The server counts the connection a moment after the client sees it open; pushes need it.
+        ASSERT_TRUE(RunUntil([this] { return ws().openConnections() >= 1; }));
     }
     PomvexServer::SocketEndpoint& ws() { return server_.sockets(); }
     // Short server timings, so that resends, deadlines and the keep-alive time-out come within

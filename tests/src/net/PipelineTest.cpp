@@ -66,8 +66,9 @@ TEST_F(NetworkHelperTest, GetCarriesTheCommonQueryInOrderWithAndWithoutIdentity)
         EXPECT_EQ(seen[0].Query("extra"), "a b");
         EXPECT_EQ(seen[0].Query("ts"), std::to_string(kServerMs));
         EXPECT_EQ(seen[0].Query("lang"), "");
-        if (!c.udid.empty())
+        if (!c.udid.empty()) {
             EXPECT_EQ(seen[0].Query("jms"), c.udid + ":" + std::to_string(kServerMs));
+        }
         EXPECT_EQ(seen[0].Header("Host"), server.endpoint());
     }
 }
@@ -176,11 +177,15 @@ TEST_F(NetworkHelperTest, EveryReplyAndFailureEndsAsItsTableRowSays) {
         const Response<Engine::Json> result = Get();
         EXPECT_EQ(server.Requests(kPath).size(), c.attempts);
         EXPECT_EQ(result.Data.has_value(), c.hasData);
-        if (c.hasData) EXPECT_EQ(result.Data->value("n", 0) > 0, true);
+        if (c.hasData) {
+            EXPECT_EQ(result.Data->value("n", 0) > 0, true);
+        }
         EXPECT_EQ(result.HasError(), !c.hasData || c.code.has_value());
         ASSERT_EQ(result.CurrentErrorInfo.has_value(), c.message.has_value() || c.failureEvents)
             << (result.CurrentErrorInfo ? result.CurrentErrorInfo->ErrorMsg : "");
-        if (c.message) EXPECT_EQ(result.CurrentErrorInfo->ErrorMsg, *c.message);
+        if (c.message) {
+            EXPECT_EQ(result.CurrentErrorInfo->ErrorMsg, *c.message);
+        }
         if (result.CurrentErrorInfo) {
             EXPECT_EQ(result.CurrentErrorInfo->ErrorCode, c.code);
             EXPECT_EQ(result.CurrentErrorInfo->OpenURL, c.openUrl);

@@ -76,7 +76,9 @@ TEST_F(URLHelperTest, CommonParametersComeInTheirOrderWithAndWithoutIdentity) {
             // The token is made from the server time sent in "ts".
             EXPECT_EQ(Text(params, "jms"), c.udid + ":" + std::to_string(kServerMs));
         }
-        if (!c.auid.empty()) EXPECT_EQ(Text(params, "auid"), c.auid);
+        if (!c.auid.empty()) {
+            EXPECT_EQ(Text(params, "auid"), c.auid);
+        }
     }
 }
 

@@ -96,9 +96,15 @@ TEST_F(MessageDialogTest, EachConfigurationShowsItsButtonsTextsAndCloseButton) {
         EXPECT_EQ(Shown(dialog.rightBtn), c.leftRight);
         EXPECT_EQ(Shown(dialog.closeButton), c.close);
         EXPECT_EQ(dialog.description->text(), c.description);
-        if (!c.middleLabel.empty()) EXPECT_EQ(TextOf(*dialog.middleBtn), c.middleLabel);
-        if (!c.leftLabel.empty()) EXPECT_EQ(TextOf(*dialog.leftBtn), c.leftLabel);
-        if (!c.rightLabel.empty()) EXPECT_EQ(TextOf(*dialog.rightBtn), c.rightLabel);
+        if (!c.middleLabel.empty()) {
+            EXPECT_EQ(TextOf(*dialog.middleBtn), c.middleLabel);
+        }
+        if (!c.leftLabel.empty()) {
+            EXPECT_EQ(TextOf(*dialog.leftBtn), c.leftLabel);
+        }
+        if (!c.rightLabel.empty()) {
+            EXPECT_EQ(TextOf(*dialog.rightBtn), c.rightLabel);
+        }
         dialog.Dismiss();
         runtime.RunFor(1.0);
         EXPECT_FALSE(DialogManager::IsDialogLoaded<ErrorDialog>()) << "each showing is fresh";

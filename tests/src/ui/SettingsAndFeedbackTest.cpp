@@ -227,7 +227,9 @@ TEST_F(FeedBackDialogTest, CloseButtonAsksFirst) {
         Press(leave ? hint.rightBtn : hint.leftBtn);
         runtime.RunFor(1.0);
         EXPECT_EQ(DialogManager::IsDialogLoaded<FeedBackDialog>(), !leave);
-        if (!leave) EXPECT_EQ(dialog.contentInputField->text(), "half a thought");
+        if (!leave) {
+            EXPECT_EQ(dialog.contentInputField->text(), "half a thought");
+        }
     }
 }
 

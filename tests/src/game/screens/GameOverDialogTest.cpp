@@ -49,16 +49,18 @@ TEST_F(GameOverDialogTest, ShowsTheScoresAsksForTheInterstitialAndAppearsAfterIt
         rt->RunFor(r.at - elapsed, 0.01);
         elapsed = r.at;
         float hint = dialog.hintTmp->transform().localScale().x;
-        if (r.hintGrowing)
+        if (r.hintGrowing) {
             EXPECT_GT(hint, 0.3f);
-        else
+        } else {
             EXPECT_NEAR(hint, 1.0f, 0.001f);
+        }
         EXPECT_NEAR(dialog.restartHintTmp->transform().localScale().x, r.restartScale, 0.001f);
         float alpha = dialog.restartHintTmp->color().a;
-        if (r.restartAlpha < 0)
+        if (r.restartAlpha < 0) {
             EXPECT_TRUE(alpha > 0 && alpha < 1) << alpha;
-        else
+        } else {
             EXPECT_NEAR(alpha, r.restartAlpha, 0.001f);
+        }
     }
 }
 

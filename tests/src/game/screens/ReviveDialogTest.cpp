@@ -60,21 +60,24 @@ TEST_F(ReviveDialogTest, TheAppearTimelineOnTheUnscaledClock) {
         EXPECT_EQ(dialog.reviveBtn->enabled(), r.reviveReacts);
         EXPECT_EQ(dialog.giveUpBtn->enabled(), r.giveUpReacts);
         float mask = dialog.maskImg->color().a;
-        if (r.maskAlpha < 0)
+        if (r.maskAlpha < 0) {
             EXPECT_TRUE(mask > 0 && mask < 0.45f) << mask;
-        else
+        } else {
             EXPECT_NEAR(mask, r.maskAlpha, 0.001f);
+        }
         float group = dialog.reviveBtnContainer->localScale().x;
-        if (r.groupScale < 0)
+        if (r.groupScale < 0) {
             EXPECT_TRUE(group > 0 && group < 1) << group;
-        else
+        } else {
             EXPECT_NEAR(group, r.groupScale, 0.001f);
+        }
         EXPECT_NEAR(dialog.giveUpHintTmp->transform().localScale().x, r.giveUpScale, 0.001f);
         float giveUpAlpha = dialog.giveUpHintTmp->color().a;
-        if (r.giveUpAlpha < 0)
+        if (r.giveUpAlpha < 0) {
             EXPECT_TRUE(giveUpAlpha > 0 && giveUpAlpha < 1) << giveUpAlpha;
-        else
+        } else {
             EXPECT_NEAR(giveUpAlpha, r.giveUpAlpha, 0.001f);
+        }
     }
     EXPECT_EQ(dialog.giveUpHintTmp->color(), (Engine::Color{1, 1, 1, 1}));
 }
