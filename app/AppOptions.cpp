@@ -24,12 +24,23 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            w <= 16384 && h <= 16384;
 }
 
+// "host:port" or "[v6]:port" with a port of 1-65535 and a host without spaces or slashes.
+bool ParseHostAndPort(const std::string& text) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    int port = 0;
+    if (!ParseInt(text.substr(colon + 1), port) || port < 1 || port > 65535) return false;
+    const std::string host = text.substr(0, colon);
+    return host.find_first_of(" /?#@\t") == std::string::npos;
+}
+
 } // namespace
 
 const char* AppUsage() {
     return "usage: pomvex [--headless (--frames N | --autoplay SEED)] [--screenshot FILE --after "
            "SECONDS [--idle]]\n"
-           "              [--size WxH] [--lang CODE] [--data-dir DIR] [--settings FILE]\n";
+           "              [--size WxH] [--lang CODE] [--data-dir DIR] [--settings FILE] [--server "
+           "HOST:PORT]\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
@@ -81,6 +92,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
         } else if (arg == "--settings") {
             if (!value(o.settingsFile) || o.settingsFile.empty())
                 return fail("--settings needs a file");
+        } else if (arg == "--server") {
+            if (!value(o.server) || !ParseHostAndPort(o.server))
+                return fail("--server needs HOST:PORT, e.g. 127.0.0.1:8730");
         } else {
             return fail("unknown option " + arg);
         }

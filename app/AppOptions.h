@@ -10,6 +10,8 @@
 //   --lang CODE                    the interface language to start with
 //   --data-dir DIR                 the persistent data folder (preferences, logs)
 //   --settings FILE                a settings file laid over data/settings.json
+//   --server HOST:PORT             the game server to use (default: the settings' hosts, and when
+//                                  those are empty a local server started inside the game)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ struct AppOptions {
     std::string language;
     std::string dataDir;
     std::string settingsFile;
+    std::string server;
     std::optional<uint32_t> autoplaySeed;
     bool idle = false;
     bool help = false;

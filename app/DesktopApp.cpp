@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "app/GameBoot.h"
+#include "app/ServerAddress.h"
+#include "engine/app/Application.h"
 #include "app/ScriptedPlayer.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/DataFolder.h"
@@ -12,9 +15,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/Graphics.h"
+#include "engine/core/World.h"
 #include "engine/ui/SafeArea.h"
 #include "src/game/GameWorldPresenter.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/game/MainSceneCenter.h"
+#include "src/startup/SplashScene.h"
 
 namespace Pomvex {
 
@@ -30,6 +36,9 @@ std::string FindContent() {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kLongestGame = 2 * 60 * 60; // seconds of game time the scripted player may take
+// Seconds an unattended run waits for the start-up before it gives up (a server that never answers
+// keeps the retry dialog up for ever).
+constexpr double kLongestStartUp = 60;
 
 } // namespace
 
@@ -38,6 +47,48 @@ DesktopApp::DesktopApp(AppOptions options) : options_(std::move(options)) {
     if (options_.mode == AppOptions::Mode::Window)
         runtimeOptions.clock = std::make_shared<Engine::RealClock>();
     runtime_ = std::make_unique<Engine::Runtime>(runtimeOptions);
+}
+
+bool DesktopApp::StartUpOver() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world && !world->GetSceneByName(SplashScene::kSceneName);
+}
+
+bool DesktopApp::ChooseServer(const Engine::Settings& settings) {
+    ServerAddress address = ServerAddress::Choose(settings, options_.server);
+    const bool local = address.Local();
+    if (local) {
+        const std::filesystem::path folder =
+            options_.dataDir.empty() ? std::filesystem::path(Engine::Application::persistentDataPath())
+                                     : std::filesystem::path(options_.dataDir);
+        try {
+            localServer_ = std::make_unique<LocalGameServer>(
+                folder, settings.GetString("app_utils_token_key"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pomvex: cannot start the local game server: %s\n", e.what());
+            return false;
+        }
+        address.apiHost = address.socketHost = localServer_->endpoint();
+    }
+    GameBoot::UseServer(settings, address.apiHost, address.socketHost, local);
+    return true;
+}
+
+void DesktopApp::StepFrame() {
+    runtime_->RunFrames(1, kFrame);
+    if (StartUpOver()) {
+        paceWallStart_.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!paceWallStart_) {
+        paceWallStart_ = now;
+        paceClockStart_ = runtime_->clock().Now();
+    }
+    const auto due = *paceWallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(runtime_->clock().Now() -
+                                                                         paceClockStart_));
+    if (due > now) std::this_thread::sleep_until(due);
 }
 
 bool DesktopApp::OpenGraphics() {
@@ -91,7 +142,16 @@ std::optional<uint32_t> DesktopApp::ScriptedSeed() const {
 int DesktopApp::Autoplay(uint32_t seed) {
     ScriptedPlayer* player = StartScriptedPlayer(seed);
     Engine::Ref<ScriptedPlayer> ref(player);
-    bool ended = runtime_->RunUntil([&] { return !ref || ref->finished(); }, kLongestGame, kFrame);
+    bool ended = false;
+    for (double start = Engine::Time::time();;) {
+        if (!ref || ref->finished()) {
+            ended = true;
+            break;
+        }
+        const double elapsed = Engine::Time::time() - start;
+        if (elapsed >= kLongestGame || (!StartUpOver() && elapsed >= kLongestStartUp)) break;
+        StepFrame();
+    }
     MainSceneCenter* hub = MainSceneCenter::Instance();
     GameWorldPresenter* board = hub ? hub->GameWorldPresenter.Get() : nullptr;
     int score = board ? board->ScoreManager.Score : 0;
@@ -111,12 +171,14 @@ int DesktopApp::Run() {
     const GameBootOptions boot{FindContent(), options_.dataDir, options_.language,
                                options_.settingsFile};
     // Unusable settings stop the game before a window or a store opens.
+    Engine::Settings settings;
     try {
-        GameBoot::LoadSettings(boot);
+        settings = GameBoot::LoadSettings(boot);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
         return 1;
     }
+    if (!ChooseServer(settings)) return 1;
     if (!OpenGraphics()) return 1;
     OpenAudio();
     // A scripted game repeats from its seed: the engine's random source is seeded before the start
@@ -132,12 +194,13 @@ int DesktopApp::Run() {
     switch (options_.mode) {
         case AppOptions::Mode::Headless:
             if (options_.autoplaySeed) return Autoplay(*options_.autoplaySeed);
-            runtime_->RunFrames(options_.frames, kFrame);
+            for (int i = 0; i < options_.frames; ++i) StepFrame();
             GameBoot::Quit();
             return 0;
         case AppOptions::Mode::Screenshot: {
             if (std::optional<uint32_t> seed = ScriptedSeed()) StartScriptedPlayer(*seed);
-            runtime_->RunFor(options_.screenshotAfter, kFrame);
+            const double end = runtime_->clock().Now() + options_.screenshotAfter - 1e-9;
+            while (runtime_->clock().Now() < end) StepFrame();
             // A zero-second screenshot still needs one drawn frame.
             if (runtime_->Service<Engine::Graphics>().framesRendered() == 0)
                 runtime_->RunFrames(1, kFrame);
@@ -150,6 +213,7 @@ int DesktopApp::Run() {
         }
         case AppOptions::Mode::Window:
             runtime_->Run();
+            GlobalWebSocketHelper::ForgetConnection();
             return 0;
     }
     return 0;

@@ -19,18 +19,14 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
-#include "src/foundation/SEPlayer.h"
 #include "src/game/CatalogueLoader.h"
 #include "src/game/MainScene.h"
-#include "src/game/SOCenter.h"
-#include "src/game/SkinLoader.h"
-#include "src/game/SoundPresenter.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "src/platform/AndroidDeviceInfoProvider.h"
 #include "src/platform/CrashReportHelper.h"
+#include "src/startup/SplashScene.h"
 #include "src/ui/LocalizationManager.h"
-#include "src/ui/SettingManager.h"
 #include "src/ui/SocketDialogs.h"
 
 namespace Pomvex {
@@ -59,7 +55,7 @@ std::string& TokenKey() {
 
 } // namespace
 
-void GameBoot::LoadSettings(const GameBootOptions& options) {
+Engine::Settings GameBoot::LoadSettings(const GameBootOptions& options) {
     Engine::SettingsOptions settingsOptions;
     settingsOptions.baseFile = std::filesystem::path(options.contentDir) / "settings.json";
     if (!options.settingsFile.empty())
@@ -70,6 +66,18 @@ void GameBoot::LoadSettings(const GameBootOptions& options) {
     Game::WebSocket::GlobalWebSocketHelper::UseSettings(settings);
     Pelk::Global::AppConfigManager::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
+    return settings;
+}
+
+void GameBoot::UseServer(const Engine::Settings& settings, const std::string& apiHost,
+                         const std::string& socketHost, bool local) {
+    Pelk::Global::URLHelper::Hosts hosts;
+    hosts.apiHost = apiHost;
+    hosts.socketHost = socketHost;
+    hosts.apiScheme = local ? "http" : settings.GetString("api_scheme", hosts.apiScheme);
+    hosts.socketScheme = local ? "ws" : settings.GetString("socket_scheme", hosts.socketScheme);
+    hosts.webHost = settings.GetString("web_host", hosts.webHost);
+    Pelk::Global::URLHelper::SetHosts(std::move(hosts));
 }
 
 void GameBoot::Start(const GameBootOptions& options) {
@@ -93,26 +101,19 @@ void GameBoot::Start(const GameBootOptions& options) {
     Game::CatalogueLoader::Register();
 
     Game::Helper::DesktopLifecycle::Attach();
-    Game::Manager::SettingManager::Init();
     ChooseLanguage(options.language);
 
-    Game::SOCenter::Instance().Init();
-    Game::SkinLoader::Init();
-    if (auto* se = Pelk::Utility::SEPlayer::Instance()) {
-        se->LoadAudioClip();
-        se->SetMute(!Game::Manager::SettingManager::IsSoundEffectOpen());
-    }
-    if (auto* music = Game::Sound::SoundPresenter::Instance()) music->Init();
-
+    // The start-up scene takes it from here: its chain loads the main scene once everything is up.
     MainScene::Register();
     SocketDialogs::Install();
-    Engine::World::Current().LoadScene(MainScene::kSceneName);
-    if (auto* music = Game::Sound::SoundPresenter::Instance()) music->PlayBGM();
-
-    // Once per launch, when everything is up: counts today among the days the game was started.
-    Game::Helper::GameHelper::RefreshTotalLoginDayCount();
+    SplashScene::Register();
+    Engine::World::Current().LoadScene(SplashScene::kSceneName);
 }
 
-void GameBoot::Quit() { Game::Helper::DesktopLifecycle::Quit(); }
+void GameBoot::Quit() {
+    Game::Helper::DesktopLifecycle::Quit();
+    // The socket belongs to this runtime's services; a later runtime makes its own.
+    GlobalWebSocketHelper::ForgetConnection();
+}
 
 } // namespace Pomvex

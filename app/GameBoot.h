@@ -1,7 +1,8 @@
 #pragma once
 // GameBoot: the desktop's start of the game. It opens the preference store in the persistent data
-// folder, teaches the asset service the content kinds, loads the texts in the player's language,
-// the catalogue and the default skin, the sound effects and the music, and loads the main scene.
+// folder, installs the desktop's stand-ins for the phone's outside services, teaches the asset
+// service the content kinds and the scenes, sets the language asked for, and opens the start-up
+// scene, whose chain brings every service up against the game server and loads the main scene.
 // Main thread only; needs a running Runtime with its graphics open.
 #include <string>
 
@@ -21,7 +22,12 @@ public:
     // Reads the shipped settings and the caller's settings file and hands the preference store its
     // key and marker. Runs before anything opens, so that unusable settings stop the game at once.
     // Throws std::exception with a message that names the file or the setting (never a value).
-    static void LoadSettings(const GameBootOptions& options);
+    static Engine::Settings LoadSettings(const GameBootOptions& options);
+    // Points the client at the game server: the API and the socket hosts ("host:port"); the local
+    // server in the process is reached over plain http and ws on loopback, a named one with the
+    // schemes of the settings.
+    static void UseServer(const Engine::Settings& settings, const std::string& apiHost,
+                          const std::string& socketHost, bool local);
     // After LoadSettings. Throws std::runtime_error with a clear message when content is missing or
     // unreadable.
     static void Start(const GameBootOptions& options);

@@ -1,5 +1,7 @@
 #include "app/ScriptedPlayer.h"
 
+#include "app/DesktopApp.h"
+#include "engine/loop/Time.h"
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"
 
@@ -26,6 +28,10 @@ void ScriptedPlayer::Update() {
         return;
     }
     if (!started_) {
+        // The game starts once the splash has handed over, on a frame where the frames and the
+        // fixed steps line up as they do at any other start (every sixth frame at 1/60 s against
+        // 0.02 s steps), so that one seed plays the same game however long the start-up took.
+        if (!DesktopApp::StartUpOver() || Engine::Time::frameCount() % 6 != 0) return;
         // A press on the board starts a game (the first one may only lift the start overlay); the
         // release of the press that started it drops the first piece.
         if (board.IsPlaying)

@@ -91,7 +91,11 @@ void GameWorldPresenter::Update() {
     MainSceneCenter* hub = MainSceneCenter::Instance();
     if (!IsPlaying || !hub || hub->GameState != GameState::Gaming) return;
 
-    if (Engine::Input::GetMouseButton(0) && !isShaking && !GameCenter::IsPointerOverUIObject()) {
+    auto overInterface = [] {
+        Pelk::GameCenter* appHub = Pelk::GameCenter::Instance();
+        return appHub && appHub->IsPointerOverUIObject();
+    };
+    if (Engine::Input::GetMouseButton(0) && !isShaking && !overInterface()) {
         isTouchWaitingToThrow = true;
         if (mainCamera) {
             float x = mainCamera->ScreenToWorldPoint(Engine::Input::mousePosition()).x;

@@ -57,7 +57,8 @@ void MainUIPresenter::Update() {
     MainSceneCenter* hub = MainSceneCenter::Instance();
     if (!hub || hub->GameState != GameState::WaitingStart) return;
     // A press on a button (the start overlay, settings, skins) is the button's, not the board's.
-    if (GameCenter::IsPointerOverUIObject()) return;
+    Pelk::GameCenter* appHub = Pelk::GameCenter::Instance();
+    if (appHub && appHub->IsPointerOverUIObject()) return;
     GameHelper::PlayClickSoundAndVibration();
     hub->ChangedGameState(GameState::Gaming);
     if (hub->GameWorldPresenter) hub->GameWorldPresenter->SendLog(0);
