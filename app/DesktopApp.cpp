@@ -6,20 +6,20 @@
 #include <thread>
 
 #include "app/GameBoot.h"
+#include "app/ScriptedPlayer.h"
 #include "app/ServerAddress.h"
 #include "engine/app/Application.h"
-#include "app/ScriptedPlayer.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/DataFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/render/Graphics.h"
 #include "engine/core/World.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/SafeArea.h"
 #include "src/game/GameWorldPresenter.h"
-#include "src/net/GlobalWebSocketHelper.h"
 #include "src/game/MainSceneCenter.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/startup/SplashScene.h"
 
 namespace Pomvex {
@@ -59,8 +59,9 @@ bool DesktopApp::ChooseServer(const Engine::Settings& settings) {
     const bool local = address.Local();
     if (local) {
         const std::filesystem::path folder =
-            options_.dataDir.empty() ? std::filesystem::path(Engine::Application::persistentDataPath())
-                                     : std::filesystem::path(options_.dataDir);
+            options_.dataDir.empty()
+                ? std::filesystem::path(Engine::Application::persistentDataPath())
+                : std::filesystem::path(options_.dataDir);
         try {
             localServer_ = std::make_unique<LocalGameServer>(
                 folder, settings.GetString("app_utils_token_key"));
@@ -85,9 +86,9 @@ void DesktopApp::StepFrame() {
         paceWallStart_ = now;
         paceClockStart_ = runtime_->clock().Now();
     }
-    const auto due = *paceWallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(runtime_->clock().Now() -
-                                                                         paceClockStart_));
+    const auto due = *paceWallStart_ +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(runtime_->clock().Now() - paceClockStart_));
     if (due > now) std::this_thread::sleep_until(due);
 }
 

@@ -18,6 +18,13 @@ void ScriptedPlayer::PressOnBoard(float worldX) {
 
 void ScriptedPlayer::Update() {
     if (finished_) return;
+    // The game starts once the splash has handed over (asking for the main scene's hub before it
+    // exists would make an empty one), on a frame where the frames and the fixed steps line up as
+    // at any other start (every sixth frame at 1/60 s against 0.02 s steps), so that one seed
+    // plays the same game however long the start-up took.
+    if (!started_ && !pressed_ &&
+        (!DesktopApp::StartUpOver() || Engine::Time::frameCount() % 6 != 0))
+        return;
     MainSceneCenter* hub = MainSceneCenter::Instance();
     if (!hub || !hub->GameWorldPresenter) return;
     GameWorldPresenter& board = *hub->GameWorldPresenter;
@@ -28,10 +35,6 @@ void ScriptedPlayer::Update() {
         return;
     }
     if (!started_) {
-        // The game starts once the splash has handed over, on a frame where the frames and the
-        // fixed steps line up as they do at any other start (every sixth frame at 1/60 s against
-        // 0.02 s steps), so that one seed plays the same game however long the start-up took.
-        if (!DesktopApp::StartUpOver() || Engine::Time::frameCount() % 6 != 0) return;
         // A press on the board starts a game (the first one may only lift the start overlay); the
         // release of the press that started it drops the first piece.
         if (board.IsPlaying)

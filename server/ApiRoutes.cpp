@@ -37,7 +37,8 @@ ScriptedReply ApiRoutes::Answer(const RecordedRequest& request) const {
     if (path == "/common/unique_device_id")
         return get ? UniqueDeviceId(request) : Failure(405, "method not allowed");
     if (path == "/common/prompt")
-        return get ? ScriptedReply::Json(R"({"status":1,"data":{"id":""}})")
+        return get ? (prompts_ ? prompts_->Answer()
+                               : ScriptedReply::Json(R"({"status":1,"data":{"id":""}})"))
                    : Failure(405, "method not allowed");
     if (path == "/common/feedback")
         return post ? Feedback(request) : Failure(405, "method not allowed");

@@ -3,7 +3,7 @@
 // {"status":1,"data":...} the client reads. The routes:
 //   GET  /common/init/config        {"status":1,"data":{"gdpr":false}}
 //   GET  /common/unique_device_id   the install's identity (issued once, kept in the store)
-//   GET  /common/prompt             {"status":1,"data":{"id":""}}: no prompt
+//   GET  /common/prompt             the prompt of ServerPrompts ({"id":""}: none)
 //   POST /common/feedback           stores "content", "email", "extra", "client_id"
 //   POST /common/push/token         {"status":1}
 //   POST /service/log/event         stores each record of "data" once by its "log_id"
@@ -14,6 +14,7 @@
 
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
+#include "server/ServerPrompts.h"
 #include "server/ServerStore.h"
 
 namespace PomvexServer {
@@ -22,6 +23,8 @@ class ApiRoutes {
 public:
     ApiRoutes(ServerStore& store, std::function<std::int64_t()> serverNowMs);
     ScriptedReply Answer(const RecordedRequest& request) const;
+    // Where the prompt comes from; without one there is no prompt.
+    void UsePrompts(const ServerPrompts& prompts) { prompts_ = &prompts; }
 
 private:
     ScriptedReply UniqueDeviceId(const RecordedRequest& request) const;
@@ -30,6 +33,7 @@ private:
 
     ServerStore& store_;
     std::function<std::int64_t()> now_;
+    const ServerPrompts* prompts_ = nullptr;
 };
 
 } // namespace PomvexServer

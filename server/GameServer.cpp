@@ -25,6 +25,7 @@ GameServer::Impl::Impl(GameServerOptions opts)
       sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }),
       upgradeHandler(MakeSocketUpgradeHandler(sockets)) {
     clockOffsetMs = options.clockOffset.count();
+    routes.UsePrompts(prompts);
     listenerSpecs.emplace_back(options.address, options.port);
 }
 
@@ -184,5 +185,6 @@ ServerStore& GameServer::store() { return impl_->store; }
 SocketEndpoint& GameServer::sockets() { return impl_->sockets; }
 
 BundleFiles& GameServer::bundles() { return impl_->bundles; }
+ServerPrompts& GameServer::prompts() { return impl_->prompts; }
 
 } // namespace PomvexServer

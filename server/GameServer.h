@@ -33,6 +33,7 @@
 #include "server/FileRoute.h"
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
+#include "server/ServerPrompts.h"
 #include "server/ServerStore.h"
 #include "server/SocketEndpoint.h"
 
@@ -97,6 +98,8 @@ public:
     SocketEndpoint& sockets();
     // The bundle files served at "/bundles/<name>" (server/BundleFiles.h).
     BundleFiles& bundles();
+    // The prompt handed out at "/common/prompt" (server/ServerPrompts.h).
+    ServerPrompts& prompts();
 
     struct Impl;
 

@@ -31,6 +31,7 @@ struct GameServer::Impl {
 
     GameServerOptions options;
     ServerStore store;
+    ServerPrompts prompts;
     ApiRoutes routes;
     BundleFiles bundles;
     FileRoute files;

@@ -16,10 +16,11 @@ namespace Pelk {
 namespace {
 
 // The hub's place in the save pass, in place whenever the hub is linked in.
-const Game::Helper::SaveHelper::Registration saveStep{
-    Game::Helper::SaveHelper::Step::GameCenter, [] {
-        if (GameCenter::IsNotNull()) GameCenter::Instance()->Save();
-    }};
+const Game::Helper::SaveHelper::Registration saveStep{Game::Helper::SaveHelper::Step::GameCenter,
+                                                      [] {
+                                                          if (GameCenter::IsNotNull())
+                                                              GameCenter::Instance()->Save();
+                                                      }};
 
 } // namespace
 
@@ -48,16 +49,15 @@ void GameCenter::OnTimerTick() {
 bool GameCenter::IsPointerOverUIObject() {
     Engine::EventSystem* events = Engine::EventSystem::Find();
     if (!events) return false;
-    const Engine::Vec2 position =
-        Engine::Input::touchCount() > 0 ? Engine::Input::GetTouch(0).position
-                                        : Engine::Input::mousePosition();
+    const Engine::Vec2 position = Engine::Input::touchCount() > 0
+                                      ? Engine::Input::GetTouch(0).position
+                                      : Engine::Input::mousePosition();
     results = events->RaycastAll(position);
     return !results.empty();
 }
 
 std::string GameCenter::GenerateClientID() {
-    return Pelk::Utility::BaseUtilities::UUID().substr(0, 5) +
-           Pelk::Utility::BaseUtilities::UUID();
+    return Pelk::Utility::BaseUtilities::UUID().substr(0, 5) + Pelk::Utility::BaseUtilities::UUID();
 }
 
 } // namespace Pelk

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/Addressables.h"
+#include "engine/assets/Resources.h"
 #include "engine/async/Async.h"
 #include "engine/core/World.h"
 #include "engine/loop/Runtime.h"
@@ -31,6 +32,7 @@
 #include "src/platform/Tracker.h"
 #include "src/platform/UniversalLog.h"
 #include "src/startup/GameCenter.h"
+#include "src/startup/PromptManager.h"
 #include "src/startup/StandIns.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/ErrorDialog.h"
@@ -191,6 +193,8 @@ Engine::Task<void> SplashPresenter::TryShowMainListAsync(ChainPtr chain) {
 Engine::Task<void> SplashPresenter::InitGlobalWebSocketAsync(ChainPtr chain) {
     while (Pelk::Utility::BaseUtilities::IDFAIsNotDetermined()) co_await Engine::NextFrame();
     co_await StandIn::UDIDManager::TryFetchAsyncIfNeeded(0);
+    if (Game::Manager::PromptManager* prompts = Game::Manager::PromptManager::Instance())
+        prompts->VerifyAppAvailable();
     RefreshProgress(*chain, 0.1f, 0.5f);
     if (PlayerPrefs::GetInt(Keys::SPLASH_AWAKE_COUNT, 0) <= 1) {
         // The first launch gives the A/B values a moment, so that the socket carries them.
@@ -268,7 +272,7 @@ Engine::Task<void> SplashPresenter::DestroySplashSceneAsync(ChainPtr chain) {
     Engine::World& world = Engine::World::Current();
     if (world.GetSceneByName(kSceneName)) {
         world.UnloadScene(kSceneName);
-        co_await StandIn::AssetRelease::UnloadUnusedAssets();
+        Engine::Resources::UnloadUnusedAssets();
     }
     const double initStartTime = chain->initStartTime;
     NonFatal([&] { SendSplashDestroyed(initStartTime); });
@@ -320,8 +324,10 @@ void SplashPresenter::ShowRetryDialog(const ChainPtr& chain, std::exception_ptr 
             .Show();
         if (webRequestFailed) SendSplashException("launch_network_error");
     } else {
-        dialog->Init(I18N::Text("no_network_connected_try_later"),
-                     [chain] { StartGame(chain).Forget(); }, false)
+        dialog
+            ->Init(
+                I18N::Text("no_network_connected_try_later"),
+                [chain] { StartGame(chain).Forget(); }, false)
             .Show();
         SendSplashException("launch_no_network_connected");
     }

@@ -5,6 +5,7 @@
 #include "engine/loop/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
+#include "src/startup/PromptDialogTemplate.h"
 #include "src/startup/SplashPresenter.h"
 #include "src/ui/ScreenKit.h"
 
@@ -38,6 +39,7 @@ Engine::Slider& ProgressBar(Engine::Transform& parent) {
 
 void SplashScene::Register() {
     Engine::World::Current().RegisterScene(kSceneName, &SplashScene::Build);
+    PromptDialogTemplate::Register();
 }
 
 void SplashScene::Build(Engine::Scene&) {
@@ -47,8 +49,7 @@ void SplashScene::Build(Engine::Scene&) {
         Engine::GameObject& canvasObject = Engine::GameObject::Create("SplashCanvas");
         ScreenKit::MakeCanvas(canvasObject, kSortingOrder);
         Engine::Transform& canvas = canvasObject.transform();
-        Engine::Image& bg =
-            ScreenKit::AddImage("Bg", canvas, Place::Fill(), "", kBackground);
+        Engine::Image& bg = ScreenKit::AddImage("Bg", canvas, Place::Fill(), "", kBackground);
         ScreenKit::AddText("Title", canvas, Place::Center({0, 260}, {980, 220}), 150, kTitle, true)
             .SetText("Pomvex Merge");
         Engine::Slider& bar = ProgressBar(canvas);

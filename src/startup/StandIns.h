@@ -3,13 +3,17 @@
 // under its owner's name so that the start-up reads as it will once the owner is there. Each does
 // the least that the start-up relies on, honestly: the requests go to the game server, a failure
 // fails, nothing pretends to have done more. Main thread only.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/app/Screen.h"
 #include "engine/async/Async.h"
+#include "engine/core/Template.h"
 #include "engine/json/Json.h"
+#include "engine/json/JsonFields.h"
 #include "src/account/UDIDManager.h"
 #include "src/net/ErrorInfo.h"
 #include "src/net/GlobalWebSocketHelper.h"
@@ -124,9 +128,40 @@ struct PushNotificationManager {
     static void JudgeNeedRequestNotification() {}
 };
 
-// The release of assets nothing references any more: the asset service keeps what it loaded.
-struct AssetRelease {
-    static Engine::Task<void> UnloadUnusedAssets() { co_return; }
+// Where a downloadable file lies.
+struct RemoteLocationModel {
+    std::string URLStr;
+    std::int32_t Size = 0;
+    std::string MD5;
+};
+POMVEX_JSON_FIELDS(RemoteLocationModel, (URLStr, "url"), (Size, "size"), (MD5, "md5"))
+
+// The template of a server prompt delivered as an asset.
+struct PromptDialogAssetSO {
+    std::optional<Engine::Template> promptDialogPrefab;
+};
+
+// The asset of a remote location: no bundle is fetched yet, so none is delivered.
+struct AssetBundleHelper {
+    template <class T>
+    static Engine::Task<std::shared_ptr<T>> LoadAssetFromBundleAsync(const RemoteLocationModel&) {
+        co_return nullptr;
+    }
+};
+
+// The deep-link service's query reading: the value of a query parameter of an address, or none.
+struct OpenUrlManager {
+    static std::optional<std::string> GetQueryString(const std::string& url,
+                                                     const std::string& name) {
+        const auto question = url.find('?');
+        if (question == std::string::npos) return std::nullopt;
+        std::string query = url.substr(question + 1);
+        query = query.substr(0, query.find('#'));
+        const Pelk::Global::QueryParams params = Pelk::Global::URLHelper::ParseQueryString(query);
+        const Pelk::Global::QueryParams::Value* value = params.Find(name);
+        if (!value) return std::nullopt;
+        return value->value_or("");
+    }
 };
 
 } // namespace StandIn

@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "app/DesktopApp.h"
 #include "engine/json/JsonDocument.h"
+#include "src/platform/AndroidVibration.h"
 
 namespace {
 
@@ -29,15 +30,21 @@ TEST(DesktopReports, AGameWritesItsAnalyticsEventsAndVibrationsToTheDataFolder) 
     auto options = Pomvex::ParseAppOptions(
         {"--headless", "--autoplay", "3", "--data-dir", dir.string()}, &error);
     ASSERT_TRUE(options) << error;
+    // As in a fresh process: the vibrator's rate limit keeps the last request's game time, which an
+    // earlier game in this process may have left ahead of this game's clock.
+    Pelk::Mobile::Android::AndroidVibration::Reset();
     testing::internal::CaptureStdout();
     EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
     const Engine::Json result = Engine::Json::parse(testing::internal::GetCapturedStdout());
 
+    // The start-up reports the main scene's load, then the game reports its start.
     const std::vector<Engine::Json> events = Lines(dir / "analytics_events.jsonl");
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front()["event"], "main_game_playroom");
-    EXPECT_EQ(events.front()["parameters"]["label"], "game_start");
-    EXPECT_TRUE(events.front()["time"].is_number_integer());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "splash_load");
+    EXPECT_EQ(events[0]["parameters"]["label"], "finished");
+    EXPECT_EQ(events[1]["event"], "main_game_playroom");
+    EXPECT_EQ(events[1]["parameters"]["label"], "game_start");
+    EXPECT_TRUE(events[1]["time"].is_number_integer());
 
     // Every merge vibrates once unless the rate limit refuses it; each reaches the vibrator as a 20 ms
     // one-shot at full amplitude.

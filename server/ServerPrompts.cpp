@@ -1,0 +1,26 @@
+#include "server/ServerPrompts.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace PomvexServer {
+
+void ServerPrompts::Set(const std::string& promptJson) {
+    const nlohmann::ordered_json prompt = nlohmann::ordered_json::parse(promptJson, nullptr, false);
+    if (!prompt.is_object()) throw std::invalid_argument("a prompt is a JSON object");
+    std::lock_guard<std::mutex> lock(mutex_);
+    prompt_ = prompt.dump();
+}
+
+void ServerPrompts::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prompt_ = R"({"id":""})";
+}
+
+ScriptedReply ServerPrompts::Answer() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ScriptedReply::Json(R"({"status":1,"data":)" + prompt_ + "}");
+}
+
+} // namespace PomvexServer

@@ -1,0 +1,137 @@
+// The start-up chain end to end: the game's own start against the game server on loopback, on the
+// real clock. A fresh install reaches the main scene within a bound, after the splash's floor, with
+// the server seeing the chain's requests in their order; each awaited step that fails once brings
+// up the retry dialog, whose button runs the chain again to the end without doubling what must
+// happen once.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/loop/Time.h"
+#include "src/game/MainSceneCenter.h"
+#include "src/startup/SplashPresenter.h"
+#include "tests/app/StartUpFixture.h"
+
+namespace StartUpTest {
+namespace {
+
+using PomvexServer::ScriptedReply;
+
+// The paths of the HTTP requests, in the order the server took them, each path once.
+std::vector<std::string> FirstSeen(const std::vector<PomvexServer::RecordedRequest>& requests) {
+    std::vector<std::string> paths;
+    for (const auto& r : requests)
+        if (std::find(paths.begin(), paths.end(), r.path) == paths.end()) paths.push_back(r.path);
+    return paths;
+}
+
+int MainSceneHubs() {
+    return static_cast<int>(Engine::World::Current().FindObjectsOfType<MainSceneCenter>().size());
+}
+
+bool Interactive() {
+    MainSceneCenter* hub = Engine::World::Current().FindObjectOfType<MainSceneCenter>();
+    return !StartUpFixture::SplashUp() && hub && hub->GameState == GameState::WaitingStart;
+}
+
+class StartUp : public StartUpFixture {};
+
+TEST_F(StartUp, AFreshInstallReachesTheMainSceneAfterTheSplashFloorWithTheRequestsInOrder) {
+    Boot();
+    ASSERT_TRUE(SplashUp());
+    ASSERT_TRUE(RunUntil(Interactive, 10)) << "the main scene did not take over";
+    const double took = SecondsSinceBoot();
+    // The splash stays its 1.5 s, and a start-up against a local server needs little more.
+    EXPECT_GE(Engine::Time::realtimeSinceStartup(), SplashPresenter::kMinimumSplashSeconds);
+    EXPECT_LT(took, 5.0);
+    EXPECT_FALSE(RetryDialogShowing());
+    EXPECT_EQ(MainSceneHubs(), 1);
+
+    // Launch configuration, then identity, then (started beside the socket) the prompt check.
+    const std::vector<std::string> paths = FirstSeen(server().Requests());
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+              (std::vector<std::string>{"/common/init/config", "/common/unique_device_id",
+                                        "/common/prompt"}));
+    // The socket opens after the identity is known and carries the time sync and the app
+    // configuration, each once.
+    const auto identity = server().Requests("/common/unique_device_id");
+    const auto upgrades = server().sockets().Upgrades();
+    ASSERT_EQ(identity.size(), 1u);
+    ASSERT_EQ(upgrades.size(), 1u);
+    EXPECT_GT(upgrades[0].received, identity[0].received);
+    EXPECT_GE(server().sockets().Frames("c_time_sync").size(), 1u);
+    EXPECT_EQ(server().sockets().Frames("c_app_config").size(), 1u);
+
+    // First launch, recorded once; the load and the hand-over reported.
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(SplashPresenter::Keys::SPLASH_AWAKE_COUNT), 1);
+    EXPECT_GT(Engine::PlayerPrefs::GetFloat(SplashPresenter::Keys::AF_LAUNCHER_TIME, -1), 1.7e9f);
+    EXPECT_EQ(Tracked("splash_load", "finished"), 1);
+    EXPECT_EQ(Tracked("splash_exception", "launch_network_error"), 0);
+}
+
+struct FailingStep {
+    const char* name;
+    std::function<void(PomvexServer::GameServer&)> failOnce;
+    // The description the dialog shows.
+    const char* key;
+};
+
+TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishesOnce) {
+    const std::vector<FailingStep> steps = {
+        {"launch configuration",
+         [](PomvexServer::GameServer& s) {
+             s.Script("/common/init/config", ScriptedReply::ServerError(), 3);
+         },
+         "error_network"},
+        {"identity",
+         [](PomvexServer::GameServer& s) {
+             s.Script("/common/unique_device_id", ScriptedReply::ServerError(), 3);
+         },
+         "error_network"},
+        {"socket", [](PomvexServer::GameServer& s) { s.sockets().RefuseUpgrades(3); },
+         "error_default"},
+        {"app configuration",
+         [](PomvexServer::GameServer& s) { s.sockets().ScriptError("c_app_config", 5, "down"); },
+         "error_default"},
+    };
+    for (const FailingStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        TearDown();
+        SetUp();
+        step.failOnce(server());
+        Boot();
+        ASSERT_TRUE(RunUntil(RetryDialogShowing, 12)) << "no retry dialog";
+        // Shown 1.5 s after the failure, over the splash, which stays.
+        EXPECT_TRUE(SplashUp());
+        EXPECT_FALSE(MainSceneUp());
+        ErrorDialog* dialog = DialogManager::GetDialog<ErrorDialog>();
+        ASSERT_TRUE(dialog->description);
+        EXPECT_EQ(dialog->description->text(), I18N::Text(step.key));
+        EXPECT_EQ(Tracked("splash_exception", "launch_network_error"),
+                  std::string(step.key) == "error_network" ? 1 : 0);
+
+        const size_t configsBefore = server().Requests("/common/init/config").size();
+        PressRetry();
+        ASSERT_TRUE(RunUntil(Interactive, 12)) << "the retry did not reach the main scene";
+        // The retry ran the chain again from its first step, and the main scene came once.
+        EXPECT_EQ(server().Requests("/common/init/config").size(), configsBefore + 1);
+        EXPECT_EQ(MainSceneHubs(), 1);
+        EXPECT_EQ(Tracked("splash_load", "finished"), 1);
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt(SplashPresenter::Keys::SPLASH_AWAKE_COUNT), 1);
+        EXPECT_FALSE(RetryDialogShowing());
+    }
+}
+
+TEST_F(StartUp, AnAcknowledgedSocketRequestWhoseReplyNeverComesEndsInTheRetryDialog) {
+    // The connection drops between the app configuration's acknowledgement and its reply.
+    server().sockets().CloseAfterMessage("c_app_config", PomvexServer::CloseAfter::Ack);
+    Boot(R"({"socket_reply_timeout_seconds": 1})");
+    ASSERT_TRUE(RunUntil(RetryDialogShowing, 12)) << "the chain waited for ever";
+    EXPECT_FALSE(MainSceneUp());
+    PressRetry();
+    ASSERT_TRUE(RunUntil(Interactive, 15));
+}
+
+} // namespace
+} // namespace StartUpTest
