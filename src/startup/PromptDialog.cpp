@@ -209,7 +209,7 @@ Engine::Task<void> PromptDialog::Download(
     bool failed = false;
     try {
         request = Engine::WebRequest::Get(url);
-        request->SetTimeout(kBannerTimeoutSeconds);
+        request->SetTimeout(bannerTimeoutSeconds);
         try {
             co_await request->SendAsync();
         } catch (const std::exception&) {

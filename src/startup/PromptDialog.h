@@ -33,7 +33,7 @@ public:
     static constexpr double kDismissSeconds = 0.1;
     // The banner download's limit: a banner host that never answers must not keep its request,
     // and the spinner, for ever.
-    static constexpr double kBannerTimeoutSeconds = 15;
+    static inline double bannerTimeoutSeconds = 15;
     static constexpr const char* kNeedCloseQuery = "need_close";
 
     // Template values.

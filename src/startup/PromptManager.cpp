@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/json/JsonModel.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "src/assets/AssetBundleHelper.h"
+#include "src/assets/PromptDialogAssetSO.h"
 #include "src/net/NetworkHelper.h"
 #include "src/net/URLHelper.h"
 #include "src/startup/GameCenter.h"
@@ -82,26 +84,27 @@ void PromptManager::SaveAlertModel(const std::optional<AlertModel>& alertModel) 
 
 void PromptManager::ShowPromptDialog(const AlertModel& alertModel, std::function<void()> onShown) {
     if (alertModel.CurrentAlertStyle == AlertStyle::PrefabAsset) {
-        if (alertModel.RemoteLocationModel) ShowFromBundle(alertModel, std::move(onShown)).Forget();
+        if (alertModel.RemoteLocationModel) ShowFromBundle(alertModel, std::move(onShown));
         return;
     }
-    if (!Engine::Addressables::HasKey(kPromptDialogKey)) return;
-    Engine::GameObject& instance =
-        Engine::Addressables::Instantiate(kPromptDialogKey, &gameObject().transform());
-    if (ShowInstance(instance, alertModel) && onShown) onShown();
+    if (ShowInTemplate(kPromptDialogKey, alertModel) && onShown) onShown();
 }
 
-Engine::Task<void> PromptManager::ShowFromBundle(AlertModel alertModel,
-                                                 std::function<void()> onShown) {
-    std::shared_ptr<StandIn::PromptDialogAssetSO> asset =
-        co_await StandIn::AssetBundleHelper::LoadAssetFromBundleAsync<StandIn::PromptDialogAssetSO>(
-            *alertModel.RemoteLocationModel);
-    if (!asset || !asset->promptDialogPrefab) co_return;
-    if (ShowInTemplate(*asset->promptDialogPrefab, alertModel) && onShown) onShown();
+void PromptManager::ShowFromBundle(const AlertModel& alertModel, std::function<void()> onShown) {
+    Engine::Ref<PromptManager> self(this);
+    AssetBundleHelper::LoadAssetFromBundleAsync<PromptDialogAssetSO>(
+        alertModel.RemoteLocationModel,
+        [self, alertModel, onShown](std::shared_ptr<PromptDialogAssetSO> asset) {
+            if (!self || !asset || asset->promptDialogPrefab.empty()) return;
+            if (self->ShowInTemplate(asset->promptDialogPrefab, alertModel) && onShown) onShown();
+        })
+        .Forget();
 }
 
-bool PromptManager::ShowInTemplate(const Engine::Template& source, const AlertModel& alertModel) {
-    return ShowInstance(Engine::Instantiate(source, &gameObject().transform()), alertModel);
+bool PromptManager::ShowInTemplate(const std::string& key, const AlertModel& alertModel) {
+    if (!Engine::Addressables::HasKey(key)) return false;
+    return ShowInstance(Engine::Addressables::Instantiate(key, &gameObject().transform()),
+                        alertModel);
 }
 
 bool PromptManager::ShowInstance(Engine::GameObject& instance, const AlertModel& alertModel) {

@@ -17,8 +17,8 @@
 #include "engine/core/Ref.h"
 #include "engine/json/JsonFields.h"
 #include "engine/net/WebRequest.h"
+#include "src/assets/RemoteLocationModel.h"
 #include "src/foundation/SingletonMono.h"
-#include "src/startup/StandIns.h"
 
 namespace GameBase::Dialog {
 class PromptDialog;
@@ -63,7 +63,7 @@ public:
         bool IsRepeat = false;
         bool Force = false; // true hides the close button
         AlertType CurrentAlertType = AlertType::Normal;
-        std::optional<StandIn::RemoteLocationModel> RemoteLocationModel;
+        std::optional<Game::Models::RemoteLocationModel> RemoteLocationModel;
         std::vector<std::string> ContentParams;
         std::vector<std::string> Params;
     };
@@ -105,11 +105,11 @@ public:
     }
 
 private:
-    // Instantiates a template under the manager and shows the model in it; false when the
-    // template has no prompt dialog.
-    bool ShowInTemplate(const Engine::Template& source, const AlertModel& alertModel);
+    // Instantiates the template under the key below the manager and shows the model in it; false
+    // when there is no such template or it has no prompt dialog.
+    bool ShowInTemplate(const std::string& key, const AlertModel& alertModel);
     bool ShowInstance(Engine::GameObject& instance, const AlertModel& alertModel);
-    Engine::Task<void> ShowFromBundle(AlertModel alertModel, std::function<void()> onShown);
+    void ShowFromBundle(const AlertModel& alertModel, std::function<void()> onShown);
 };
 
 POMVEX_JSON_FIELDS(PromptManager::AlertModel::ButtonItem, (CurrentButtonType, "type"),

@@ -128,27 +128,6 @@ struct PushNotificationManager {
     static void JudgeNeedRequestNotification() {}
 };
 
-// Where a downloadable file lies.
-struct RemoteLocationModel {
-    std::string URLStr;
-    std::int32_t Size = 0;
-    std::string MD5;
-};
-POMVEX_JSON_FIELDS(RemoteLocationModel, (URLStr, "url"), (Size, "size"), (MD5, "md5"))
-
-// The template of a server prompt delivered as an asset.
-struct PromptDialogAssetSO {
-    std::optional<Engine::Template> promptDialogPrefab;
-};
-
-// The asset of a remote location: no bundle is fetched yet, so none is delivered.
-struct AssetBundleHelper {
-    template <class T>
-    static Engine::Task<std::shared_ptr<T>> LoadAssetFromBundleAsync(const RemoteLocationModel&) {
-        co_return nullptr;
-    }
-};
-
 // The deep-link service's query reading: the value of a query parameter of an address, or none.
 struct OpenUrlManager {
     static std::optional<std::string> GetQueryString(const std::string& url,

@@ -60,14 +60,22 @@ protected:
     }
 
     void TearDown() override {
+        Stop();
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Ends the game as the player quits it; the data folder stays for the next launch.
+    void Stop() {
         if (runtime_) {
             Pomvex::GameBoot::Quit();
             runtime_->Frame();
             runtime_.reset();
         }
         Engine::PlayerPrefs::Close();
-        server_.reset();
-        std::filesystem::remove_all(folder_);
+        Pelk::Global::UDIDManager::SetIds("", "");
+        Game::GameDataManager::ResetCache();
+        Tracker::ClearRecent();
     }
 
     // Starts the game against the server; settings laid over the shipped ones when given.
