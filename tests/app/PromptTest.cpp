@@ -1,0 +1,167 @@
+// The server prompt over whole launches: the game server hands a prompt out, the start-up's check
+// shows it, and the stored pair decides what later launches show, online and offline. The dialog's
+// looks, buttons and banner are checked on prompts shown the same way.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/json/JsonDocument.h"
+#include "src/game/MainSceneCenter.h"
+#include "src/platform/OpenUrlManager.h"
+#include "src/startup/PromptDialog.h"
+#include "src/startup/PromptManager.h"
+#include "tests/app/StartUpFixture.h"
+
+namespace StartUpTest {
+namespace {
+
+using Game::Manager::PromptManager;
+using GameBase::Dialog::PromptDialog;
+using PomvexServer::ScriptedReply;
+
+PromptDialog* ShownPrompt() {
+    for (PromptDialog* dialog : Engine::World::Current().FindObjectsOfType<PromptDialog>())
+        if (dialog->IsShowing()) return dialog;
+    return nullptr;
+}
+
+std::string Stored(const char* key) { return Engine::PlayerPrefs::GetString(key); }
+
+class Prompt : public StartUpFixture {
+protected:
+    // One launch to the end of the start-up and of the prompt check.
+    void Launch() {
+        Stop();
+        Boot();
+        ASSERT_TRUE(RunUntil(
+            [] {
+                MainSceneCenter* hub = Engine::World::Current().FindObjectOfType<MainSceneCenter>();
+                return !SplashUp() && hub;
+            },
+            10));
+        ASSERT_TRUE(RunUntil(
+            [this] { return server().Requests("/common/prompt").size() > promptChecks_; }, 5));
+        promptChecks_ = server().Requests("/common/prompt").size();
+        RunFor(0.5); // the reply's dialog fades in
+    }
+    size_t promptChecks_ = 0;
+};
+
+TEST_F(Prompt, AnIdShowsOnceUnlessItRepeatsAndTheStoredCopyFollowsTheServer) {
+    server().prompts().Set(R"({"id":"p1","title":"Hello","style":0,"content":"Welcome"})");
+    Launch();
+    PromptDialog* shown = ShownPrompt();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title->text(), "Hello");
+    EXPECT_EQ(shown->descriptionLong->text(), "Welcome");
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_ALERT_ID), "p1");
+    EXPECT_NE(Stored(PromptManager::Keys::LATEST_SERVER_ALERT_MODEL).find("\"p1\""),
+              std::string::npos);
+
+    Launch(); // the same id again: not shown, the copy cleared, the id kept
+    EXPECT_FALSE(ShownPrompt());
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_SERVER_ALERT_MODEL), "");
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_ALERT_ID), "p1");
+
+    server().prompts().Set(R"({"id":"p1","title":"Again","is_repeat":true})");
+    Launch();
+    ASSERT_TRUE(ShownPrompt());
+    EXPECT_EQ(ShownPrompt()->title->text(), "Again");
+}
+
+TEST_F(Prompt, ARepeatingPromptShowsFromTheStoredCopyOfflineUntilTheServerClearsIt) {
+    server().prompts().Set(R"({"id":"r1","title":"Sale","type":1})");
+    Launch();
+    ASSERT_TRUE(ShownPrompt());
+
+    server().Script("/common/prompt", ScriptedReply::ServerError(), 3);
+    Launch();
+    ASSERT_TRUE(ShownPrompt()) << "the stored copy of a NeedRepeat prompt shows offline";
+    EXPECT_EQ(ShownPrompt()->title->text(), "Sale");
+
+    server().prompts().Clear();
+    Launch();
+    EXPECT_FALSE(ShownPrompt());
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_SERVER_ALERT_MODEL), "");
+    server().Script("/common/prompt", ScriptedReply::ServerError(), 3);
+    Launch();
+    EXPECT_FALSE(ShownPrompt());
+}
+
+TEST_F(Prompt, APromptWhoseDialogCannotBeMadeIsNotCountedAsShown) {
+    // A template asset that cannot be had: nothing shows, and the id is not spent.
+    server().prompts().Set(
+        R"({"id":"a1","style":2,"resource":{"url":"http://127.0.0.1:9/android_a1_1.bundle","size":1,"md5":"00"}})");
+    Launch();
+    RunFor(1);
+    EXPECT_FALSE(ShownPrompt());
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_ALERT_ID), "");
+
+    server().prompts().Set(R"({"id":"a1","title":"Plain now"})");
+    Launch();
+    EXPECT_TRUE(ShownPrompt());
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_ALERT_ID), "a1");
+}
+
+TEST_F(Prompt, TheDialogShowsItsButtonsTextsAndCloseButtonAsTheServerSays) {
+    server().prompts().Set(R"({"id":"b1","title":"T","content":"_$$0$$_ and _$$1$$_",
+        "content_params":["one","two"],"force":true,"params":["extra"],
+        "buttons":[{"type":0,"name":"Ok"},{"type":7,"name":"Odd"},{"type":1,"name":"Go",
+        "open_url":"https://example.org/","local_open_url":"pomvex://skins?need_close=true"},
+        {"type":2,"name":"Quit"},{"type":0,"name":"Fifth"}]})");
+    Launch();
+    PromptDialog* shown = ShownPrompt();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->descriptionLong->text(), "one and two");
+    EXPECT_FALSE(shown->closeBtn->gameObject().activeSelf()) << "force hides the close button";
+    EXPECT_EQ(shown->textList[0]->text(), "extra");
+    // Three buttons on the template: the first three items; an unknown type leaves its button off.
+    ASSERT_EQ(shown->buttons.size(), 3u);
+    EXPECT_TRUE(shown->buttons[0]->gameObject().activeSelf());
+    EXPECT_EQ(shown->buttons[0]->buttonText->text(), "Ok");
+    EXPECT_FALSE(shown->buttons[1]->gameObject().activeSelf());
+    EXPECT_TRUE(shown->buttons[2]->gameObject().activeSelf());
+    EXPECT_EQ(shown->buttons[2]->buttonText->text(), "Go");
+
+    // The deep link wins over the browser and, asking for it, closes the prompt.
+    OpenUrlManager::ClearSentLinks();
+    shown->buttons[2]->button->onClick.Raise();
+    EXPECT_FALSE(shown->IsShowing());
+    ASSERT_EQ(OpenUrlManager::SentLinks().size(), 1u);
+    EXPECT_EQ(OpenUrlManager::SentLinks()[0], "pomvex://skins?need_close=true");
+}
+
+TEST_F(Prompt, AMalformedDeepLinkIsReportedAndThePressDoesNothingElse) {
+    server().prompts().Set(R"({"id":"m1","title":"T","buttons":[{"type":1,"name":"Go",
+        "open_url":"https://example.org/","local_open_url":"not a link"}]})");
+    Launch();
+    PromptDialog* shown = ShownPrompt();
+    ASSERT_TRUE(shown);
+    OpenUrlManager::ClearSentLinks();
+    shown->buttons[0]->button->onClick.Raise();
+    EXPECT_TRUE(shown->IsShowing());
+    EXPECT_TRUE(OpenUrlManager::SentLinks().empty());
+    std::ifstream reports(folder_ / "data" / "crash_reports.jsonl");
+    const std::string text((std::istreambuf_iterator<char>(reports)), {});
+    EXPECT_NE(text.find("prompt deep link is not an address"), std::string::npos) << text;
+}
+
+TEST_F(Prompt, ABannerThatFailsOrStallsShowsAnErrorOverThePromptWhichStays) {
+    PromptDialog::bannerTimeoutSeconds = 1;
+    server().Script("/files/banner.png", ScriptedReply::Stall());
+    server().prompts().Set(R"({"id":"i1","title":"Banner","style":1,"content":"short",
+        "image":"http://)" +
+                           server().endpoint() + R"(/files/banner.png"})");
+    Launch();
+    PromptDialog* shown = ShownPrompt();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->descriptionShort->text(), "short");
+    EXPECT_TRUE(shown->withBannerView->activeSelf());
+    EXPECT_FALSE(shown->normalView->activeSelf());
+    ASSERT_TRUE(RunUntil(RetryDialogShowing, 5)) << "a stalled banner never gave up";
+    EXPECT_TRUE(shown->IsShowing());
+    PromptDialog::bannerTimeoutSeconds = 15;
+}
+
+} // namespace
+} // namespace StartUpTest
