@@ -36,7 +36,7 @@ void GameCenter::Start() { TryShowBanner(); }
 void GameCenter::TryShowBanner() { ShowBannerWhenDue(); }
 
 void GameCenter::ShowBannerWhenDue() {
-    if (Game::GameDataManager::Instance().GameCount() >= ABManager::BannerOpenGameCount())
+    if (Game::GameDataManager::Instance().GameCount() >= Game::Manager::ABManager::BannerOpenGameCount())
         Pelk::Ads::ADHelper::TryShowBanner(false);
 }
 
