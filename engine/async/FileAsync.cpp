@@ -1,9 +1,11 @@
 #include "engine/async/FileAsync.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/async/ThreadPool.h"
 
@@ -16,11 +18,15 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+std::atomic<long long> readDelayMs{0};
+
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
     throw IOException(std::string(what) + " " + path.string() + ": " + std::strerror(error));
 }
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    if (const long long delay = readDelayMs.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) Fail("cannot open", path, errno);
     std::vector<std::uint8_t> bytes;
@@ -50,5 +56,7 @@ Task<void> WriteAllBytesAsync(std::filesystem::path path, std::vector<std::uint8
     return RunOnThreadPool(
         [path = std::move(path), bytes = std::move(bytes)] { WriteAll(path, bytes); });
 }
+
+void SetFileReadDelayForTesting(std::chrono::milliseconds delay) { readDelayMs = delay.count(); }
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 // Engine file reads and writes that leave the main thread: the whole file is read or written on
 // the engine's thread pool and the awaiting task resumes on the main thread with the bytes, or
 // with an IOException naming the file and the system's reason. Start them on the main thread.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -21,5 +22,9 @@ public:
 Task<std::vector<std::uint8_t>> ReadAllBytesAsync(std::filesystem::path path);
 // Creates the file or empties it, then writes the bytes; the folder must exist.
 Task<void> WriteAllBytesAsync(std::filesystem::path path, std::vector<std::uint8_t> bytes);
+
+// Tests: every read waits this long on its worker before it opens the file (zero: no wait), so a
+// slow disk can be played.
+void SetFileReadDelayForTesting(std::chrono::milliseconds delay);
 
 } // namespace Engine
