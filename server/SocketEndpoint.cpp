@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/AdvertiseConfig.h"
 #include "server/SocketSession.h"
 
 namespace PomvexServer {
@@ -80,13 +81,7 @@ SocketEndpoint::~SocketEndpoint() = default;
 void SocketEndpoint::Defaults() {
     controlParams_ = kDefaultControlParams;
     replies_ = {
-        {"c_advertise_config",
-         R"({"passive_ad":{"interstitial":{"max":{"id":"interstitial-unit","check_id":""}},)"
-         R"("mediation":[{"source":"max","type":0}]},)"
-         R"("manual_ad":{"reward_video":{"max":{"id":"reward-unit","check_id":""}},)"
-         R"("mediation":[{"source":"max","type":1}]},)"
-         R"("banner_ad":{"banner_video":{"max":{"id":"banner-unit","check_id":""}},)"
-         R"("mediation":[{"source":"max","type":2}]}})"},
+        {"c_advertise_config", AdvertiseConfig::DefaultPayload()},
     };
     replies_.insert(AccountReplies().begin(), AccountReplies().end());
     replyType_ = "s_ack";

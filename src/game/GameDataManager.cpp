@@ -1,5 +1,6 @@
 #include "src/game/GameDataManager.h"
 
+#include "src/ads/ADHelper.h"
 #include "src/foundation/SaveHelper.h"
 
 namespace Game {
@@ -8,6 +9,9 @@ namespace {
 // The game record is the last document of the save pass.
 const Game::Helper::SaveHelper::Registration registration{
     Game::Helper::SaveHelper::Step::GameDataManager, [] { GameDataManager::Save(); }};
+// The interstitial policy counts the games of this record.
+const Pelk::Ads::ADHelper::GameCountRegistration gameCount{
+    [] { return GameDataManager::Instance().GameCount(); }};
 } // namespace
 
 GameDataManager::SaveModel& GameDataManager::Model() {

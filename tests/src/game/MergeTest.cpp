@@ -2,6 +2,7 @@
 
 #include "GameFixture.h"
 #include "src/ads/ADHelper.h"
+#include "tests/src/ads/AdTestKit.h"
 #include "tests/support/RecordingVibrator.h"
 
 using namespace GameTest;
@@ -13,15 +14,26 @@ class MergeTest : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        Pelk::Ads::ADHelper::Requests().clear();
+        // In-game interstitials open after 9999 games and 60 s after the start: this player has
+        // played enough and the app runs for a minute. Each ad closes at once and the next loads
+        // at once, so that every merge meets a ready ad.
+        gameCount = Pelk::Ads::ADHelper::GameCount;
+        Pelk::Ads::ADHelper::GameCount = [] { return 10000; };
+        ads.sdk->defaultLoad.latency = 0;
+        ads.sdk->defaultShow = {Sdk::Ads::RecordingAdSdk::ShowKind::ClosedEarly, 0};
+        rt.manualClock()->Advance(61);
+        ads.Start(rt, 0.1);
         sink = std::make_unique<TestSupport::RecordingVibrator>();
         StartGame();
     }
     void TearDown() override {
+        Pelk::Ads::ADHelper::GameCount = gameCount;
         sink.reset();
         BoardFixture::TearDown();
     }
     std::unique_ptr<TestSupport::RecordingVibrator> sink;
+    AdTest::AdTestKit ads;
+    std::function<int()> gameCount;
 };
 
 TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
@@ -40,7 +52,8 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
         pieces().ClearAllFruit();
         board->ScoreManager.Score = 0;
-        Pelk::Ads::ADHelper::Requests().clear();
+        Pelk::Ads::ADHelper::ResetState(); // no earlier ad: the minimum interval is met
+        const int showsBefore = ads.InterstitialShows();
         sink->Clear();
         Pelk::Mobile::Android::AndroidVibration::Reset(); // a fresh rate limit for each case
         Game::GameDataManager::ResetCache();
@@ -60,9 +73,7 @@ TEST_F(MergeTest, TwoTouchingPiecesOfALevelMergeByTheTable) {
         }
         EXPECT_EQ(Game::GameDataManager::Instance().MergeMaxFruitLevel(), c.bestLevel);
         EXPECT_EQ(sink->Vibrations().size(), 1u);
-        bool offered = !Pelk::Ads::ADHelper::Requests().empty() &&
-                       Pelk::Ads::ADHelper::Requests().back() == "InnerGame";
-        EXPECT_EQ(offered, c.adOffered);
+        EXPECT_EQ(ads.InterstitialShows() - showsBefore, c.adOffered ? 1 : 0);
     }
 }
 

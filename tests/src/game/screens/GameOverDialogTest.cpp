@@ -28,13 +28,17 @@ protected:
 
 TEST_F(GameOverDialogTest, ShowsTheScoresAsksForTheInterstitialAndAppearsAfterIt) {
     Game::GameDataManager::Instance().UpdateMaxScore(120);
+    ads->Start(*rt);
     GameOverDialog& dialog = Open();
     EXPECT_EQ(dialog.curScoreTmp->text(), "42");
     EXPECT_EQ(dialog.maxScoreTmp->text(), "120");
-    ASSERT_EQ(Pelk::Ads::ADHelper::Requests().size(), 1u);
-    EXPECT_EQ(Pelk::Ads::ADHelper::Requests().back(), "GameOver");
-    EXPECT_TRUE(dialog.appearAnimation().IsActive())
-        << "the facade answered at once, so the animation runs";
+    ASSERT_EQ(ads->InterstitialShows(), 1) << "a fresh install passes the game-over gate";
+    EXPECT_EQ(ads->sdk->calls.back().unit, ads->PassiveId());
+    rt->RunFor(1.0);
+    EXPECT_FALSE(dialog.appearAnimation().IsActive()) << "the dialog waits while the ad shows";
+    ads->sdk->UserClose(ads->PassiveId());
+    rt->RunFrames(1);
+    EXPECT_TRUE(dialog.appearAnimation().IsActive()) << "the closed ad lets the animation run";
 
     struct Row {
         double at;

@@ -6,6 +6,8 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenSettings.h"
 #include "src/game/WheelOfEvolutionPresenter.h"
+#include "src/ui/DialogManager.h"
+#include "src/ui/WeakTipDialog.h"
 
 using namespace ScreenTest;
 
@@ -95,11 +97,30 @@ TEST_F(HudScreenTest, AShakeWithoutARewardedVideoLeavesTheBoardAlone) {
     hub->ChangedGameState(GameState::Gaming);
     rt->RunFor(1.0); // past the appear animation
     Tap(*hud->shakeBtn);
-    ASSERT_FALSE(Pelk::Ads::ADHelper::Requests().empty());
-    EXPECT_EQ(Pelk::Ads::ADHelper::Requests().back(), "Shake");
+    EXPECT_EQ(ads->RewardedShows(), 0) << "the ad SDK has not started: no video is ready";
+    EXPECT_TRUE(DialogManager::IsDialogShowing<WeakTipDialog>()) << "the no-ad tip shows";
     EXPECT_FALSE(board->isShakingNow());
     EXPECT_TRUE(board->FruitManager.AllFruits.empty())
         << "the press on the shake button drops no piece";
+}
+
+TEST_F(HudScreenTest, AShakeVideoShakesTheBoardOnlyWhenWatchedToTheEnd) {
+    Tap(BoardPoint()); // the start overlay goes
+    hub->ChangedGameState(GameState::Gaming);
+    ads->Start(*rt);
+    // Closed after 2 s: no reward, no shake.
+    ads->sdk->ScriptShow(ads->ManualId(), {Sdk::Ads::RecordingAdSdk::ShowKind::ClosedEarly, 2});
+    Tap(*hud->shakeBtn);
+    ASSERT_EQ(ads->RewardedShows(), 1);
+    rt->RunFor(2.5);
+    EXPECT_FALSE(board->isShakingNow());
+    rt->RunFor(1.5); // the next video is loaded
+    Tap(*hud->shakeBtn);
+    ASSERT_EQ(ads->RewardedShows(), 2);
+    rt->RunFor(4.0);
+    EXPECT_FALSE(board->isShakingNow()) << "the reward comes at the end of the video";
+    rt->RunFor(1.1);
+    EXPECT_TRUE(board->isShakingNow());
 }
 
 TEST_F(HudScreenTest, AGoneHudLeavesTheBoardsEvents) {

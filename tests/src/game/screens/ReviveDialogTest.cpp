@@ -97,17 +97,19 @@ TEST_F(ReviveDialogTest, GiveUpIsIgnoredBefore1Point5SecondsAndThenLeadsToTheGam
     EXPECT_TRUE(DialogManager::IsDialogShowing<GameOverDialog>());
 }
 
-TEST_F(ReviveDialogTest, ARevivePressWithoutAVideoKeepsTheDialogOpen) {
+TEST_F(ReviveDialogTest, ARevivePressClosedBeforeTheRewardKeepsTheDialogOpen) {
+    ads->Start(*rt);
     ReviveDialog& dialog = Open();
     rt->RunFor(0.4);
     Tap(*dialog.reviveBtn);
-    EXPECT_TRUE(Pelk::Ads::ADHelper::Requests().empty())
-        << "before 0.7 s the revive button does not react";
+    EXPECT_EQ(ads->RewardedShows(), 0) << "before 0.7 s the revive button does not react";
 
     rt->RunFor(0.4);
     Tap(*dialog.reviveBtn);
-    ASSERT_EQ(Pelk::Ads::ADHelper::Requests().size(), 1u);
-    EXPECT_EQ(Pelk::Ads::ADHelper::Requests().back(), "Revive");
+    ASSERT_EQ(ads->RewardedShows(), 1);
+    rt->RunFor(2.0);
+    ads->sdk->UserClose(ads->ManualId()); // closed before the end: no reward
+    rt->RunFrames(2);
     EXPECT_EQ(continued, 0);
     EXPECT_TRUE(DialogManager::IsDialogShowing<ReviveDialog>());
     EXPECT_TRUE(dialog.reviveBtn->enabled());
@@ -144,23 +146,20 @@ TEST_F(ReviveDialogTest, TheRecordHintSaysWhetherTheGameSetOrTiedTheBest) {
 
 namespace {
 
-class ReviveThroughTheBoardTest : public ReviveDialogTest {
-protected:
-    void TearDown() override {
-        Pelk::Ads::ADHelper::AnswerRequestsWith(false);
-        ReviveDialogTest::TearDown();
-    }
-};
+class ReviveThroughTheBoardTest : public ReviveDialogTest {};
 
 TEST_F(ReviveThroughTheBoardTest, AWatchedVideoRevivesTheGameTheBoardEnded) {
-    Pelk::Ads::ADHelper::AnswerRequestsWith(true);
+    ads->Start(*rt);
     board->GameDead();
     ASSERT_TRUE(DialogManager::IsDialogShowing<ReviveDialog>());
     ReviveDialog* dialog = DialogManager::GetDialog<ReviveDialog>();
     EXPECT_FALSE(board->IsPlaying);
     rt->RunFor(0.8);
     Tap(*dialog->reviveBtn);
-    rt->RunFor(1.0);
+    ASSERT_EQ(ads->RewardedShows(), 1);
+    rt->RunFor(4.0);
+    EXPECT_FALSE(board->IsPlaying) << "the video plays for 5 s";
+    rt->RunFor(2.0);
     EXPECT_TRUE(board->IsPlaying);
     EXPECT_EQ(board->reviveCountNow(), 1);
     EXPECT_FALSE(DialogManager::IsDialogShowing<ReviveDialog>());

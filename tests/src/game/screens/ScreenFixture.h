@@ -41,6 +41,7 @@
 #include "src/platform/Tracker.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
+#include "tests/src/ads/AdTestKit.h"
 #include "tests/src/game/TestPieces.h"
 
 namespace ScreenTest {
@@ -113,7 +114,6 @@ inline void ResetProcessState() {
     Game::SkinLoader::OnSkinChanged.Clear();
     Game::SkinLoader::CurSkinAssetSo.reset();
     Game::SOCenter::Set(nullptr);
-    Pelk::Ads::ADHelper::Requests().clear();
     Tracker::ClearRecent();
 }
 
@@ -129,6 +129,7 @@ protected:
         std::filesystem::create_directories(dir);
         ResetProcessState();
         rt = std::make_unique<Engine::Runtime>();
+        ads = std::make_unique<AdTest::AdTestKit>();
         Engine::PlayerPrefs::Open(dir);
         // The string tables of the game, and no content manifest: the assets are the ones made here.
         std::filesystem::create_directory_symlink(
@@ -157,6 +158,7 @@ protected:
     }
 
     void TearDown() override {
+        ads.reset();
         rt.reset();
         ResetProcessState();
         Engine::PlayerPrefs::Close();
@@ -183,6 +185,8 @@ protected:
     static inline int counter = 0;
     std::filesystem::path dir;
     std::unique_ptr<Engine::Runtime> rt;
+    // The recording ad SDK; a test that wants ads ready calls ads->Start(*rt).
+    std::unique_ptr<AdTest::AdTestKit> ads;
     Engine::ScriptedInput input;
     std::shared_ptr<Engine::AudioClip> commonTrack;
     Game::Sound::SoundPresenter* music = nullptr;

@@ -1,0 +1,215 @@
+// The ad facade: the interstitial gates, the rewarded request without gate, the order of logs,
+// silence, counters and completion around a show, the counters' document, and the banner front.
+#include <gtest/gtest.h>
+
+#include "engine/app/Application.h"
+#include "src/ads/ADHelper.h"
+#include "src/ads/ADManager.h"
+#include "src/foundation/NotificationCenter.h"
+#include "src/foundation/SaveHelper.h"
+#include "src/ui/SettingManager.h"
+#include "tests/src/ads/AdsFixture.h"
+
+using namespace AdTest;
+using Pelk::Ads::ADHelper;
+using Passive = Pelk::Ads::ADHelper::PassiveADPlacementType;
+using Manual = Pelk::Ads::ADHelper::ManualADPlacementType;
+using ShowKind = Sdk::Ads::RecordingAdSdk::ShowKind;
+
+namespace {
+
+class ADHelperTest : public AdsFixture {
+protected:
+    void SetUp() override {
+        AdsFixture::SetUp();
+        Game::Manager::SettingManager::ResetCache();
+        gameCount = ADHelper::GameCount;
+        ADHelper::GameCount = [this] { return games; };
+        ADHelper::SkipPassiveAD = [this] { return skipAds; };
+    }
+    void TearDown() override {
+        ADHelper::GameCount = gameCount;
+        ADHelper::SkipPassiveAD = {};
+        ADHelper::IsForegroundState = {};
+        Game::Manager::NotificationCenter::DefaultCenter().RemoveAllObserver(
+            Game::Manager::NotificationCenter::Name::NeedSilence);
+        Game::Manager::SettingManager::ResetCache();
+        AdsFixture::TearDown();
+    }
+    // Runs the clock until real time reaches `at` seconds since the start.
+    void RunUntil(double at) { runtime->RunFor(at - Engine::Time::realtimeSinceStartup()); }
+
+    int games = 0;
+    bool skipAds = false;
+    std::function<int()> gameCount;
+};
+
+TEST_F(ADHelperTest, InterstitialsFollowTheirGatesAndRewardedVideosHaveNone) {
+    struct Case {
+        const char* name;
+        Passive type;
+        bool foreground, skip;
+        int games;
+        double at;     // real time of the request
+        bool adBefore; // a full-screen ad displayed at 70 s
+        bool shows;
+    };
+    const Case cases[] = {
+        {"game over, fresh install", Passive::GameOver, true, false, 0, 2, false, true},
+        {"game over, background", Passive::GameOver, false, false, 0, 2, false, false},
+        {"game over, skip-ads right", Passive::GameOver, true, true, 0, 2, false, false},
+        {"game over, 59 s after an ad", Passive::GameOver, true, false, 0, 129, true, false},
+        {"game over, 61 s after an ad", Passive::GameOver, true, false, 0, 131.5, true, true},
+        {"in game, too few games", Passive::InnerGame, true, false, 9998, 62, false, false},
+        {"in game, in the first minute", Passive::InnerGame, true, false, 9999, 59, false, false},
+        {"in game, open", Passive::InnerGame, true, false, 9999, 62, false, true},
+        {"debug", Passive::debug, true, false, 0, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pelk::Utility::SingletonRegistry::ResetAll();
+        kit.reset();
+        runtime.reset();
+        runtime = std::make_unique<Engine::Runtime>();
+        kit = std::make_unique<AdTestKit>();
+        sdk = kit->sdk.get();
+        sdk->defaultShow = {ShowKind::ClosedEarly, 1};
+        kit->Start(*runtime);
+        games = c.games;
+        skipAds = false;
+        ADHelper::IsForegroundState = [] { return true; };
+        if (c.adBefore) {
+            RunUntil(70);
+            ADHelper::TryShow(Manual::Revive);
+            runtime->RunFor(2);
+        }
+        RunUntil(c.at);
+        skipAds = c.skip;
+        ADHelper::IsForegroundState = [&c] { return c.foreground; };
+        Tracker::ClearRecent();
+        const int before = kit->InterstitialShows();
+        std::vector<bool> results;
+        int displayed = 0;
+        ADHelper::TryShow(
+            c.type, [&](bool r) { results.push_back(r); }, [&] { ++displayed; });
+        EXPECT_EQ(kit->InterstitialShows() - before, c.shows ? 1 : 0);
+        if (!c.shows) {
+            EXPECT_EQ(results, std::vector<bool>{true}) << "a closed gate completes with true";
+            EXPECT_EQ(displayed, 1);
+            EXPECT_TRUE(AdLogs().empty()) << "nothing is logged";
+        }
+        // Rewarded videos are never gated.
+        runtime->RunFor(2);
+        const int rewardedBefore = kit->RewardedShows();
+        ADHelper::TryShow(Manual::Shake);
+        EXPECT_EQ(kit->RewardedShows() - rewardedBefore, 1);
+        runtime->RunFor(2);
+    }
+}
+
+TEST_F(ADHelperTest, AShowRunsLogsSilenceCountersAndCompletionInOrder) {
+    kit->Start(*runtime);
+    std::vector<std::string> events;
+    auto note = [&](const std::string& what) {
+        events.push_back(what + " after " + std::to_string(AdLogs().size()) + " logs");
+    };
+    static int observer;
+    Game::Manager::NotificationCenter::DefaultCenter().AddObserver(
+        &observer, Game::Manager::NotificationCenter::Name::NeedSilence,
+        [&](const std::vector<std::any>& args) {
+            note("silence " + std::any_cast<std::string>(args.at(0)));
+        });
+    Tracker::ClearRecent();
+    ADHelper::TryShow(
+        Manual::Revive,
+        [&](bool rewarded) {
+            note(std::string("completion ") + (rewarded ? "true" : "false") + " watched " +
+                 std::to_string(ADHelper::TotalWatchedManualADCount()) + " showing " +
+                 (Pelk::Ads::ADManager::Instance().isADShowing ? "yes" : "no"));
+        },
+        [&] {
+            note("display impressions " + std::to_string(ADHelper::TotalImpressionManualADCount()));
+        });
+    runtime->RunFor(5.5);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "display impressions 0 after 1 logs",
+                          "silence True after 2 logs",
+                          "silence False after 3 logs",
+                          "completion true watched 1 showing no after 3 logs",
+                      }));
+    EXPECT_EQ(AdLogs(), (std::vector<std::string>{
+                            "ad_manual/ad_play_encount",
+                            "game_ad_manual/display",
+                            "ad_manual/rewarded_video_impression",
+                            "game_ad_manual/rewarded",
+                            "ad_manual/rewarded_video_finish",
+                        }));
+    for (const Tracker::Record& r : Tracker::Recent())
+        if (r.name == "game_ad_manual")
+            EXPECT_EQ(std::get<std::string>(r.extras.at("refer")), "revive");
+    EXPECT_EQ(ADHelper::TotalImpressionManualADCount(), 1);
+    EXPECT_NEAR(ADHelper::ManualADRewardRealtimeSinceStartup, 1.5 + 5, 0.1)
+        << "the reward's close set the stamp";
+}
+
+TEST_F(ADHelperTest, AVideoClosedEarlyLogsBreakAndCountsOnlyTheImpression) {
+    kit->Start(*runtime);
+    sdk->ScriptShow(AdTestKit::ManualId(), {ShowKind::ClosedEarly, 2});
+    bool result = true;
+    ADHelper::TryShow(Manual::Shake, [&](bool r) { result = r; });
+    const float displayedAt = ADHelper::ManualADRewardRealtimeSinceStartup;
+    runtime->RunFor(3);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(ADHelper::TotalImpressionManualADCount(), 1);
+    EXPECT_EQ(ADHelper::TotalWatchedManualADCount(), 0);
+    EXPECT_EQ(ADHelper::ManualADRewardRealtimeSinceStartup, displayedAt)
+        << "the stamp stays as the display set it";
+    const auto logs = AdLogs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "game_ad_manual/break"), 1);
+}
+
+TEST_F(ADHelperTest, WithNoAdReadyTheDefaultTipCallbackRunsAfterTheCompletion) {
+    std::vector<std::string> order;
+    ADHelper::DefaultManualNotReadyCallback = [&] { order.push_back("tip"); };
+    ADHelper::TryShow(Manual::Revive, [&](bool r) { order.push_back(r ? "true" : "false"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"false", "tip"}));
+    EXPECT_EQ(AdLogs(), (std::vector<std::string>{"ad_manual/ad_play_encount",
+                                                  "ad_manual/encount_not_impression",
+                                                  "game_ad_manual/break"}));
+}
+
+TEST_F(ADHelperTest, TheCountersAreWrittenByTheSavePassOnlyOnceLoaded) {
+    Game::Helper::SaveHelper::Save();
+    EXPECT_FALSE(ADHelper::SAVE_KEY.HasSavedData()) << "nothing loaded, nothing written";
+    kit->Start(*runtime); // loads the counters
+    ADHelper::TryShow(Passive::GameOver);
+    runtime->RunFor(6);
+    Game::Helper::SaveHelper::Save();
+    ASSERT_TRUE(ADHelper::SAVE_KEY.HasSavedData());
+    ADHelper::ResetState();
+    ADHelper::Load();
+    EXPECT_EQ(ADHelper::TotalImpressionPassiveADCount(), 1);
+    EXPECT_EQ(ADHelper::TotalWatchedPassiveADCount(), 1);
+    EXPECT_NE(Engine::PlayerPrefs::GetString("ZB.WQ.ADHelper")
+                  .find(R"("manual_ad_rewarded_by_coupue_count":0)"),
+              std::string::npos);
+}
+
+TEST_F(ADHelperTest, TheBannerFrontCountsTemporaryHidesAndHonoursTheSkipAdsRight) {
+    kit->Start(*runtime);
+    std::vector<bool> raised;
+    ADHelper::OnBannerShow().Subscribe([&](bool shown) { raised.push_back(shown); });
+    ADHelper::HideBanner(true);
+    ADHelper::HideBanner(true);
+    EXPECT_FALSE(ADHelper::TryShowBanner(true)) << "one temporary hide is still pending";
+    EXPECT_TRUE(ADHelper::TryShowBanner(true));
+    EXPECT_TRUE(ADHelper::TryShowBanner(false)) << "already showing";
+    EXPECT_EQ(sdk->CountOf("ShowBanner"), 1);
+    ADHelper::HideBanner(false);
+    skipAds = true;
+    EXPECT_FALSE(ADHelper::TryShowBanner(false));
+    EXPECT_EQ(raised, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(ADHelper::IsBannerShowing());
+}
+
+} // namespace
