@@ -11,11 +11,16 @@
 #include "engine/loop/Runtime.h"
 #include "engine/render/SpriteAssets.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/DesktopAdSdk.h"
 #include "sdk/native/DesktopAppUtils.h"
 #include "sdk/platform/DesktopPlatform.h"
 #include "src/account/AppConfigManager.h"
 #include "src/account/TimeCorrectionManager.h"
 #include "src/account/UDIDManager.h"
+#include "src/ads/ADManager.h"
+#include "src/ads/AdConfigHelper.h"
+#include "src/ads/MediationPlatform.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
@@ -65,6 +70,8 @@ Engine::Settings GameBoot::LoadSettings(const GameBootOptions& options) {
     Pelk::Global::URLHelper::UseSettings(settings);
     Game::WebSocket::GlobalWebSocketHelper::UseSettings(settings);
     Pelk::Global::AppConfigManager::UseSettings(settings);
+    Pelk::Ads::AdConfigHelper::UseSettings(settings);
+    Pelk::Ads::MediationPlatform::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
     return settings;
 }
@@ -94,6 +101,9 @@ void GameBoot::Start(const GameBootOptions& options) {
          .jmo = [] { return Pelk::Global::AppConfigManager::Instance().Jmo(); },
          .device = std::make_shared<AndroidDeviceInfoProvider>()});
     CrashReportHelper::Install();
+    // The ad SDK of the desktop: a placeholder ad with a countdown and a close button.
+    Sdk::Ads::AdServices::Install(
+        {std::make_shared<Sdk::Ads::DesktopAdSdk>(Sdk::Ads::DesktopAdSdk::FromEnvironment()), {}});
     Engine::DataFolder::Set(options.contentDir);
     Engine::Addressables::InitializeAsync().Result();
     Engine::RegisterSpriteAssets();
@@ -108,6 +118,8 @@ void GameBoot::Start(const GameBootOptions& options) {
     SocketDialogs::Install();
     SplashScene::Register();
     Engine::World::Current().LoadScene(SplashScene::kSceneName);
+    // The ad services start in the background; until their SDK has started no ad is ready.
+    Pelk::Ads::ADManager::Instance().Initialize(true).Forget();
 }
 
 void GameBoot::Quit() {

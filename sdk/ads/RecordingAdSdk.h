@@ -155,14 +155,16 @@ public:
 
     void LoadInterstitial(const std::string& adUnitId) override { Load(adUnitId, false); }
     bool IsInterstitialReady(const std::string& adUnitId) override;
-    void ShowInterstitial(const std::string& adUnitId, const std::optional<std::string>& placement,
-                          const std::optional<std::string>& customData) override {
+    void ShowInterstitial(const std::string& adUnitId,
+                          const std::optional<std::string>& placement = std::nullopt,
+                          const std::optional<std::string>& customData = std::nullopt) override {
         Show(adUnitId, false, placement, customData);
     }
     void LoadRewardedAd(const std::string& adUnitId) override { Load(adUnitId, true); }
     bool IsRewardedAdReady(const std::string& adUnitId) override;
-    void ShowRewardedAd(const std::string& adUnitId, const std::optional<std::string>& placement,
-                        const std::optional<std::string>& customData) override {
+    void ShowRewardedAd(const std::string& adUnitId,
+                        const std::optional<std::string>& placement = std::nullopt,
+                        const std::optional<std::string>& customData = std::nullopt) override {
         Show(adUnitId, true, placement, customData);
     }
 

@@ -123,8 +123,12 @@ TEST_F(LoaderTest, EachShowCompletesOnceWithWhatTheSdkReported) {
         ASSERT_FALSE(logs.empty());
         EXPECT_EQ(logs[0], c.type == ADType::RewardedVideo ? "ad_manual/rewarded_video_impression"
                                                            : "ad_passive/interstitial_impression");
-        if (c.label) EXPECT_EQ(Count(logs, c.label), 1);
-        if (!c.result) EXPECT_EQ(Count(logs, "ad_manual/rewarded_video_finish"), 0);
+        if (c.label) {
+            EXPECT_EQ(Count(logs, c.label), 1);
+        }
+        if (!c.result) {
+            EXPECT_EQ(Count(logs, "ad_manual/rewarded_video_finish"), 0);
+        }
     }
     EXPECT_FALSE(interstitial.netWorkName.has_value()) << "interstitial logs carry no platform";
 }

@@ -1,0 +1,160 @@
+// The ad mediation SDK stand-in: its own rules (callbacks never inside the call, one start, one
+// full-screen ad at a time, readiness per unit) and the desktop placeholder with its countdown, its
+// close button, the app's pause around it and the banner bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/loop/Runtime.h"
+#include "engine/loop/Time.h"
+#include "sdk/ads/DesktopAdSdk.h"
+#include "sdk/ads/RecordingAdSdk.h"
+
+namespace {
+
+using Sdk::Ads::RecordingAdSdk;
+
+struct Recorder {
+    std::vector<std::string> seen;
+    void Attach(Sdk::Ads::AdMediationSdk& sdk) {
+        sdk.OnSdkInitializedEvent.Subscribe(
+            [this](const Sdk::Ads::SdkConfiguration&) { seen.push_back("started"); });
+        for (bool rewarded : {false, true}) {
+            Sdk::Ads::FullscreenAdEvents& e = rewarded ? sdk.Rewarded : sdk.Interstitial;
+            const std::string kind = rewarded ? "rewarded " : "interstitial ";
+            e.OnAdLoadedEvent.Subscribe(
+                [this, kind](const std::string& u, const Sdk::Ads::AdInfo&) {
+                    seen.push_back(kind + "loaded " + u);
+                });
+            e.OnAdDisplayedEvent.Subscribe(
+                [this, kind](const std::string& u, const Sdk::Ads::AdInfo&) {
+                    seen.push_back(kind + "displayed " + u);
+                });
+            e.OnAdHiddenEvent.Subscribe(
+                [this, kind](const std::string& u, const Sdk::Ads::AdInfo&) {
+                    seen.push_back(kind + "hidden " + u);
+                });
+            e.OnAdDisplayFailedEvent.Subscribe([this, kind](const std::string& u,
+                                                            const Sdk::Ads::ErrorInfo& error,
+                                                            const Sdk::Ads::AdInfo&) {
+                seen.push_back(kind + "failed " + u + " " + Sdk::Ads::ErrorCodeName(error.Code));
+            });
+            e.OnAdReceivedRewardEvent.Subscribe(
+                [this, kind](const std::string& u, const Sdk::Ads::Reward&,
+                             const Sdk::Ads::AdInfo&) { seen.push_back(kind + "reward " + u); });
+        }
+    }
+};
+
+TEST(AdSdkStandInTest, CallbacksComeLaterOneStartOneFullScreenAdAtATime) {
+    Engine::Runtime runtime;
+    RecordingAdSdk sdk;
+    Recorder recorder;
+    recorder.Attach(sdk);
+    sdk.InitializeSdk();
+    sdk.InitializeSdk();
+    EXPECT_TRUE(recorder.seen.empty()) << "nothing inside the call";
+    runtime.RunFrames(1);
+    EXPECT_EQ(recorder.seen, std::vector<std::string>{"started"});
+    EXPECT_EQ(sdk.GetSdkConfiguration()->CountryCode, "ZZ");
+
+    sdk.LoadRewardedAd("r");
+    sdk.LoadInterstitial("i");
+    sdk.LoadRewardedAd("r"); // loading: ignored
+    EXPECT_FALSE(sdk.IsRewardedAdReady("r"));
+    runtime.RunFor(1.1);
+    EXPECT_TRUE(sdk.IsRewardedAdReady("r"));
+    EXPECT_FALSE(sdk.IsInterstitialReady("r")) << "readiness is per ad type";
+    recorder.seen.clear();
+    sdk.ShowRewardedAd("r");
+    sdk.ShowInterstitial("i"); // another full-screen ad shows
+    runtime.RunFor(5.1);
+    sdk.ShowInterstitial("absent"); // nothing loaded
+    runtime.RunFrames(1);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"rewarded displayed r",
+                                                       "interstitial failed i AlreadyShowing",
+                                                       "rewarded reward r", "rewarded hidden r",
+                                                       "interstitial failed absent NotReady"}));
+    EXPECT_EQ(sdk.Unit("r"), RecordingAdSdk::UnitState::Idle) << "the ad was used up";
+    EXPECT_EQ(sdk.Unit("i"), RecordingAdSdk::UnitState::Ready);
+    EXPECT_EQ(Sdk::Ads::ErrorCodeName(4711), "4711");
+}
+
+TEST(AdSdkStandInTest, TheDesktopPlaceholderCountsDownPausesTheAppAndClosesWithoutAnEarlyReward) {
+    Engine::Runtime runtime;
+    Sdk::Ads::DesktopAdSdk sdk(Sdk::Ads::DesktopAdSdk::Options{});
+    Recorder recorder;
+    recorder.Attach(sdk);
+    std::vector<bool> pauses;
+    auto id = Engine::Application::pauseChanged().Subscribe([&](bool p) { pauses.push_back(p); });
+    sdk.InitializeSdk();
+    runtime.RunFrames(1);
+    sdk.LoadRewardedAd("r");
+    runtime.RunFor(1.1);
+    ASSERT_TRUE(sdk.IsRewardedAdReady("r"));
+
+    // Watched to the end: the reward, then the close.
+    sdk.ShowRewardedAd("r");
+    runtime.RunFrames(1);
+    EXPECT_TRUE(sdk.IsPlaceholderShowing());
+    EXPECT_EQ(Engine::Time::timeScale(), 0) << "game time stands while the ad shows";
+    EXPECT_EQ(pauses, std::vector<bool>{true});
+    runtime.RunFor(5.1);
+    EXPECT_FALSE(sdk.IsPlaceholderShowing());
+    EXPECT_EQ(Engine::Time::timeScale(), 1);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+
+    // Closed after 2 s: hidden, no reward.
+    sdk.LoadRewardedAd("r");
+    runtime.RunFor(1.1);
+    recorder.seen.clear();
+    sdk.ShowRewardedAd("r");
+    runtime.RunFor(2);
+    sdk.PressClose();
+    runtime.RunFor(4);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{"rewarded displayed r", "rewarded hidden r"}));
+    EXPECT_FALSE(sdk.IsPlaceholderShowing());
+
+    sdk.CreateBanner("b", Sdk::Ads::BannerPosition::BottomCenter);
+    sdk.ShowBanner("b");
+    EXPECT_TRUE(sdk.IsBannerBarShowing());
+    sdk.HideBanner("b");
+    EXPECT_FALSE(sdk.IsBannerBarShowing());
+    Engine::Application::pauseChanged().Unsubscribe(id);
+    if (Engine::Application::isPaused()) Engine::Application::NotifyPause(false);
+}
+
+TEST(AdSdkStandInTest, DesktopPresetsShowTheRefusalPaths) {
+    struct Case {
+        const char* preset;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nofill", "no ad"}, {"fail-display", "failed DisplayError"}, {"never-start", "no start"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        Engine::Runtime runtime;
+        Sdk::Ads::DesktopAdSdk sdk({.preset = c.preset});
+        std::string outcome = "no start";
+        sdk.OnSdkInitializedEvent.Subscribe([&](const Sdk::Ads::SdkConfiguration&) {
+            outcome = "started";
+            sdk.LoadRewardedAd("r");
+        });
+        sdk.Rewarded.OnAdLoadFailedEvent.Subscribe(
+            [&](const std::string&, const Sdk::Ads::ErrorInfo&) { outcome = "no ad"; });
+        sdk.Rewarded.OnAdLoadedEvent.Subscribe(
+            [&](const std::string&, const Sdk::Ads::AdInfo&) { sdk.ShowRewardedAd("r"); });
+        sdk.Rewarded.OnAdDisplayFailedEvent.Subscribe(
+            [&](const std::string&, const Sdk::Ads::ErrorInfo& e, const Sdk::Ads::AdInfo&) {
+                outcome = "failed " + Sdk::Ads::ErrorCodeName(e.Code);
+            });
+        sdk.InitializeSdk();
+        runtime.RunFor(3);
+        EXPECT_EQ(outcome, c.expected);
+    }
+}
+
+} // namespace
