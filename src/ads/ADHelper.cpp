@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/loop/Time.h"
 #include "src/account/ABManager.h"
+#include "src/account/PrivilegeManager.h"
 #include "src/ads/ADManager.h"
 #include "src/ads/AdTracker.h"
 #include "src/foundation/BaseExtension.h"
@@ -43,7 +44,11 @@ bool Foreground() {
     return ADHelper::IsForegroundState ? ADHelper::IsForegroundState()
                                        : !Engine::Application::isPaused();
 }
-bool SkipAds() { return ADHelper::SkipPassiveAD ? ADHelper::SkipPassiveAD() : false; }
+bool SkipAds() {
+    if (ADHelper::SkipPassiveAD) return ADHelper::SkipPassiveAD();
+    return Pelk::Global::PrivilegeManager::IsNotNull() &&
+           Pelk::Global::PrivilegeManager::Instance().SkipPassiveAD();
+}
 int Games() { return ADHelper::GameCount ? ADHelper::GameCount() : 0; }
 
 } // namespace
@@ -86,13 +91,13 @@ bool ADHelper::PassiveGateOpen(PassiveADPlacementType type) {
     if (!Foreground()) return false;
     if (SkipAds()) return false;
     const float now = RealTime();
-    const float interval = static_cast<float>(Pelk::ABManager::PassiveADSecondInterval());
+    const float interval = static_cast<float>(Game::Manager::ABManager::PassiveADSecondInterval());
     switch (type) {
         case PassiveADPlacementType::InnerGame:
-            return Games() >= Pelk::ABManager::InnerGamePassiveADOpenGameCount() &&
+            return Games() >= Game::Manager::ABManager::InnerGamePassiveADOpenGameCount() &&
                    now >= interval && now - NearestAdCloseTs() >= interval;
         case PassiveADPlacementType::GameOver:
-            return Games() >= Pelk::ABManager::PassiveADOpenGameCount() &&
+            return Games() >= Game::Manager::ABManager::PassiveADOpenGameCount() &&
                    now - NearestAdCloseTs() >= interval;
         case PassiveADPlacementType::debug:
             return true;
