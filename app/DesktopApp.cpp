@@ -191,6 +191,8 @@ int DesktopApp::Run() {
         std::fprintf(stderr, "pomvex: cannot start the game: %s\n", e.what());
         return 1;
     }
+    // A window reports the launch's resume with its first frame; runs without one do it here.
+    Engine::Application::NotifyLaunchResume();
 
     switch (options_.mode) {
         case AppOptions::Mode::Headless:

@@ -25,11 +25,18 @@
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
 #include "src/game/CatalogueLoader.h"
+#include "src/game/GameWorldPresenter.h"
 #include "src/game/MainScene.h"
+#include "src/game/MainSceneCenter.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "src/platform/AndroidDeviceInfoProvider.h"
+#include "src/platform/AppInitHelper.h"
+#include "src/platform/AppStatusPresenter.h"
+#include "src/platform/ConsentHelper.h"
 #include "src/platform/CrashReportHelper.h"
+#include "src/platform/OpenUrlManager.h"
+#include "src/platform/ServerLogManager.h"
 #include "src/startup/SplashScene.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SocketDialogs.h"
@@ -72,6 +79,8 @@ Engine::Settings GameBoot::LoadSettings(const GameBootOptions& options) {
     Pelk::Global::AppConfigManager::UseSettings(settings);
     Pelk::Ads::AdConfigHelper::UseSettings(settings);
     Pelk::Ads::MediationPlatform::UseSettings(settings);
+    ServerLogManager::UseSettings(settings);
+    Pelk::Module::Consent::Scripts::ConsentHelper::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
     return settings;
 }
@@ -98,7 +107,10 @@ void GameBoot::Start(const GameBootOptions& options) {
     Pelk::Utility::BaseUtilities::SetSources(
         {.serverMilliseconds = &Pelk::Global::TimeCorrectionManager::CurrentServerTimestamp,
          .deviceId = &Pelk::Global::UDIDManager::UDID,
+         .useIDFAAvailable = &Pelk::Module::Common::Utility::AppInitHelper::UseIDFAAvailable,
          .jmo = [] { return Pelk::Global::AppConfigManager::Instance().Jmo(); },
+         .sendOpenUrlEvent =
+             [](const std::string& link) { OpenUrlManager::SendOpenUrlEvent(link); },
          .device = std::make_shared<AndroidDeviceInfoProvider>()});
     CrashReportHelper::Install();
     // The ad SDK of the desktop: a placeholder ad with a countdown and a close button.
@@ -110,7 +122,13 @@ void GameBoot::Start(const GameBootOptions& options) {
     Engine::RegisterAudioAssets();
     Game::CatalogueLoader::Register();
 
-    Game::Helper::DesktopLifecycle::Attach();
+    // The life-cycle fan-out; it exists before the first frame, whose resume report it consumes.
+    AppStatusPresenter::SetSteps({.sendQuitGameLog = [] {
+        if (MainSceneCenter::IsNull()) return;
+        if (GameWorldPresenter* board = MainSceneCenter::Instance()->GameWorldPresenter.Get())
+            board->SendLog(2);
+    }});
+    AppStatusPresenter::Instance();
     ChooseLanguage(options.language);
 
     // The start-up scene takes it from here: its chain loads the main scene once everything is up.

@@ -28,6 +28,7 @@ struct Lifecycle {
     bool focused = true;
     bool paused = false;
     bool quitReported = false;
+    bool pauseReported = false; // any pause or resume report, the launch's included
     Event<bool> focusChanged;
     Event<bool> pauseChanged;
     Event<> quitting;
@@ -239,8 +240,17 @@ void Application::NotifyPause(bool paused) {
     Lifecycle& s = CurrentLifecycle();
     if (s.paused == paused) return;
     s.paused = paused;
+    s.pauseReported = true;
     Runtime::Current().SendApplicationPause(paused);
     s.pauseChanged.Raise(paused);
+}
+
+void Application::NotifyLaunchResume() {
+    Lifecycle& s = CurrentLifecycle();
+    if (s.pauseReported || s.paused) return;
+    s.pauseReported = true;
+    Runtime::Current().SendApplicationPause(false);
+    s.pauseChanged.Raise(false);
 }
 
 void Application::NotifyQuit() {

@@ -10,6 +10,8 @@
 //   minimised / restored        -> NotifyPause(true) / NotifyPause(false)
 //   window closed               -> NotifyPause(true), then NotifyQuit()  (the app's background work
 //                                  runs, as when a phone app goes away, before it quits)
+//   first frame of the window   -> NotifyLaunchResume(): a phone reports a resume as the app starts,
+//                                  and services count on it (the first resume they see is the launch)
 // NotifyQuit (and Quit) also asks the loop to stop after the current frame.
 // Main thread only. The life-cycle state and events belong to the current runtime; the rest is
 // process-wide.
@@ -77,6 +79,9 @@ public:
     static void NotifyFocus(bool focused);
     static void NotifyPause(bool paused);
     static void NotifyQuit();
+    // The resume report of the launch: OnApplicationPause(false) and pauseChanged(false), although the
+    // app was never paused. Once per runtime; nothing happens once any pause was reported.
+    static void NotifyLaunchResume();
 
     static Event<bool>& focusChanged();
     static Event<bool>& pauseChanged();

@@ -22,7 +22,16 @@ Graphics::Graphics(Runtime& runtime) : runtime_(runtime) {
     worldPassId_ = AddDrawPass(0, [this](SDL_Renderer* r) { DrawWorld(r); });
     renderHook_ = runtime_.AddHook(Phase::Render, [this] { RenderFrame(); });
     inputHook_ = runtime_.AddHook(
-        Phase::Input, [this] { PumpEvents(); }, HookOrder::WindowEvents);
+        Phase::Input,
+        [this] {
+            // The platform's resume report of the launch comes with the first frame.
+            if (!launchReported_ && window_) {
+                launchReported_ = true;
+                Application::NotifyLaunchResume();
+            }
+            PumpEvents();
+        },
+        HookOrder::WindowEvents);
 }
 
 namespace {

@@ -137,6 +137,7 @@ private:
     SDL_Surface* surface_ = nullptr; // offscreen target
     std::unique_ptr<SoftwareCompositor> compositor_;
     bool videoInitialised_ = false;
+    bool launchReported_ = false; // the launch's resume report went out with a window
     std::vector<Pass> passes_;
     int nextPassId_ = 1;
     int worldPassId_ = 0;

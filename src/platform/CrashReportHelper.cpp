@@ -8,7 +8,9 @@
 #include <typeinfo>
 
 #include "sdk/platform/SdkServices.h"
+#include "src/account/UDIDManager.h"
 #include "src/foundation/ExceptionHelper.h"
+#include "src/platform/AppPlatformHelper.h"
 
 namespace {
 
@@ -40,8 +42,28 @@ void CrashReportHelper::Install() {
     Pelk::Global::ExceptionHelper::SetCrashReporter(&CrashReportHelper::LogNonFatalCrash);
 }
 
+Engine::Task<void> CrashReportHelper::Init() {
+    try {
+        AppPlatformHelper::Init();
+        co_await AppPlatformHelper::WaitInitFinish();
+        InitFinished = true;
+        if (AppPlatformHelper::isAvailable && Pelk::Global::UDIDManager::IsReady())
+            if (auto service = Sdk::Services::Current().crashReporting)
+                service->SetUserId(Pelk::Global::UDIDManager::UDID());
+    } catch (...) {
+        // Crash reporting starts without a user id.
+    }
+}
+
+void CrashReportHelper::Log(const std::string& message) {
+    if (!isAvailable) return;
+    try {
+        if (auto service = Sdk::Services::Current().crashReporting) service->Log(message);
+    } catch (...) {}
+}
+
 void CrashReportHelper::LogNonFatalCrash(std::exception_ptr error) {
-    if (!error) return;
+    if (!error || !isAvailable) return;
     try {
         if (auto service = Sdk::Services::Current().crashReporting)
             service->RecordException(Describe(error));

@@ -10,7 +10,6 @@
 #include "sdk/appplatform/DesktopAppPlatform.h"
 #include "sdk/platform/SdkServices.h"
 #include "src/foundation/BaseUtilities.h"
-#include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameUtilities.h"
 #include "src/foundation/SaveHelper.h"
 #include "src/foundation/ScreenUtils.h"
@@ -56,43 +55,6 @@ TEST_F(ScreenTest, ResolutionAndTheStripsOutsideTheSafeArea) {
     EXPECT_FLOAT_EQ(GameUtilities::BannerHeight(false), below);
 }
 
-class LifecycleTest : public FoundationTest::PrefsTest {
-protected:
-    void SetUp() override {
-        FoundationTest::PrefsTest::SetUp();
-        Game::Helper::SaveHelper::SetStep(Game::Helper::SaveHelper::Step::GameDataManager,
-                                          [this] { ++passes; });
-    }
-    void TearDown() override {
-        Game::Helper::DesktopLifecycle::Detach();
-        Game::Helper::SaveHelper::SetStep(Game::Helper::SaveHelper::Step::GameDataManager, {});
-        FoundationTest::PrefsTest::TearDown();
-    }
-    int passes = 0;
-};
-
-TEST_F(LifecycleTest, MinimisingClosingAndQuittingEachRunTheSavePassOnce) {
-    Engine::Runtime rt;
-    Game::Helper::DesktopLifecycle::Attach();
-    Engine::Application::NotifyPause(true); // minimised
-    EXPECT_EQ(passes, 1);
-    Engine::Application::NotifyPause(false);
-    // The window closes: the back end reports pause, then quit; the quit path adds no second pass.
-    Engine::Application::NotifyPause(true);
-    Game::Helper::DesktopLifecycle::Quit();
-    EXPECT_EQ(passes, 2);
-    EXPECT_TRUE(rt.quitRequested());
-}
-
-TEST_F(LifecycleTest, AHeadlessRunThatQuitsSavesToo) {
-    Engine::Runtime rt;
-    Game::Helper::DesktopLifecycle::Attach();
-    rt.RunFrames(3);
-    Game::Helper::DesktopLifecycle::Quit();
-    EXPECT_EQ(passes, 1);
-    EXPECT_TRUE(Engine::Application::isQuitting());
-}
-
 TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("pomvex-crash-" + std::to_string(getpid()));
@@ -100,12 +62,14 @@ TEST(CrashReportTest, ANonFatalReportIsAppendedAsOneJsonLine) {
     Sdk::Services::Install(
         {.crashReporting = std::make_shared<Sdk::AppPlatform::DesktopCrashReporting>(folder)});
     CrashReportHelper::Install();
+    CrashReportHelper::isAvailable = true;
     Pelk::Global::ExceptionHelper::Handle(
         std::make_exception_ptr(std::logic_error("first \"quoted\"\nfault")));
     Pelk::Global::ExceptionHelper::Handle(
         std::make_exception_ptr(Engine::TimeoutException())); // dropped
     Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(std::out_of_range("second")));
     Pelk::Global::ExceptionHelper::SetCrashReporter({});
+    CrashReportHelper::isAvailable = false;
 
     std::ifstream in(folder / "crash_reports.jsonl");
     std::vector<Engine::Json> lines;

@@ -6,7 +6,7 @@
 #include "GameFixture.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "src/platform/Tracker.h"
+#include "src/platform/ServerLogManager.h"
 
 using namespace GameTest;
 
@@ -16,12 +16,19 @@ class PlayLoopTest : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         StartGame();
     }
     Engine::Vec2 ScreenAt(float worldX, float worldY = 0) {
         Engine::Vec3 p = board->mainCamera->WorldToScreenPoint({worldX, worldY, 0});
         return {p.x, p.y};
+    }
+    // The play logs queued for the server log so far.
+    static std::vector<LogEvent> PlayLogs() {
+        std::vector<LogEvent> found;
+        for (const LogEvent& record : ServerLogManager::Pending())
+            if (record.event == "main_game_playroom") found.push_back(record);
+        return found;
     }
     void PressAndRelease(float worldX) {
         input.PressAt(ScreenAt(worldX));
@@ -210,7 +217,7 @@ TEST_F(PlayLoopTest, TheReviveCountCountsEachReviveOfOneGame) {
     };
     for (Case c : {Case{0}, Case{1}, Case{3}}) {
         SCOPED_TRACE(c.revives);
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         board->SendLog(0); // a new game starts counting from nothing
         for (int i = 0; i < c.revives; ++i) {
             board->GameDead();
@@ -218,9 +225,9 @@ TEST_F(PlayLoopTest, TheReviveCountCountsEachReviveOfOneGame) {
         }
         board->GameDead();
         board->GiveUpRevive();
-        const auto& sent = Tracker::Recent();
+        const auto sent = PlayLogs();
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(std::get<int>(sent[1].extras.at("revive_count")), c.revives);
+        EXPECT_EQ(sent[1].extra->at("revive_count").get<int>(), c.revives);
         EXPECT_EQ(board->reviveCountNow(), c.revives);
         board->Revive();
     }
@@ -235,19 +242,20 @@ TEST_F(PlayLoopTest, PlayLogTable) {
     board->GiveUpRevive();
     board->SendLog(2); // the game has ended: nothing
     board->SendLog(7); // unknown: nothing
-    const auto& sent = Tracker::Recent();
+    auto sent = PlayLogs();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].name, "main_game_playroom");
+    EXPECT_EQ(sent[0].event, "main_game_playroom");
     EXPECT_EQ(sent[0].label, "game_start");
     EXPECT_EQ(sent[1].label, "gameover");
-    EXPECT_EQ(std::get<int>(sent[1].extras.at("type")), 1);
-    EXPECT_EQ(std::get<int>(sent[1].extras.at("revive_count")), 1);
-    EXPECT_NEAR(std::get<float>(sent[1].extras.at("duration")), 2.0f, 0.05f);
+    EXPECT_EQ(sent[1].extra->at("type").get<int>(), 1);
+    EXPECT_EQ(sent[1].extra->at("revive_count").get<int>(), 1);
+    EXPECT_NEAR(sent[1].extra->at("duration").get<float>(), 2.0f, 0.05f);
 
     board->Revive();
     board->SendLog(2); // playing: the quit log
+    sent = PlayLogs();
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(std::get<int>(sent[2].extras.at("type")), 2);
+    EXPECT_EQ(sent[2].extra->at("type").get<int>(), 2);
 }
 
 } // namespace

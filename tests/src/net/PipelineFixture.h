@@ -10,7 +10,7 @@
 #include "engine/loop/Runtime.h"
 #include "server/GameServer.h"
 #include "src/net/NetworkHelper.h"
-#include "src/platform/Tracker.h"
+#include "src/platform/ServerLogManager.h"
 #include "tests/src/net/NetFixture.h"
 #include "tests/support/NetworkPump.h"
 
@@ -23,11 +23,11 @@ protected:
         server.AddListener("127.0.0.2");
         server.Start();
         Pelk::Global::URLHelper::SetHosts({.apiHost = server.endpoint(), .apiScheme = "http"});
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
     }
     void TearDown() override {
         server.Stop();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         NetTestBase::TearDown();
     }
 
@@ -40,10 +40,10 @@ protected:
     }
 
     // The "http" analytics events sent so far.
-    static std::vector<Tracker::Record> HttpEvents() {
-        std::vector<Tracker::Record> found;
-        for (const Tracker::Record& record : Tracker::Recent())
-            if (record.name.rfind("http_", 0) == 0) found.push_back(record);
+    static std::vector<LogEvent> HttpEvents() {
+        std::vector<LogEvent> found;
+        for (const LogEvent& record : ServerLogManager::Pending())
+            if (record.event.rfind("http_", 0) == 0) found.push_back(record);
         return found;
     }
 

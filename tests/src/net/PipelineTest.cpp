@@ -172,7 +172,7 @@ TEST_F(NetworkHelperTest, EveryReplyAndFailureEndsAsItsTableRowSays) {
         SCOPED_TRACE(c.name);
         server.ClearScripts();
         server.ClearRequests();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         for (const ScriptedReply& reply : c.replies) server.Script(kPath, reply);
         const Response<Engine::Json> result = Get();
         EXPECT_EQ(server.Requests(kPath).size(), c.attempts);
@@ -193,12 +193,12 @@ TEST_F(NetworkHelperTest, EveryReplyAndFailureEndsAsItsTableRowSays) {
         const auto events = HttpEvents();
         ASSERT_EQ(events.size(), c.failureEvents);
         if (!events.empty()) {
-            EXPECT_EQ(events[0].name, "http_get");
+            EXPECT_EQ(events[0].event, "http_get");
             EXPECT_EQ(events[0].label, "error");
-            EXPECT_EQ(std::get<std::string>(events[0].extras.at("path")), kPath);
-            const std::string url = std::get<std::string>(events[0].extras.at("url"));
+            EXPECT_EQ(events[0].extra->at("path").get<std::string>(), kPath);
+            const std::string url = events[0].extra->at("url").get<std::string>();
             EXPECT_EQ(url.rfind("http://" + server.endpoint() + kPath + "?", 0), 0u) << url;
-            EXPECT_EQ(std::get<std::string>(events[0].extras.at("value")),
+            EXPECT_EQ(events[0].extra->at("value").get<std::string>(),
                       result.CurrentErrorInfo->ErrorMsg);
         }
     }

@@ -51,7 +51,7 @@ Button& MakeButton(Owner owner, const std::string& buttonName) {
 
 std::string Text(const UniversalLog::Extra& extras, const std::string& key) {
     auto found = extras.find(key);
-    return found == extras.end() ? "<absent>" : std::get<std::string>(found->second);
+    return found == extras.end() ? "<absent>" : found->get<std::string>();
 }
 
 } // namespace

@@ -164,17 +164,22 @@ TEST_F(MessageDialogTest, ServerErrorFeedbackIsSentOnceAndEveryWayOutRunsTheCall
 }
 
 TEST_F(MessageDialogTest, HttpErrorWithAnAddressOpensItThenRunsTheCloseAction) {
-    OpenUrlManager::ClearSentLinks();
+    std::vector<std::string> opened;
+    OpenUrlManager::SetSystemOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     int closed = 0;
     ErrorDialog& dialog = Error();
     dialog.Init(
         *ErrorInfo::Create(std::optional<std::string>("Update"), 9,
-                           std::string("https://store.test/app")),
+                           std::string("local://open_url?url=https%3A%2F%2Fstore.test%2Fapp")),
         [&] { ++closed; }, false);
     dialog.Show();
     runtime.RunFor(0.5);
     Press(dialog.leftBtn);
-    EXPECT_EQ(OpenUrlManager::SentLinks(), std::vector<std::string>{"https://store.test/app"});
+    OpenUrlManager::SetSystemOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.test/app"});
     EXPECT_EQ(closed, 1);
 }
 

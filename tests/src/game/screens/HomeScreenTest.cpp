@@ -18,7 +18,7 @@ protected:
     int GameCount() { return Game::GameDataManager::Instance().GameCount(); }
     int GameStarts() {
         int n = 0;
-        for (const auto& r : Tracker::Recent()) n += r.label == "game_start";
+        for (const auto& r : ServerLogManager::Pending()) n += r.label == "game_start";
         return n;
     }
 };

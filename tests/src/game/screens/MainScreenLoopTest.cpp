@@ -19,7 +19,7 @@ class MainScreenLoopTest : public ScreenFixture {
 protected:
     int Logged(const char* label) {
         int n = 0;
-        for (const auto& r : Tracker::Recent()) n += r.label == label;
+        for (const auto& r : ServerLogManager::Pending()) n += r.label == label;
         return n;
     }
     // The screen point over the board at world x (and y 0, inside the container).

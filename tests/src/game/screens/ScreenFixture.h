@@ -38,7 +38,7 @@
 #include "src/game/SkinColorScheme.h"
 #include "src/game/SkinLoader.h"
 #include "src/game/SoundPresenter.h"
-#include "src/platform/Tracker.h"
+#include "src/platform/ServerLogManager.h"
 #include "src/ui/LocalizationManager.h"
 #include "src/ui/SettingManager.h"
 #include "tests/src/ads/AdTestKit.h"
@@ -114,7 +114,7 @@ inline void ResetProcessState() {
     Game::SkinLoader::OnSkinChanged.Clear();
     Game::SkinLoader::CurSkinAssetSo.reset();
     Game::SOCenter::Set(nullptr);
-    Tracker::ClearRecent();
+    ServerLogManager::ResetState();
 }
 
 class ScreenFixture : public ::testing::Test {

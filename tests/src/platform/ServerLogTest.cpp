@@ -1,0 +1,296 @@
+// The server log against the local game server over loopback: the upload body member by member and
+// the delivery rules (threshold, background, failures, time-out, restart after a kill).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "src/platform/PushManager.h"
+#include "src/platform/Tracker.h"
+#include "tests/src/platform/PlatformFixture.h"
+#include "tests/support/ForkAndKill.h"
+
+using namespace PlatformTest;
+using PomvexServer::ScriptedReply;
+
+namespace {
+
+constexpr int64_t kServerMs = 1'700'000'005'456;
+
+class ServerLogTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        Pelk::Utility::BaseUtilities::Sources sources;
+        sources.serverMilliseconds = [] { return kServerMs; };
+        Pelk::Utility::BaseUtilities::SetSources(std::move(sources));
+    }
+    static void LogNumbered(int from, int to) {
+        for (int i = from; i < to; ++i) Tracker::SendStr("test", "event", "n" + std::to_string(i));
+    }
+    static std::vector<std::string> Labels(const Engine::Json& body) {
+        std::vector<std::string> labels;
+        for (const Engine::Json& record : body["data"]) labels.push_back(record["label"]);
+        return labels;
+    }
+    static std::vector<std::string> Range(int from, int to) {
+        std::vector<std::string> labels;
+        for (int i = from; i < to; ++i) labels.push_back("n" + std::to_string(i));
+        return labels;
+    }
+    static std::vector<std::string> MainQueueLabels() {
+        std::vector<std::string> labels;
+        for (const LogEvent& e : ServerLogManager::MainQueue()) labels.push_back(e.label);
+        return labels;
+    }
+    std::vector<std::string> StoredLabelsOnServer() {
+        std::vector<std::string> labels;
+        for (const auto& log : server.store().Logs()) labels.push_back(log.label);
+        return labels;
+    }
+};
+
+std::vector<std::string> Keys(const Engine::Json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+bool IsId(const Engine::Json& value) {
+    if (!value.is_string()) return false;
+    const std::string text = value.get<std::string>();
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST_F(ServerLogTest, TheBatchIsOneGzipPostWhoseRecordsKeepOrderTypesAndAbsentMembers) {
+    ReadyIdentity();
+    Tracker::SendStr("game_ad", "passive", "display", Engine::Json("watched"),
+                     {{"ad_platform", "max"}, {"ad_mediation", "applovin"}, {"ad_ird", 3}});
+    Tracker::Send(Tracker::Category::SPLASH, Tracker::Event::LOAD, "finished");
+    PushManager::SendPushPerformLog("local://open_url?url=https%3A%2F%2Fexample.org");
+    ASSERT_TRUE(PumpUploads(1));
+
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto& request = uploads[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_TRUE(request.bodyWasGzip);
+    EXPECT_EQ(request.Header("Content-Type"), "application/json;charset=utf-8");
+    EXPECT_EQ(request.Header("Content-Encoding"), "gzip");
+
+    const Engine::Json body = Body(request);
+    EXPECT_EQ(Keys(body), (std::vector<std::string>{"data", "header"}));
+    const Engine::Json& data = body["data"];
+    ASSERT_EQ(data.size(), 3u);
+    // The forced record waited in the reporting queue; the batch was completed from the main queue.
+    const std::vector<std::string> withExtra{"log_id", "label",    "session_id", "is_active",
+                                             "event",  "open_url", "timestamp",  "extra"};
+    const std::vector<std::string> pushed{"log_id", "label",    "session_id", "is_active",
+                                          "event",  "open_url", "timestamp"};
+    EXPECT_EQ(Keys(data[0]), pushed) << "no refer and no extra: both members are left out";
+    EXPECT_EQ(data[0]["event"], "push");
+    EXPECT_EQ(data[0]["label"], "perform");
+    EXPECT_EQ(data[0]["open_url"], "local://open_url?url=https%3A%2F%2Fexample.org");
+    EXPECT_EQ(Keys(data[1]), withExtra);
+    EXPECT_EQ(data[1]["event"], "game_ad_passive");
+    EXPECT_TRUE(data[1]["open_url"].is_null());
+    EXPECT_EQ(Keys(data[1]["extra"]),
+              (std::vector<std::string>{"ad_platform", "ad_mediation", "ad_ird", "value"}));
+    EXPECT_EQ(data[1]["extra"]["ad_ird"], 3);
+    EXPECT_EQ(data[1]["extra"]["value"], "watched");
+    EXPECT_EQ(data[2]["event"], "splash_load");
+    EXPECT_EQ(data[2]["extra"], Engine::Json::object());
+    for (const Engine::Json& record : data) {
+        EXPECT_TRUE(IsId(record["log_id"])) << record;
+        EXPECT_TRUE(IsId(record["session_id"])) << record;
+        EXPECT_NE(record["log_id"], record["session_id"]);
+        EXPECT_EQ(record["is_active"], true);
+        EXPECT_EQ(record["timestamp"], kServerMs);
+    }
+    EXPECT_NE(data[1]["session_id"], data[2]["session_id"]) << "no session id is shared";
+
+    // The header is the common parameters with their texts, "ts" as a number; the query keeps texts.
+    const Engine::Json& header = body["header"];
+    EXPECT_EQ(Keys(header), request.QueryKeys());
+    for (const auto& [key, value] : request.query) {
+        SCOPED_TRACE(key);
+        if (key == "ts") {
+            EXPECT_TRUE(header[key].is_number_integer());
+        } else if (key == "lts") {
+            EXPECT_TRUE(header[key].is_string()); // the device clock, read again for the header
+        } else {
+            EXPECT_EQ(header[key], value);
+        }
+    }
+    ASSERT_TRUE(request.Query("lts"));
+    EXPECT_TRUE(header["lts"].is_string());
+
+    // Delivered: the server keeps each record once; nothing is left here.
+    EXPECT_EQ(server.store().Logs().size(), 3u);
+    EXPECT_TRUE(ServerLogManager::Pending().empty());
+}
+
+TEST_F(ServerLogTest, TheHundredthRecordStartsAnUploadAndLaterRecordsWaitForTheNextHundred) {
+    LogNumbered(0, 99);
+    runtime.RunFrames(3);
+    EXPECT_TRUE(Uploads().empty()) << "99 records wait";
+    LogNumbered(99, 100);
+    LogNumbered(100, 150); // logged while the upload is in flight
+    ASSERT_TRUE(PumpUploads(1));
+    EXPECT_EQ(Labels(Body(Uploads()[0])), Range(0, 100));
+    EXPECT_EQ(MainQueueLabels(), Range(100, 150));
+    runtime.RunFrames(3);
+    EXPECT_EQ(Uploads().size(), 1u);
+    LogNumbered(150, 200);
+    ASSERT_TRUE(PumpUploads(2));
+    EXPECT_EQ(Labels(Body(Uploads()[1])), Range(100, 200));
+    EXPECT_EQ(server.store().Logs().size(), 200u);
+}
+
+TEST_F(ServerLogTest, AFailedBackgroundBatchIsPutBackInFrontAndStoredWithTheNewerRecords) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+    };
+    const Case cases[] = {
+        {"server error", ScriptedReply::ServerError()},
+        {"a success status other than 200", ScriptedReply::Json(R"({"status":1})", 202)},
+        {"reply cut mid-body", ScriptedReply::CutBody(R"({"status":1,"data":{}})")},
+    };
+    ReadyIdentity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerLogManager::ResetState();
+        Engine::PlayerPrefs::DeleteKey(ServerLogManager::Keys::KEY_MAIN_QUEUE);
+        server.ClearRequests();
+        server.Script(kLogPath, c.reply);
+        LogNumbered(0, 30);
+        ServerLogManager::OnAppPause();
+        // The batch in flight stays in storage until it is delivered.
+        EXPECT_EQ(StoredIds().size(), 30u);
+        LogNumbered(30, 35);
+        ASSERT_TRUE(PumpUploads(1));
+        EXPECT_EQ(MainQueueLabels(), Range(0, 35));
+        EXPECT_TRUE(ServerLogManager::ReportingQueue().empty());
+        EXPECT_EQ(StoredIds().size(), 35u);
+    }
+    // The next background delivers what waits and empties the stored queue.
+    ServerLogManager::OnAppPause();
+    ASSERT_TRUE(PumpUploads(2));
+    EXPECT_EQ(StoredLabelsOnServer(), Range(0, 35));
+    EXPECT_TRUE(StoredIds().empty());
+    EXPECT_TRUE(ServerLogManager::Pending().empty());
+}
+
+TEST_F(ServerLogTest, BackgroundWithoutIdentityOrWithNothingWaitingSendsNothing) {
+    LogNumbered(0, 3);
+    ServerLogManager::OnAppPause(); // identity not ready: stored, not sent
+    EXPECT_EQ(StoredIds().size(), 3u);
+    runtime.RunFrames(3);
+    EXPECT_TRUE(Uploads().empty());
+
+    ServerLogManager::ResetState();
+    Engine::PlayerPrefs::SetString(ServerLogManager::Keys::KEY_MAIN_QUEUE, "");
+    ReadyIdentity();
+    ServerLogManager::OnAppPause(); // nothing waits
+    runtime.RunFrames(3);
+    EXPECT_TRUE(Uploads().empty());
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(ServerLogManager::Keys::KEY_MAIN_QUEUE, "x"), "");
+}
+
+TEST_F(ServerLogTest, AnUploadThatNeverCompletesTimesOutAndTheNextOneGoesThrough) {
+    ServerLogManager::SetUploadTimeoutSeconds(0.3);
+    ReadyIdentity();
+    server.Script(kLogPath, ScriptedReply::Stall());
+    LogNumbered(0, 30);
+    ServerLogManager::OnAppPause();
+    ASSERT_TRUE(PumpUploads(1, 5)) << "the stalled upload never ended";
+    EXPECT_EQ(MainQueueLabels(), Range(0, 30));
+    ServerLogManager::OnAppPause();
+    ASSERT_TRUE(PumpUploads(2));
+    EXPECT_EQ(StoredLabelsOnServer(), Range(0, 30));
+    ServerLogManager::SetUploadTimeoutSeconds(ServerLogManager::kDefaultUploadTimeoutSeconds);
+}
+
+TEST_F(ServerLogTest, TheStoredQueueIsReadBeforeItIsWrittenAndAnUnreadableOneLoadsNothing) {
+    LogNumbered(0, 2);
+    ServerLogManager::OnAppPause(); // the last run stores n0, n1
+    ServerLogManager::ResetState(); // a new process
+
+    // Before Init: a background transition must not drop what the last run stored.
+    LogNumbered(2, 3);
+    ServerLogManager::OnAppPause();
+    EXPECT_EQ(StoredIds().size(), 3u);
+    ServerLogManager::Init();
+    EXPECT_EQ(MainQueueLabels(), (std::vector<std::string>{"n2", "n0", "n1"}))
+        << "loaded records follow those logged before Init, once";
+
+    for (const char* stored : {"not json", "{\"log_id\":1}", "[{\"label\":\"no id\"}]"}) {
+        SCOPED_TRACE(stored);
+        ServerLogManager::ResetState();
+        Engine::PlayerPrefs::SetString(ServerLogManager::Keys::KEY_MAIN_QUEUE, stored);
+        ServerLogManager::Init();
+        EXPECT_TRUE(ServerLogManager::MainQueue().empty());
+        LogNumbered(0, 1);
+        EXPECT_EQ(ServerLogManager::MainQueue().size(), 1u);
+    }
+}
+
+// The child: a launch that logs 30 records and goes to the background, whose upload the server holds;
+// it signals once the background step is done and keeps running frames until it is killed.
+[[noreturn]] void RunCutOffUpload(const std::filesystem::path& folder, int readyFd) {
+    alarm(10);
+    try {
+        Engine::PlayerPrefs::Open(folder);
+        Engine::Runtime runtime;
+        ServerLogManager::ResetState();
+        Pelk::Global::UDIDManager::SetIds("udid-1", "auid-1");
+        ServerLogManager::Init();
+        for (int i = 0; i < 30; ++i) Tracker::SendStr("test", "event", "n" + std::to_string(i));
+        ServerLogManager::OnAppPause();
+        if (write(readyFd, "r", 1) != 1) _exit(3);
+        for (;;) {
+            Engine::WebRequestService::Current().Wait(0.005);
+            runtime.RunFrames(1);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+}
+
+TEST_F(ServerLogTest, ABatchCutOffByAKillIsDeliveredAtTheNextLaunchOnce) {
+    server.Script(kLogPath, ScriptedReply::Stall());
+    Engine::PlayerPrefs::Close(); // an SQLite connection must not cross a fork
+    const TestSupport::KilledChild child = TestSupport::ForkAndKill(
+        [&](int readyFd) { RunCutOffUpload(folder, readyFd); }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(child.forked);
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.killed) << "status " << child.status;
+    ASSERT_TRUE(server.WaitForRequests(kLogPath, 1, std::chrono::seconds(2)));
+    const std::vector<std::string> cutOff = Ids(Body(Uploads()[0]));
+    ASSERT_EQ(cutOff.size(), 30u);
+    EXPECT_TRUE(server.store().Logs().empty());
+
+    // The next launch sends the batch again and the stored queue empties.
+    Engine::PlayerPrefs::Open(folder);
+    ServerLogManager::ResetState();
+    ReadyIdentity();
+    ServerLogManager::Init();
+    ServerLogManager::OnAppPause();
+    ASSERT_TRUE(PumpUploads(2));
+    EXPECT_EQ(Ids(Body(Uploads()[1])), cutOff);
+    EXPECT_TRUE(StoredIds().empty());
+
+    // And the launch after that has nothing left to send.
+    ServerLogManager::ResetState();
+    ServerLogManager::Init();
+    ServerLogManager::OnAppPause();
+    runtime.RunFrames(5);
+    EXPECT_EQ(Uploads().size(), 2u);
+    std::vector<std::string> kept;
+    for (const auto& log : server.store().Logs()) kept.push_back(log.logId);
+    EXPECT_EQ(kept, cutOff);
+}
+
+} // namespace
