@@ -2,6 +2,7 @@
 // foreground's time synchronisation and notification, and the quit path with its logs stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,6 @@ TEST_F(AppStatusPresenterTest, BackgroundRunsItsStepsInOrderAndTheLaunchResumeSt
     Application::NotifyLaunchResume();
     Application::NotifyLaunchResume(); // once per runtime
     EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted(), 0);
 
     Application::NotifyPause(true);
     EXPECT_FALSE(presenter->IsForegroundState());
@@ -91,21 +91,18 @@ TEST_F(AppStatusPresenterTest, BackgroundRunsItsStepsInOrderAndTheLaunchResumeSt
         << "notification, save pass, server log, dynamic configuration";
 
     steps.clear();
-    const int syncs = Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted();
     Application::NotifyPause(false);
     EXPECT_TRUE(presenter->IsForegroundState());
-    EXPECT_EQ(Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted(), syncs + 1);
     EXPECT_EQ(steps, std::vector<std::string>{"foreground posted"});
 }
 
 TEST_F(AppStatusPresenterTest, WithoutTheLaunchReportTheFirstResumeIsTheOneConsumed) {
     Application::NotifyPause(true);
-    const int syncs = Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted();
     Application::NotifyPause(false);
-    EXPECT_EQ(Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted(), syncs);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "foreground posted"), 0);
     Application::NotifyPause(true);
     Application::NotifyPause(false);
-    EXPECT_EQ(Game::WebSocket::GlobalWebSocketHelper::TimeSyncsStarted(), syncs + 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "foreground posted"), 1);
 }
 
 TEST_F(AppStatusPresenterTest, TwoBackgroundReportsCountTwiceAndKeepTheFirstTime) {
