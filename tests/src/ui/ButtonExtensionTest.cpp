@@ -108,7 +108,7 @@ TEST(ClickWithLog, ExtrasFromTheGetterAreKeptButDialogAndButtonWin) {
             UniversalLog::Extra{{"level", 3}, {"dialog", std::string("stale")}});
     });
     ASSERT_TRUE(logged);
-    EXPECT_EQ(std::get<int>(logged->at("level")), 3);
+    EXPECT_EQ(logged->at("level").get<int>(), 3);
     EXPECT_EQ(Text(*logged, "dialog"), "ErrorDialog");
     EXPECT_EQ(Text(*logged, "button"), "Retry");
 
