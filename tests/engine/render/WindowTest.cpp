@@ -47,6 +47,9 @@ TEST(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
     auto& events = GameObject::Create("Listener").AddComponent<AppEventLog>();
     runtime.RunFrames(1);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // whatever the window sent on opening
+    EXPECT_EQ(events.log, std::vector<std::string>{"resume"})
+        << "the launch's resume report comes with the first frame";
+    events.log.clear();
 
     PushWindowEvent(graphics.window(), SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(graphics.window(), SDL_WINDOWEVENT_MINIMIZED);
