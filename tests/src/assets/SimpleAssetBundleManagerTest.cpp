@@ -14,7 +14,7 @@
 #include "src/assets/AssetCacheConfig.h"
 #include "src/assets/SimpleAssetBundleManager.h"
 #include "src/foundation/ExceptionHelper.h"
-#include "src/platform/Tracker.h"
+#include "src/platform/ServerLogManager.h"
 
 using namespace AssetsTest;
 using Game::Models::RemoteLocationModel;
@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         BundleServerTestBase::SetUp();
         AppConfigReader::Clear();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         // Every error that reaches the funnel, whether or not it would be reported.
         ExceptionHelper::SetCrashReporter([this](std::exception_ptr e) { funnel_.push_back(e); });
         SimpleAssetBundleManager::getTimeoutSeconds = 15;
@@ -97,8 +97,8 @@ protected:
     }
     std::size_t Md5Records() const {
         std::size_t count = 0;
-        for (const auto& record : Tracker::Recent())
-            if (record.name == "data_error" && record.label == "md5") ++count;
+        for (const LogEvent& record : ServerLogManager::Pending())
+            if (record.event == "data_error" && record.label == "md5") ++count;
         return count;
     }
     bool NothingLocked() const {
@@ -166,7 +166,7 @@ TEST_F(SimpleAssetBundleManagerTest, OneRequestByTheStateOfItsFileAndTheServer) 
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         auto at = Location(names[i++], bytes);
         c.arrange(at);
         auto outcome = Run(at);
