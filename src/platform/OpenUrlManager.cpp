@@ -94,9 +94,21 @@ int HexValue(char c) {
 
 void OpenUrlManager::SetSystemOpener(SystemOpener opener) { Opener() = std::move(opener); }
 
+namespace {
+std::vector<std::string>& Sent() {
+    static std::vector<std::string> held;
+    return held;
+}
+} // namespace
+
+const std::vector<std::string>& OpenUrlManager::SentLinks() { return Sent(); }
+void OpenUrlManager::ClearSentLinks() { Sent().clear(); }
+
 void OpenUrlManager::SendOpenUrlEvent(const std::string& openUrl,
                                       const std::optional<Engine::Json>&) {
     if (openUrl.empty()) return;
+    if (Sent().size() >= 20) Sent().erase(Sent().begin());
+    Sent().push_back(openUrl);
     ParsedLink link;
     try {
         link = ParseAbsolute(openUrl);

@@ -47,4 +47,8 @@ public:
     // set a recorder).
     using SystemOpener = std::function<bool(const std::string& url)>;
     static void SetSystemOpener(SystemOpener opener);
+
+    // The links handed to SendOpenUrlEvent, newest last (at most 20), whatever became of them.
+    static const std::vector<std::string>& SentLinks();
+    static void ClearSentLinks();
 };

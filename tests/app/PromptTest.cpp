@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/json/JsonDocument.h"
+#include "src/platform/CrashReportHelper.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/platform/OpenUrlManager.h"
 #include "src/startup/PromptDialog.h"
@@ -138,7 +139,9 @@ TEST_F(Prompt, AMalformedDeepLinkIsReportedAndThePressDoesNothingElse) {
     PromptDialog* shown = ShownPrompt();
     ASSERT_TRUE(shown);
     OpenUrlManager::ClearSentLinks();
+    CrashReportHelper::isAvailable = true; // as the A/B values' start sets it once the SDK is up
     shown->buttons[0]->button->onClick.Raise();
+    CrashReportHelper::isAvailable = false;
     EXPECT_TRUE(shown->IsShowing());
     EXPECT_TRUE(OpenUrlManager::SentLinks().empty());
     std::ifstream reports(folder_ / "data" / "crash_reports.jsonl");

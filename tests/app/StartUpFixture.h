@@ -27,6 +27,7 @@
 #include "server/GameServer.h"
 #include "src/account/UDIDManager.h"
 #include "src/game/GameDataManager.h"
+#include "src/platform/ServerLogManager.h"
 #include "src/platform/Tracker.h"
 #include "src/startup/SplashScene.h"
 #include "src/ui/DialogManager.h"
@@ -56,7 +57,7 @@ protected:
         // As a fresh process: no identity known, no game record read, nothing tracked.
         Pelk::Global::UDIDManager::SetIds("", "");
         Game::GameDataManager::ResetCache();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
     }
 
     void TearDown() override {
@@ -75,7 +76,7 @@ protected:
         Engine::PlayerPrefs::Close();
         Pelk::Global::UDIDManager::SetIds("", "");
         Game::GameDataManager::ResetCache();
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
     }
 
     // Starts the game against the server; settings laid over the shipped ones when given.
@@ -123,10 +124,13 @@ protected:
         dialog->middleBtn->onClick.Raise();
     }
     // How many of the tracked events have this name and label.
-    static int Tracked(const std::string& name, const std::string& label) {
+    // How many of the server-log records have this name and label: delivered or still waiting.
+    int Tracked(const std::string& name, const std::string& label) {
         int count = 0;
-        for (const Tracker::Record& record : Tracker::Recent())
-            count += record.name == name && record.label == label;
+        for (const LogEvent& record : ServerLogManager::Pending())
+            count += record.event == name && record.label == label;
+        for (const auto& log : server().store().Logs())
+            count += log.event == name && log.label == label;
         return count;
     }
     double SecondsSinceBoot() const {
