@@ -86,7 +86,7 @@ TEST_F(ADHelperTest, InterstitialsFollowTheirGatesAndRewardedVideosHaveNone) {
         RunUntil(c.at);
         skipAds = c.skip;
         ADHelper::IsForegroundState = [&c] { return c.foreground; };
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         const int before = kit->InterstitialShows();
         std::vector<bool> results;
         int displayed = 0;
@@ -119,7 +119,7 @@ TEST_F(ADHelperTest, AShowRunsLogsSilenceCountersAndCompletionInOrder) {
         [&](const std::vector<std::any>& args) {
             note("silence " + std::any_cast<std::string>(args.at(0)));
         });
-    Tracker::ClearRecent();
+    ServerLogManager::ResetState();
     ADHelper::TryShow(
         Manual::Revive,
         [&](bool rewarded) {
@@ -144,9 +144,9 @@ TEST_F(ADHelperTest, AShowRunsLogsSilenceCountersAndCompletionInOrder) {
                             "game_ad_manual/rewarded",
                             "ad_manual/rewarded_video_finish",
                         }));
-    for (const Tracker::Record& r : Tracker::Recent())
-        if (r.name == "game_ad_manual")
-            EXPECT_EQ(std::get<std::string>(r.extras.at("refer")), "revive");
+    for (const LogEvent& r : ServerLogManager::Pending())
+        if (r.event == "game_ad_manual")
+            EXPECT_EQ(r.extra->at("refer").get<std::string>(), "revive");
     EXPECT_EQ(ADHelper::TotalImpressionManualADCount(), 1);
     EXPECT_NEAR(ADHelper::ManualADRewardRealtimeSinceStartup, 1.5 + 5, 0.1)
         << "the reward's close set the stamp";

@@ -21,7 +21,7 @@
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/Singleton.h"
-#include "src/platform/Tracker.h"
+#include "src/platform/ServerLogManager.h"
 #include "tests/src/ads/AdTestKit.h"
 
 namespace AdTest {
@@ -42,7 +42,7 @@ protected:
         Pelk::Global::UDIDManager::SetIds("device-1", "account-1");
         Pelk::Global::ExceptionHelper::SetCrashReporter(
             [this](std::exception_ptr e) { reports.push_back(e); });
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
     }
     void TearDown() override {
         Pelk::Global::ExceptionHelper::SetCrashReporter({});
@@ -58,9 +58,9 @@ protected:
     // The server-log records of the ad module, as "name/label".
     static std::vector<std::string> AdLogs() {
         std::vector<std::string> logs;
-        for (const Tracker::Record& r : Tracker::Recent())
-            if (r.name.rfind("ad_", 0) == 0 || r.name.rfind("game_ad_", 0) == 0)
-                logs.push_back(r.name + "/" + r.label);
+        for (const LogEvent& r : ServerLogManager::Pending())
+            if (r.event.rfind("ad_", 0) == 0 || r.event.rfind("game_ad_", 0) == 0)
+                logs.push_back(r.event + "/" + r.label);
         return logs;
     }
     std::vector<std::string> ReportMessages() const {

@@ -113,7 +113,7 @@ TEST_F(LoaderTest, EachShowCompletesOnceWithWhatTheSdkReported) {
         runtime->RunFor(1.1); // loaded
         ASSERT_TRUE(loader.IsReady());
         sdk->ScriptShow(c.type == ADType::RewardedVideo ? "unit-r" : "unit-i", c.outcome);
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         std::vector<bool> results;
         loader.Show([&](bool r) { results.push_back(r); });
         runtime->RunFor(c.outcome.seconds + 0.5);

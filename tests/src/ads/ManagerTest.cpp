@@ -39,7 +39,7 @@ TEST_F(ManagerTest, BeforeTheSdkStartsEveryShowCompletesWithFalseAtOnce) {
     runtime->RunFrames(1);
     for (ADPlacement placement : {ADPlacement::Manual, ADPlacement::Passive}) {
         SCOPED_TRACE(Pelk::Ads::ToLogText(placement));
-        Tracker::ClearRecent();
+        ServerLogManager::ResetState();
         std::vector<bool> results;
         int notReady = 0;
         ADManager::Instance().TryShow(
