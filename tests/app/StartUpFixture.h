@@ -33,6 +33,7 @@
 #include "src/ui/DialogManager.h"
 #include "src/ui/ErrorDialog.h"
 #include "src/ui/I18N.h"
+#include "tests/support/NetworkPump.h"
 
 namespace StartUpTest {
 
@@ -102,15 +103,7 @@ protected:
     }
 
     bool RunUntil(const std::function<bool()>& done, double realSeconds) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            Engine::WebRequestService::Current().Wait(0.001);
-            Engine::WebSocketService::Current().Wait(0.001);
-            runtime_->Frame();
-        }
-        return true;
+        return TestSupport::RunFramesUntil(*runtime_, done, realSeconds);
     }
     void RunFor(double realSeconds) {
         RunUntil([] { return false; }, realSeconds);

@@ -36,6 +36,7 @@
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
 #include "tests/src/foundation/FoundationFixture.h"
+#include "tests/support/NetworkPump.h"
 
 namespace AccountTest {
 
@@ -100,15 +101,7 @@ protected:
     // Runs frames, each after a short wait for network activity, until done() holds or realSeconds
     // of wall time have passed.
     bool RunUntil(const std::function<bool()>& done, double realSeconds = 10) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            Engine::WebRequestService::Current().Wait(0.001);
-            Engine::WebSocketService::Current().Wait(0.001);
-            runtime->Frame();
-        }
-        return true;
+        return TestSupport::RunFramesUntil(*runtime, done, realSeconds);
     }
     void RunFor(double realSeconds) {
         RunUntil([] { return false; }, realSeconds);
