@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "src/assets/AppConfigReader.h"
+#include "src/account/AppConfigManager.h"
 #include "src/foundation/ExceptionHelper.h"
 
 namespace Pelk::AssetBundles {
@@ -33,9 +33,13 @@ bool ParseBool(const std::string& text) {
     throw std::invalid_argument("not a boolean: " + text);
 }
 
+using Pelk::Global::AppConfigManager;
+
+// The switches have their own answer for an unreadable value (false), so the text is parsed here
+// rather than through the configuration's boolean getter, which answers its default.
 bool Switch(const char* key, bool missing) {
     try {
-        std::optional<std::string> text = AppConfigReader::TryGetStringValue(key);
+        std::optional<std::string> text = AppConfigManager::Instance().TryGetStringValue(key);
         return text ? ParseBool(*text) : missing;
     } catch (...) {
         Global::ExceptionHelper::Handle(std::current_exception());
@@ -45,7 +49,8 @@ bool Switch(const char* key, bool missing) {
 
 int32_t Number(const char* key, int32_t missing, int32_t onError) {
     try {
-        std::optional<double> value = AppConfigReader::TryGetNumValue(key);
+        // The configuration reports a value that is not a number and answers onError for it.
+        std::optional<double> value = AppConfigManager::Instance().TryGetNumValue(key, onError);
         if (!value) return missing;
         const double truncated = std::trunc(*value);
         if (!std::isfinite(truncated) || truncated < std::numeric_limits<int32_t>::min() ||

@@ -1,19 +1,11 @@
 #include "src/platform/QualityManager.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/app/QualitySettings.h"
 #include "engine/app/Screen.h"
 #include "engine/storage/PlayerPrefs.h"
-
-namespace {
-
-// The app configuration's number under a key. The app configuration holds no remote values yet, so
-// no number is known and the level is the default, High.
-std::optional<double> AppConfigNumber(const std::string& /*key*/) { return std::nullopt; }
-
-} // namespace
+#include "src/account/AppConfigManager.h"
 
 QualityManager::QualityManager() {
     originResolution = {Engine::Screen::width(), Engine::Screen::height()};
@@ -39,7 +31,8 @@ QualityManager::QualityLevel QualityManager::LevelOfNumber(std::optional<double>
 }
 
 QualityManager::QualityLevel QualityManager::GetServerDefaultQualityLevel() {
-    return LevelOfNumber(AppConfigNumber("quality"));
+    // A value that is not a number is reported by the configuration and reads as none: High.
+    return LevelOfNumber(Pelk::Global::AppConfigManager::Instance().TryGetNumValue("quality"));
 }
 
 int32_t QualityManager::LevelIndex(QualityLevel level) {

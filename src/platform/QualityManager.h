@@ -23,9 +23,6 @@ public:
 
     void RefreshQualityValues();
     static QualityLevel GetServerDefaultQualityLevel();
-    // The level for a number of the app configuration: its integer part when the number is 0, 1 or 2
-    // once truncated; High for none, anything else, and numbers no integer can hold.
-    static QualityLevel LevelOfNumber(std::optional<double> number);
     void AutoApply();
     static void Apply(QualityLevel quality);
     void SetGraphicsType(QualityType qualityType);
@@ -35,5 +32,8 @@ protected:
     friend class Pelk::Utility::Singleton<QualityManager>;
 
 private:
+    // The level for a number of the app configuration: its integer part when the number is 0, 1 or 2
+    // once truncated; High for none, anything else, and numbers no integer can hold.
+    static QualityLevel LevelOfNumber(std::optional<double> number);
     static int32_t LevelIndex(QualityLevel level);
 };

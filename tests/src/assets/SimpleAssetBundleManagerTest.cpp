@@ -10,15 +10,18 @@
 #include "BundleServerFixture.h"
 #include "engine/assets/FileAccessTime.h"
 #include "engine/assets/TextAsset.h"
-#include "src/assets/AppConfigReader.h"
+#include "src/account/AppConfigManager.h"
 #include "src/assets/AssetCacheConfig.h"
 #include "src/assets/SimpleAssetBundleManager.h"
 #include "src/foundation/ExceptionHelper.h"
+#include "src/foundation/Singleton.h"
+#include "src/net/EngineWebSocketTransport.h"
+#include "src/net/GlobalWebSocketHelper.h"
+#include "src/net/URLHelper.h"
 #include "src/platform/ServerLogManager.h"
 
 using namespace AssetsTest;
 using Game::Models::RemoteLocationModel;
-using Pelk::AssetBundles::AppConfigReader;
 using Pelk::AssetBundles::AssetCacheConfig;
 using Pelk::AssetBundles::SimpleAssetBundleManager;
 using Pelk::Global::ExceptionHelper;
@@ -45,7 +48,7 @@ class SimpleAssetBundleManagerTest : public BundleServerTestBase {
 protected:
     void SetUp() override {
         BundleServerTestBase::SetUp();
-        AppConfigReader::Clear();
+        Pelk::Utility::SingletonRegistry::ResetAll();
         ServerLogManager::ResetState();
         // Every error that reaches the funnel, whether or not it would be reported.
         ExceptionHelper::SetCrashReporter([this](std::exception_ptr e) { funnel_.push_back(e); });
@@ -55,8 +58,33 @@ protected:
         SimpleAssetBundleManager::UnLoadCurrentBundle();
         ExceptionHelper::SetCrashReporter({});
         SimpleAssetBundleManager::getTimeoutSeconds = 15;
-        AppConfigReader::Clear();
+        Game::WebSocket::GlobalWebSocketHelper::ForgetConnection();
+        Game::WebSocket::GlobalWebSocketHelper::SetTransportFactory({});
+        Pelk::Global::URLHelper::SetHosts({});
+        Pelk::Utility::SingletonRegistry::ResetAll();
         BundleServerTestBase::TearDown();
+    }
+
+    // The app configuration as the game server hands it out: the local server's reply to the
+    // configuration request, fetched over the socket. Values given as none are left out.
+    void UseAppConfig(
+        std::initializer_list<std::pair<const char*, std::optional<Engine::Json>>> values) {
+        if (!Game::WebSocket::GlobalWebSocketHelper::Connection()) {
+            Pelk::Global::URLHelper::SetHosts(
+                {.socketHost = server_.endpoint(), .socketScheme = "ws"});
+            Game::WebSocket::GlobalWebSocketHelper::SetTransportFactory(
+                Game::WebSocket::EngineWebSocketTransport::Factory());
+            Await(Game::WebSocket::GlobalWebSocketHelper::ConnectAsync(true));
+        }
+        Engine::Json config = {{"wqms", true}}; // never empty: an empty reply fails the fetch
+        for (const auto& [key, value] : values)
+            if (value) config[key] = *value;
+        server_.sockets().SetReply("c_app_config", config.dump());
+        Await(Pelk::Global::AppConfigManager::Instance().FetchAsync());
+    }
+    void Await(Engine::Task<void> task) {
+        ASSERT_TRUE(Pump([&] { return task.IsCompleted(); }));
+        task.Result();
     }
 
     RemoteLocationModel Location(const std::string& name, const std::string& bytes) {
@@ -333,7 +361,7 @@ protected:
 TEST_F(CacheCleaningTest, CleaningKeepsTheMostRecentlyAccessedFilesUnderTheSwitches) {
     struct Case {
         const char* name;
-        std::optional<std::string> space, count;
+        std::optional<Engine::Json> space, count;
         int files;
         std::function<void()> clean;
         std::vector<int> left;
@@ -341,7 +369,7 @@ TEST_F(CacheCleaningTest, CleaningKeepsTheMostRecentlyAccessedFilesUnderTheSwitc
     const Case cases[] = {
         {"space switch only, little free space", "true", "false", 20,
          [] { SimpleAssetBundleManager::TryClean(100, 300, 40, 8, 15); }, Range(12, 20)},
-        {"space switch only, enough free space", "true", "false", 20,
+        {"space switch only, enough free space", true, false, 20,
          [] { SimpleAssetBundleManager::TryClean(500, 300, 40, 8, 15); }, Range(0, 20)},
         {"count switch only, the defaults", "false", "true", 41,
          [] {
@@ -363,8 +391,7 @@ TEST_F(CacheCleaningTest, CleaningKeepsTheMostRecentlyAccessedFilesUnderTheSwitc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(CacheFolder());
-        AppConfigReader::SetValue("il_clean_space", c.space);
-        AppConfigReader::SetValue("il_clean_file_count", c.count);
+        UseAppConfig({{"il_clean_space", c.space}, {"il_clean_file_count", c.count}});
         Fill(c.files);
         c.clean();
         EXPECT_EQ(Left(), c.left);
@@ -372,7 +399,7 @@ TEST_F(CacheCleaningTest, CleaningKeepsTheMostRecentlyAccessedFilesUnderTheSwitc
 }
 
 TEST_F(CacheCleaningTest, OpeningOrValidatingAFileMakesItRecentAndLockedFilesAreSpared) {
-    AppConfigReader::SetValue("il_clean_space", "true");
+    UseAppConfig({{"il_clean_space", true}});
     Fill(6);
     const std::string oldest = (CacheFolder() / "f0").string();
     ASSERT_FALSE(SimpleAssetBundleManager::IsAssetOK(oldest, "not its digest"));
@@ -395,7 +422,7 @@ TEST_F(CacheCleaningTest, ACleaningDuringADownloadLeavesTheFileBeingDownloadedAl
                                                bytes,
                                                std::chrono::milliseconds(300)});
     Fill(5);
-    AppConfigReader::SetValue("il_clean_space", "true");
+    UseAppConfig({{"il_clean_space", "true"}});
     auto outcome = Start(at);
     ASSERT_TRUE(Pump([&] { return Downloads("inflight") == 1; }));
     const std::string target = SimpleAssetBundleManager::GetAssetFilePath(at.URLStr);
@@ -411,7 +438,7 @@ TEST_F(SimpleAssetBundleManagerTest,
        CleaningSettingsTakeTheirDefaultsForMissingAndUnreadableValues) {
     struct Case {
         const char* name;
-        std::optional<std::string> switches, numbers;
+        std::optional<Engine::Json> switches, numbers; // as the server sends them
         bool space, count;
         int32_t csmb, max, min, once;
         std::size_t reported;
@@ -419,17 +446,21 @@ TEST_F(SimpleAssetBundleManagerTest,
     const Case cases[] = {
         {"missing", std::nullopt, std::nullopt, true, false, 300, 40, 8, 15, 0},
         {"unreadable", "yes", "many", false, false, 300, 30, 1, 15, 6},
-        {"valid", " TRUE ", "12.9", true, true, 12, 12, 12, 12, 0},
-        {"valid, off and negative", "false", "-3.7", false, false, -3, -3, -3, -3, 0},
+        {"not numbers, not switches", 1, true, false, false, 300, 30, 1, 15, 6},
+        {"too large for an integer", "false", 1e12, false, false, 300, 30, 1, 15, 4},
+        {"valid texts", " TRUE ", "12.9", true, true, 12, 12, 12, 12, 0},
+        {"valid values", true, 12.9, true, true, 12, 12, 12, 12, 0},
+        {"valid, off and negative", false, -3.7, false, false, -3, -3, -3, -3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        UseAppConfig({{"il_clean_space", c.switches},
+                      {"il_clean_file_count", c.switches},
+                      {"il_clean_csmb", c.numbers},
+                      {"il_clean_asset_max", c.numbers},
+                      {"il_clean_asset_min", c.numbers},
+                      {"il_clean_once_num", c.numbers}});
         funnel_.clear();
-        for (const char* key : {"il_clean_space", "il_clean_file_count"})
-            AppConfigReader::SetValue(key, c.switches);
-        for (const char* key :
-             {"il_clean_csmb", "il_clean_asset_max", "il_clean_asset_min", "il_clean_once_num"})
-            AppConfigReader::SetValue(key, c.numbers);
         EXPECT_EQ(AssetCacheConfig::IsCleanAssetCacheWithSpace(), c.space);
         EXPECT_EQ(AssetCacheConfig::IsCleanAssetCacheWithFileCount(), c.count);
         EXPECT_EQ(AssetCacheConfig::CheckSpaceNum(), c.csmb);

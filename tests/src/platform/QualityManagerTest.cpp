@@ -1,10 +1,14 @@
-// Graphics quality: the level a configuration number gives, the stored type and the engine's level.
+// Graphics quality: the level the app configuration's "quality" gives, the stored type and the
+// engine's level.
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <exception>
+#include <vector>
 
 #include "engine/app/QualitySettings.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "src/account/AppConfigManager.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/Singleton.h"
 #include "src/platform/QualityManager.h"
 #include "tests/src/platform/PlatformFixture.h"
@@ -24,24 +28,48 @@ protected:
     }
 };
 
-TEST_F(QualityManagerTest, AConfigurationNumberGivesItsTruncatedLevelElseHigh) {
-    const double inf = std::numeric_limits<double>::infinity();
+TEST_F(QualityManagerTest, TheConfigurationsQualityGivesItsTruncatedLevelElseHigh) {
     struct Case {
-        std::optional<double> number;
+        const char* config; // the app configuration a launch finds in its cache
         Level level;
+        bool reported;
     };
     const Case cases[] = {
-        {0, Level::Low},      {1, Level::Medium},
-        {1.9, Level::Medium}, {2, Level::High},
-        {7, Level::High},     {-0.5, Level::Low},
-        {-1, Level::High},    {std::nullopt, Level::High},
-        {1e300, Level::High}, {-1e300, Level::High},
-        {inf, Level::High},   {std::numeric_limits<double>::quiet_NaN(), Level::High},
+        {R"({"quality":0})", Level::Low, false},
+        {R"({"quality":1})", Level::Medium, false},
+        {R"({"quality":1.9})", Level::Medium, false},
+        {R"({"quality":2})", Level::High, false},
+        {R"({"quality":7})", Level::High, false},
+        {R"({"quality":-0.5})", Level::Low, false},
+        {R"({"quality":-1})", Level::High, false},
+        {R"({"quality":"1"})", Level::Medium, false},
+        {R"({"quality":1e300})", Level::High, false},
+        {R"({"quality":-1e300})", Level::High, false},
+        // Texts a number parser accepts but no integer can hold: range-checked, not converted.
+        {R"({"quality":"inf"})", Level::High, false},
+        {R"({"quality":"nan"})", Level::High, false},
+        {R"({"quality":"high"})", Level::High, true},
+        {R"({"quality":true})", Level::High, true},
+        {R"({"wqms":true})", Level::High, false},
+        {"", Level::High, false},
     };
+    std::vector<std::exception_ptr> reported;
+    Pelk::Global::ExceptionHelper::SetCrashReporter(
+        [&](std::exception_ptr e) { reported.push_back(e); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.number ? std::to_string(*c.number) : "none");
-        EXPECT_EQ(QualityManager::LevelOfNumber(c.number), c.level);
+        SCOPED_TRACE(c.config);
+        Engine::PlayerPrefs::SetString(Pelk::Global::AppConfigManager::Keys::APP_CONFIG_SAVE_KEY,
+                                       c.config);
+        Pelk::Utility::SingletonRegistry::ResetAll(); // the next launch
+        reported.clear();
+        QualityManager& quality = QualityManager::Instance();
+        EXPECT_EQ(quality.currentAutoQualityLevel, c.level);
+        EXPECT_EQ(reported.size(), c.reported ? 1u : 0u);
+        Engine::QualitySettings::SetQualityLevel(c.level == Level::Low ? 2 : 0);
+        quality.AutoApply();
+        EXPECT_EQ(Engine::QualitySettings::GetQualityLevel(), static_cast<int>(c.level));
     }
+    Pelk::Global::ExceptionHelper::SetCrashReporter(nullptr);
 }
 
 TEST_F(QualityManagerTest, AnUnknownStoredTypeIsResetAndAForcedTypeIsAppliedAndStored) {
