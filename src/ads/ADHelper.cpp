@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/app/Application.h"
 #include "engine/loop/Time.h"
 #include "src/account/ABManager.h"
 #include "src/account/PrivilegeManager.h"
 #include "src/ads/ADManager.h"
-#include "src/ads/AdTracker.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/ExceptionHelper.h"
@@ -16,6 +14,8 @@
 #include "src/foundation/GameUtilities.h"
 #include "src/foundation/NotificationCenter.h"
 #include "src/foundation/SaveHelper.h"
+#include "src/platform/AppStatusPresenter.h"
+#include "src/platform/Tracker.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/SettingManager.h"
 #include "src/ui/WeakTipDialog.h"
@@ -40,9 +40,11 @@ void ShowNoAdTip() {
     Game::Helper::GameHelper::PlayClickErrorSoundAndVibration();
 }
 
+// The life-cycle presenter's state; outside play, where no presenter can exist, the app counts as in
+// the foreground, the presenter's own start value.
 bool Foreground() {
-    return ADHelper::IsForegroundState ? ADHelper::IsForegroundState()
-                                       : !Engine::Application::isPaused();
+    AppStatusPresenter* presenter = AppStatusPresenter::Instance();
+    return !presenter || presenter->IsForegroundState();
 }
 bool SkipAds() {
     if (ADHelper::SkipPassiveAD) return ADHelper::SkipPassiveAD();
@@ -192,8 +194,14 @@ void ADHelper::SendGameADLog(ADPlacement adPlacement, GameADLogType type,
         label = "ad_voucher";
     else
         label = "display";
-    AdTracker::SendStr("game_ad", adPlacement == ADPlacement::Passive ? "passive" : "manual", label,
-                       {{"refer", *refer}});
+    // An analytics error is reported and the show's completion goes on.
+    try {
+        Tracker::SendStr(Tracker::ToDescription(Tracker::Category::GAME_AD),
+                         adPlacement == ADPlacement::Passive ? "passive" : "manual", label,
+                         std::nullopt, Tracker::Extras{{"refer", *refer}});
+    } catch (...) {
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+    }
 }
 
 void ADHelper::BGMNeedSilence(bool needSilence) {

@@ -47,8 +47,6 @@ public:
     static inline const Game::Save::SaveKey<SaveModel> SAVE_KEY{"ZB.WQ.ADHelper"};
 
     // ----- what the policy reads from other subsystems -----
-    // Whether the app is in the foreground (default: the application is not paused).
-    static inline std::function<bool()> IsForegroundState;
     // Whether the user holds the skip-ads right (default: the privilege manager's answer).
     static inline std::function<bool()> SkipPassiveAD;
     // The number of games of the game record (default: 0), installed by the game.

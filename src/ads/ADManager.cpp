@@ -1,17 +1,42 @@
 #include "src/ads/ADManager.h"
 
+#include <exception>
+
 #include "sdk/ads/AdServices.h"
 #include "src/account/UDIDManager.h"
 #include "src/ads/ADConfigManager.h"
 #include "src/ads/ADHelper.h"
 #include "src/ads/AdConfigHelper.h"
 #include "src/ads/AdIDItem.h"
-#include "src/ads/AdTracker.h"
 #include "src/ads/MediatedADLoader.h"
 #include "src/ads/MediatedBannerLoader.h"
 #include "src/ads/MediationPlatform.h"
+#include "src/foundation/ExceptionHelper.h"
+#include "src/platform/Tracker.h"
 
 namespace Pelk::Ads {
+
+namespace {
+
+// Runs one analytics call of the ad flow; its error is reported and the flow goes on, so a failing
+// analytics service never keeps a show from its completion.
+template <class Send> void Reported(Send&& send) {
+    try {
+        send();
+    } catch (...) {
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+    }
+}
+
+// The event name to the attribution SDK, the social channel and the app-platform analytics, in this
+// order; the attribution SDK's errors reach this caller, the analytics' the facade ignores.
+void SendThreeWays(const std::string& eventName) {
+    Reported([&] { Tracker::SendAttribution(eventName); });
+    Reported([&] { Tracker::SendSocial(eventName); });
+    Reported([&] { Tracker::SendPlatformAnalytics([eventName] { return eventName; }); });
+}
+
+} // namespace
 
 ADManager::~ADManager() {
     if (unsubscribeStart) unsubscribeStart();
@@ -106,10 +131,10 @@ void ADManager::TryShow(ADPlacement adPlacement, std::function<void(bool)> close
     };
     const std::string P = ToLogText(adPlacement);
     SendLog(P, "ad_play_encount");
-    AdTracker::SendThreeWays(P + "_ad_encount");
+    SendThreeWays(P + "_ad_encount");
     for (const std::unique_ptr<BaseADLoader>& loader : LoadersOf(adPlacement)) {
         if (!loader->IsReady()) continue;
-        AdTracker::SendThreeWays(P + "_ad_impression");
+        SendThreeWays(P + "_ad_impression");
         if (displayCallback) displayCallback();
         if (OnBgmNeedPause) OnBgmNeedPause(true);
         isADShowing = true;
@@ -172,17 +197,20 @@ void ADManager::SetHasUserConsent(bool consent) {
 }
 
 void ADManager::SendLog(const std::string& eventName, const std::string& label) {
-    AdTracker::SendStr("ad", eventName, label, {});
+    Reported([&] { Tracker::SendStr("ad", eventName, label); });
 }
 
 void ADManager::SendLog(const std::string& eventName, const std::string& label,
                         const std::optional<std::string>& platform,
                         const std::optional<std::string>& mediation,
                         const std::optional<std::string>& ilrd) {
-    AdTracker::SendStr("ad", eventName, label,
-                       {{"ad_platform", platform.value_or("")},
-                        {"ad_mediation", mediation.value_or("")},
-                        {"ad_ird", ilrd.value_or("")}});
+    Reported([&] {
+        Tracker::Extras extra = Tracker::Extras::object();
+        extra["ad_platform"] = platform.value_or("");
+        extra["ad_mediation"] = mediation.value_or("");
+        extra["ad_ird"] = ilrd.value_or("");
+        Tracker::SendStr("ad", eventName, label, std::nullopt, std::move(extra));
+    });
 }
 
 } // namespace Pelk::Ads

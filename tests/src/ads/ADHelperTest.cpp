@@ -7,6 +7,7 @@
 #include "src/ads/ADManager.h"
 #include "src/foundation/NotificationCenter.h"
 #include "src/foundation/SaveHelper.h"
+#include "src/platform/AppStatusPresenter.h"
 #include "src/ui/SettingManager.h"
 #include "tests/src/ads/AdsFixture.h"
 
@@ -30,7 +31,6 @@ protected:
     void TearDown() override {
         ADHelper::GameCount = gameCount;
         ADHelper::SkipPassiveAD = {};
-        ADHelper::IsForegroundState = {};
         Game::Manager::NotificationCenter::DefaultCenter().RemoveAllObserver(
             Game::Manager::NotificationCenter::Name::NeedSilence);
         Game::Manager::SettingManager::ResetCache();
@@ -45,25 +45,34 @@ protected:
 };
 
 TEST_F(ADHelperTest, InterstitialsFollowTheirGatesAndRewardedVideosHaveNone) {
+    // Where the app is when the request comes, as the life-cycle presenter saw the engine's reports.
+    enum class Life { Launched, InBackground, Returned };
     struct Case {
         const char* name;
         Passive type;
-        bool foreground, skip;
+        Life life;
+        bool skip;
         int games;
         double at;     // real time of the request
         bool adBefore; // a full-screen ad displayed at 70 s
         bool shows;
     };
     const Case cases[] = {
-        {"game over, fresh install", Passive::GameOver, true, false, 0, 2, false, true},
-        {"game over, background", Passive::GameOver, false, false, 0, 2, false, false},
-        {"game over, skip-ads right", Passive::GameOver, true, true, 0, 2, false, false},
-        {"game over, 59 s after an ad", Passive::GameOver, true, false, 0, 129, true, false},
-        {"game over, 61 s after an ad", Passive::GameOver, true, false, 0, 131.5, true, true},
-        {"in game, too few games", Passive::InnerGame, true, false, 9998, 62, false, false},
-        {"in game, in the first minute", Passive::InnerGame, true, false, 9999, 59, false, false},
-        {"in game, open", Passive::InnerGame, true, false, 9999, 62, false, true},
-        {"debug", Passive::debug, true, false, 0, 2, false, true},
+        {"game over, fresh install", Passive::GameOver, Life::Launched, false, 0, 2, false, true},
+        {"game over, background", Passive::GameOver, Life::InBackground, false, 0, 2, false, false},
+        {"game over, back from the background", Passive::GameOver, Life::Returned, false, 0, 2,
+         false, true},
+        {"game over, skip-ads right", Passive::GameOver, Life::Launched, true, 0, 2, false, false},
+        {"game over, 59 s after an ad", Passive::GameOver, Life::Launched, false, 0, 129, true,
+         false},
+        {"game over, 61 s after an ad", Passive::GameOver, Life::Launched, false, 0, 131.5, true,
+         true},
+        {"in game, too few games", Passive::InnerGame, Life::Launched, false, 9998, 62, false,
+         false},
+        {"in game, in the first minute", Passive::InnerGame, Life::Launched, false, 9999, 59, false,
+         false},
+        {"in game, open", Passive::InnerGame, Life::Launched, false, 9999, 62, false, true},
+        {"debug", Passive::debug, Life::Launched, false, 0, 2, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +86,8 @@ TEST_F(ADHelperTest, InterstitialsFollowTheirGatesAndRewardedVideosHaveNone) {
         kit->Start(*runtime);
         games = c.games;
         skipAds = false;
-        ADHelper::IsForegroundState = [] { return true; };
+        AppStatusPresenter* presenter = AppStatusPresenter::Instance(); // wakes with the app
+        ASSERT_TRUE(presenter);
         if (c.adBefore) {
             RunUntil(70);
             ADHelper::TryShow(Manual::Revive);
@@ -85,8 +95,14 @@ TEST_F(ADHelperTest, InterstitialsFollowTheirGatesAndRewardedVideosHaveNone) {
         }
         RunUntil(c.at);
         skipAds = c.skip;
-        ADHelper::IsForegroundState = [&c] { return c.foreground; };
         ServerLogManager::ResetState();
+        // The engine's reports reach the presenter as on a phone: a move to the background, or
+        // the launch's resume.
+        Engine::Application::NotifyLaunchResume();
+        if (c.life != Life::Launched) Engine::Application::NotifyPause(true);
+        if (c.life == Life::Returned) Engine::Application::NotifyPause(false);
+        ASSERT_EQ(presenter->IsForegroundState(), c.life != Life::InBackground);
+        ServerLogManager::ResetState(); // the background stores the log
         const int before = kit->InterstitialShows();
         std::vector<bool> results;
         int displayed = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Ad tests on the manual clock: a runtime, a fresh preference store, the shipped settings, the
-// recording ad SDK, revenue bridge, app-platform analytics and attribution, a known device id, and
-// the errors of the error funnel recorded.
+// recording ad SDK, revenue bridge, app-platform availability, analytics and attribution, a known
+// device id, and the errors of the error funnel recorded. The app-platform availability check is
+// not started: a test that reads the analytics starts it.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -21,6 +22,7 @@
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/Singleton.h"
+#include "src/platform/AppPlatformHelper.h"
 #include "src/platform/ServerLogManager.h"
 #include "tests/src/ads/AdTestKit.h"
 
@@ -36,7 +38,9 @@ protected:
         Game::Helper::GameHelper::UseSettings(ShippedSettings());
         Pelk::Utility::SingletonRegistry::ResetAll();
         runtime = std::make_unique<Engine::Runtime>();
-        Sdk::Services::Install({.analytics = analytics, .attribution = attribution});
+        AppPlatformHelper::ResetState();
+        Sdk::Services::Install(
+            {.availability = availability, .analytics = analytics, .attribution = attribution});
         kit = std::make_unique<AdTestKit>();
         sdk = kit->sdk.get();
         Pelk::Global::UDIDManager::SetIds("device-1", "account-1");
@@ -50,6 +54,7 @@ protected:
         kit.reset();
         Sdk::Services::Reset();
         runtime.reset();
+        AppPlatformHelper::ResetState();
         Pelk::Global::UDIDManager::SetIds("", "");
         Engine::PlayerPrefs::Close();
         std::filesystem::remove_all(folder);
@@ -85,6 +90,8 @@ protected:
     static inline int counter = 0;
     std::filesystem::path folder;
     std::unique_ptr<Engine::Runtime> runtime;
+    std::shared_ptr<Sdk::AppPlatform::RecordingAvailability> availability =
+        std::make_shared<Sdk::AppPlatform::RecordingAvailability>();
     std::shared_ptr<Sdk::AppPlatform::RecordingAnalytics> analytics =
         std::make_shared<Sdk::AppPlatform::RecordingAnalytics>();
     std::shared_ptr<Sdk::Attribution::RecordingAttribution> attribution =

@@ -164,6 +164,19 @@ TEST_F(LoaderTest, TheIlrdRecordsTheLastAdAndAnEmptyIdMakesNothing) {
     EXPECT_EQ(*loader.GetIlrd(),
               R"({"adUnitIdentifier":"unit-r","networkName":"FakeNetA","networkPlacement":"np1",)"
               R"("creativeIdentifier":"cr1","placement":null,"revenue":0.0015})");
+    // The ad log carries the loader's network, mediation source and ilrd, in this order.
+    ServerLogManager::ResetState();
+    loader.Show({});
+    const auto pending = ServerLogManager::Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].event + "/" + pending[0].label, "ad_manual/rewarded_video_impression");
+    std::vector<std::pair<std::string, std::string>> extras;
+    for (const auto& [key, value] : pending[0].extra->items())
+        extras.emplace_back(key, value.get<std::string>());
+    EXPECT_EQ(
+        extras,
+        (std::vector<std::pair<std::string, std::string>>{
+            {"ad_platform", "FakeNetA"}, {"ad_mediation", "max"}, {"ad_ird", *loader.GetIlrd()}}));
 
     const int callsBefore = static_cast<int>(sdk->calls.size());
     MediatedADLoader empty(ADPlacement::Manual, ADType::RewardedVideo, "");

@@ -99,12 +99,44 @@ TEST_F(ManagerTest, ARetriedStartRunsOnceAndStartsTheSdkOnce) {
         << "the call log names the key's form, not the key";
 }
 
+TEST_F(ManagerTest, EncountAndImpressionGoToAttributionAndAnalyticsThroughTheFacade) {
+    kit->Start(*runtime);
+    availability->hold = true; // the app-platform check has not answered yet
+    AppPlatformHelper::Init();
+    ServerLogManager::ResetState();
+    ADManager::Instance().TryShow(ADPlacement::Passive, {}, {}, {});
+    auto names = [](const auto& events) {
+        std::vector<std::string> out;
+        for (const auto& e : events) out.push_back(e.first);
+        return out;
+    };
+    const std::vector<std::string> sent{"passive_ad_encount", "passive_ad_impression"};
+    EXPECT_EQ(names(attribution->events), sent);
+    EXPECT_TRUE(analytics->events.empty()) << "analytics waits for the availability check";
+    availability->Complete();
+    runtime->RunFrames(2);
+    std::vector<std::string> logged;
+    for (const auto& e : analytics->events)
+        if (e.name != "ad_impression") logged.push_back(e.name); // the revenue report's own
+    EXPECT_EQ(logged, sent);
+    std::vector<std::string> trackers;
+    for (const LogEvent& r : ServerLogManager::Pending())
+        if (r.event == "af_tracker" || r.event == "firebase_tracker")
+            trackers.push_back(r.event + "/" + r.label);
+    EXPECT_EQ(trackers, (std::vector<std::string>{"af_tracker/passive_ad_encount",
+                                                  "af_tracker/passive_ad_impression",
+                                                  "firebase_tracker/passive_ad_encount",
+                                                  "firebase_tracker/passive_ad_impression"}));
+}
+
 TEST_F(ManagerTest, AnAnalyticsErrorInAShowIsReportedAndTheShowGoesOn) {
     kit->Start(*runtime);
+    AppPlatformHelper::Init();
     attribution->error = std::make_exception_ptr(std::runtime_error("attribution down"));
     analytics->error = std::make_exception_ptr(std::runtime_error("analytics down"));
     std::vector<bool> results;
     int displayed = 0;
+    ServerLogManager::ResetState();
     ADManager::Instance().TryShow(
         ADPlacement::Manual, [&](bool r) { results.push_back(r); }, [&] { ++displayed; }, {});
     EXPECT_EQ(displayed, 1);
@@ -112,10 +144,14 @@ TEST_F(ManagerTest, AnAnalyticsErrorInAShowIsReportedAndTheShowGoesOn) {
     EXPECT_EQ(sdk->ShowingUnit(), AdTestKit::ManualId());
     runtime->RunFor(5.5);
     EXPECT_EQ(results, std::vector<bool>{true});
+    // The attribution SDK's errors reach the ad flow, which reports them; the analytics' the
+    // facade ignores.
     const auto messages = ReportMessages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "attribution down"), 2)
         << "encount and impression";
-    EXPECT_GE(std::count(messages.begin(), messages.end(), "analytics down"), 2);
+    EXPECT_EQ(AdLogs(), (std::vector<std::string>{"ad_manual/ad_play_encount",
+                                                  "ad_manual/rewarded_video_impression",
+                                                  "ad_manual/rewarded_video_finish"}));
 }
 
 TEST_F(ManagerTest, BannerLoadersComeOnlyFromBannerItemsAndWhenAskedFor) {
