@@ -88,6 +88,11 @@ public:
     // None before the start.
     virtual std::optional<SdkConfiguration> GetSdkConfiguration() const = 0;
 
+    // The screen as the SDK reports it: pixels per density-independent pixel (0 when unknown),
+    // and whether the device is a tablet.
+    virtual float GetScreenDensity() const = 0;
+    virtual bool IsTablet() const = 0;
+
     // Interstitials.
     virtual void LoadInterstitial(const std::string& adUnitId) = 0;
     virtual bool IsInterstitialReady(const std::string& adUnitId) = 0;

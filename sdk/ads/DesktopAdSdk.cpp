@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/app/Screen.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr float kReferenceWidth = 1080;
 constexpr float kReferenceHeight = 1920;
-constexpr int kPlaceholderOrder = 32000; // above every screen and dialog of the game
-constexpr float kBannerHeight = 150;     // 50 dp on the reference canvas
+constexpr int kPlaceholderOrder = 32000;  // above every screen and dialog of the game
+constexpr float kBannerHeightDp = 50;     // a phone banner's height
+constexpr float kDotsPerInchOfOneDp = 96; // the desktop's logical pixel
 
 // Counts the placeholder's seconds down on the unscaled clock, which runs while game time stands.
 class PlaceholderCountdown : public Engine::MonoBehaviour {
@@ -150,6 +152,8 @@ void DesktopAdSdk::OnShowEnded(const std::string& adUnitId) {
     Engine::Time::SetTimeScale(savedTimeScale_);
 }
 
+float DesktopAdSdk::GetScreenDensity() const { return Engine::Screen::dpi() / kDotsPerInchOfOneDp; }
+
 void DesktopAdSdk::OnBannerShown(const std::string&, bool shown) {
     if (!shown) {
         if (bannerBar_) Engine::Destroy(bannerBar_.Get());
@@ -159,10 +163,14 @@ void DesktopAdSdk::OnBannerShown(const std::string&, bool shown) {
     if (bannerBar_) return;
     Engine::GameObject& root = RootCanvas("DesktopAdBanner");
     bannerBar_ = &root;
+    // Measured in density-independent pixels, so the bar is as high as the game keeps free for it.
+    auto* scaler = root.GetComponent<Engine::CanvasScaler>();
+    scaler->SetUiScaleMode(Engine::CanvasScaler::ScaleMode::ConstantPixelSize);
+    scaler->SetScaleFactor(GetScreenDensity());
     Engine::GameObject& bar = Engine::GameObject::Create("Bar", &root.transform());
-    Place(bar, {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
+    Place(bar, {0, 0}, {1, 0}, {0, kBannerHeightDp / 2}, {0, kBannerHeightDp});
     bar.AddComponent<Engine::Image>().SetColor({0.5f, 0.5f, 0.5f, 1});
-    AddText(bar, "Test banner - not real", {0, 0}, 36);
+    AddText(bar, "Test banner - not real", {0, 0}, 16);
 }
 
 } // namespace Sdk::Ads

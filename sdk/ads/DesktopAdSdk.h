@@ -5,7 +5,9 @@
 // not real", a countdown and a Close button. A rewarded video grants its reward when the countdown
 // ends (5 s); closing it earlier earns nothing. An interstitial closes itself after 3 s. While it
 // shows, the app is reported paused and game time stands still, as on a phone. A shown banner is a
-// grey bar at the bottom of the window.
+// grey bar at the bottom of the window, 50 density-independent pixels high. A desktop is no tablet,
+// and its density is the display's: a density-independent pixel is the desktop's logical pixel,
+// 1/96 inch, so the density is the display's dots per inch over 96.
 //
 // Presets (the environment variable POMVEX_AD_PRESET) let a person see the other paths: "nofill"
 // (every load fails with no fill), "fail-display" (every show fails) and "never-start" (the SDK never
@@ -33,6 +35,9 @@ public:
     };
     explicit DesktopAdSdk(Options options);
     ~DesktopAdSdk() override;
+
+    float GetScreenDensity() const override;
+    bool IsTablet() const override { return false; }
     // The options with the preset named by POMVEX_AD_PRESET.
     static Options FromEnvironment();
 

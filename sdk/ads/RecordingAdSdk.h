@@ -108,6 +108,9 @@ public:
     // A key that is not 86 letters, digits or underscores keeps the SDK from starting.
     bool refuseMalformedKey = false;
     std::optional<std::string> countryCode = "ZZ";
+    // The screen it reports: a phone of density 2 unless a test says otherwise.
+    float screenDensity = 2.0f;
+    bool tablet = false;
     // While a banner shows, a banner revenue callback every this many seconds.
     double bannerRevenueInterval = 30;
     // Reports the app's pause when a full-screen ad starts and its resume just before it is hidden,
@@ -152,6 +155,8 @@ public:
     void InitializeSdk() override;
     bool IsInitialized() const override { return initialized_; }
     std::optional<SdkConfiguration> GetSdkConfiguration() const override;
+    float GetScreenDensity() const override { return screenDensity; }
+    bool IsTablet() const override { return tablet; }
 
     void LoadInterstitial(const std::string& adUnitId) override { Load(adUnitId, false); }
     bool IsInterstitialReady(const std::string& adUnitId) override;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/loop/Time.h"
+#include "sdk/ads/AdServices.h"
 #include "src/account/ABManager.h"
 #include "src/account/PrivilegeManager.h"
 #include "src/ads/ADManager.h"
@@ -77,8 +78,19 @@ float ADHelper::RealTime() { return static_cast<float>(Engine::Time::realtimeSin
 
 void ADHelper::Init() {
     Load();
+    // The banner's height on screen depends on the screen as the ad SDK reports it.
     Pelk::Utility::GameUtilities::SetBannerSource(
-        {.isBannerShowing = [] { return IsBannerShowing(); }});
+        {.isBannerShowing = [] { return IsBannerShowing(); },
+         .screenDensity =
+             [] {
+                 const Sdk::Ads::AdMediationSdk* sdk = Sdk::Ads::AdServices::Sdk();
+                 return sdk ? sdk->GetScreenDensity() : 0.0f;
+             },
+         .isTablet =
+             [] {
+                 const Sdk::Ads::AdMediationSdk* sdk = Sdk::Ads::AdServices::Sdk();
+                 return sdk && sdk->IsTablet();
+             }});
 }
 
 void ADHelper::Load() { saveModel = SAVE_KEY.Load(SaveModel{}); }

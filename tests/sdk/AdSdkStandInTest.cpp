@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/Screen.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "sdk/ads/DesktopAdSdk.h"
 #include "sdk/ads/RecordingAdSdk.h"
 
@@ -125,6 +127,31 @@ TEST(AdSdkStandInTest, TheDesktopPlaceholderCountsDownPausesTheAppAndClosesWitho
     EXPECT_FALSE(sdk.IsBannerBarShowing());
     Engine::Application::pauseChanged().Unsubscribe(id);
     if (Engine::Application::isPaused()) Engine::Application::NotifyPause(false);
+}
+
+TEST(AdSdkStandInTest, TheDesktopBannerIsFiftyDensityIndependentPixelsOfTheDisplayHigh) {
+    struct Case {
+        float dpi;
+        float density;
+    };
+    for (const Case& c : {Case{96, 1}, Case{192, 2}, Case{144, 1.5f}}) {
+        SCOPED_TRACE(c.dpi);
+        Engine::Screen::SetDpi(c.dpi);
+        Engine::Runtime runtime;
+        Sdk::Ads::DesktopAdSdk sdk(Sdk::Ads::DesktopAdSdk::Options{});
+        EXPECT_FLOAT_EQ(sdk.GetScreenDensity(), c.density);
+        EXPECT_FALSE(sdk.IsTablet());
+        sdk.CreateBanner("b", Sdk::Ads::BannerPosition::BottomCenter);
+        sdk.ShowBanner("b");
+        runtime.RunFrames(1);
+        // Screen points from the bottom-left: the bar ends 50 dp above the bottom edge.
+        const float top = 50 * c.density;
+        const float x = static_cast<float>(Engine::Screen::width()) / 2;
+        auto& events = Engine::EventSystem::Current();
+        EXPECT_TRUE(events.IsPointerOverGameObject({x, top - 1}));
+        EXPECT_FALSE(events.IsPointerOverGameObject({x, top + 1}));
+    }
+    Engine::Screen::SetDpi(96);
 }
 
 TEST(AdSdkStandInTest, DesktopPresetsShowTheRefusalPaths) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Application.h"
+#include "engine/app/Screen.h"
 #include "src/ads/ADHelper.h"
 #include "src/ads/ADManager.h"
+#include "src/foundation/GameUtilities.h"
 #include "src/foundation/NotificationCenter.h"
 #include "src/foundation/SaveHelper.h"
 #include "src/platform/AppStatusPresenter.h"
@@ -209,6 +211,31 @@ TEST_F(ADHelperTest, TheCountersAreWrittenByTheSavePassOnlyOnceLoaded) {
     EXPECT_NE(Engine::PlayerPrefs::GetString("ZB.WQ.ADHelper")
                   .find(R"("manual_ad_rewarded_by_coupue_count":0)"),
               std::string::npos);
+}
+
+TEST_F(ADHelperTest, TheBannerHeightFollowsTheScreenTheAdSdkReports) {
+    kit->Start(*runtime);
+    ASSERT_TRUE(ADHelper::TryShowBanner(false));
+    struct Case {
+        float density;
+        bool tablet;
+        float height; // reference units on a 960-pixel-high screen with no unsafe area
+    };
+    const Case cases[] = {
+        {2, false, 50 * 1560.0f / 480},
+        {2, true, 90 * 1560.0f / 480},
+        {1.5f, false, 50 * 1560.0f / 640},
+        {0, false, 168}, // density unknown
+    };
+    Engine::Screen::SetSize(540, 960);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.density) + (c.tablet ? " tablet" : " phone"));
+        sdk->screenDensity = c.density;
+        sdk->tablet = c.tablet;
+        EXPECT_FLOAT_EQ(Pelk::Utility::GameUtilities::BannerHeight(), c.height);
+    }
+    ADHelper::HideBanner(false);
+    EXPECT_FLOAT_EQ(Pelk::Utility::GameUtilities::BannerHeight(), 0) << "no banner shows";
 }
 
 TEST_F(ADHelperTest, TheBannerFrontCountsTemporaryHidesAndHonoursTheSkipAdsRight) {
