@@ -16,30 +16,20 @@
 #include "sdk/native/DesktopAppUtils.h"
 #include "sdk/platform/DesktopPlatform.h"
 #include "src/account/AppConfigManager.h"
-#include "src/account/TimeCorrectionManager.h"
-#include "src/account/UDIDManager.h"
-#include "src/ads/ADManager.h"
 #include "src/ads/AdConfigHelper.h"
 #include "src/ads/MediationPlatform.h"
-#include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DesktopLifecycle.h"
 #include "src/foundation/GameHelper.h"
 #include "src/game/CatalogueLoader.h"
-#include "src/game/GameWorldPresenter.h"
 #include "src/game/MainScene.h"
-#include "src/game/MainSceneCenter.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
-#include "src/platform/AndroidDeviceInfoProvider.h"
-#include "src/platform/AppInitHelper.h"
 #include "src/platform/AppStatusPresenter.h"
 #include "src/platform/ConsentHelper.h"
-#include "src/platform/CrashReportHelper.h"
-#include "src/platform/OpenUrlManager.h"
 #include "src/platform/ServerLogManager.h"
 #include "src/startup/SplashScene.h"
+#include "src/startup/StartupHooks.h"
 #include "src/ui/LocalizationManager.h"
-#include "src/ui/SocketDialogs.h"
 
 namespace Pomvex {
 
@@ -104,15 +94,8 @@ void GameBoot::Start(const GameBootOptions& options) {
     Sdk::DesktopPlatform::Install(
         Engine::Runtime::Current(),
         {.dataFolder = Engine::Application::persistentDataPath(), .tokenKey = TokenKey()});
-    Pelk::Utility::BaseUtilities::SetSources(
-        {.serverMilliseconds = &Pelk::Global::TimeCorrectionManager::CurrentServerTimestamp,
-         .deviceId = &Pelk::Global::UDIDManager::UDID,
-         .useIDFAAvailable = &Pelk::Module::Common::Utility::AppInitHelper::UseIDFAAvailable,
-         .jmo = [] { return Pelk::Global::AppConfigManager::Instance().Jmo(); },
-         .sendOpenUrlEvent =
-             [](const std::string& link) { OpenUrlManager::SendOpenUrlEvent(link); },
-         .device = std::make_shared<AndroidDeviceInfoProvider>()});
-    CrashReportHelper::Install();
+    // Every hook by which a lower layer's service reaches the services above it.
+    StartupHooks::Install();
     // The ad SDK of the desktop: a placeholder ad with a countdown and a close button.
     Sdk::Ads::AdServices::Install(
         {std::make_shared<Sdk::Ads::DesktopAdSdk>(Sdk::Ads::DesktopAdSdk::FromEnvironment()), {}});
@@ -122,22 +105,14 @@ void GameBoot::Start(const GameBootOptions& options) {
     Engine::RegisterAudioAssets();
     Game::CatalogueLoader::Register();
 
-    // The life-cycle fan-out; it exists before the first frame, whose resume report it consumes.
-    AppStatusPresenter::SetSteps({.sendQuitGameLog = [] {
-        if (MainSceneCenter::IsNull()) return;
-        if (GameWorldPresenter* board = MainSceneCenter::Instance()->GameWorldPresenter.Get())
-            board->SendLog(2);
-    }});
+    // The life-cycle fan-out exists before the first frame, whose resume report it consumes.
     AppStatusPresenter::Instance();
     ChooseLanguage(options.language);
 
     // The start-up scene takes it from here: its chain loads the main scene once everything is up.
     MainScene::Register();
-    SocketDialogs::Install();
     SplashScene::Register();
     Engine::World::Current().LoadScene(SplashScene::kSceneName);
-    // The ad services start in the background; until their SDK has started no ad is ready.
-    Pelk::Ads::ADManager::Instance().Initialize(true).Forget();
 }
 
 void GameBoot::Quit() {

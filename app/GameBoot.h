@@ -1,8 +1,8 @@
 #pragma once
 // GameBoot: the desktop's start of the game. It opens the preference store in the persistent data
-// folder, installs the desktop's stand-ins for the phone's outside services, teaches the asset
-// service the content kinds and the scenes, sets the language asked for, and opens the start-up
-// scene, whose chain brings every service up against the game server and loads the main scene.
+// folder, installs the desktop's stand-ins for the phone's outside services and the hooks between
+// the layers' services, teaches the asset service the content kinds and the scenes, sets the
+// language asked for, and opens the start-up scene, whose chain brings every service up against the game server and loads the main scene.
 // Main thread only; needs a running Runtime with its graphics open.
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/SaveHelper.h"
 #include "src/game/GameDataManager.h"
-#include "src/startup/StandIns.h"
+#include "src/platform/AppStatusPresenter.h"
 
 namespace Pelk {
 
@@ -36,13 +36,14 @@ void GameCenter::Start() { TryShowBanner(); }
 void GameCenter::TryShowBanner() { ShowBannerWhenDue(); }
 
 void GameCenter::ShowBannerWhenDue() {
-    if (Game::GameDataManager::Instance().GameCount() >= Game::Manager::ABManager::BannerOpenGameCount())
+    if (Game::GameDataManager::Instance().GameCount() >=
+        Game::Manager::ABManager::BannerOpenGameCount())
         Pelk::Ads::ADHelper::TryShowBanner(false);
 }
 
 void GameCenter::OnTimerTick() {
-    if (!StandIn::ADHelper::IsBannerShowing()) ShowBannerWhenDue();
-    const int wanted = StandIn::AppStatusPresenter::SleepTimeout();
+    if (!Pelk::Ads::ADHelper::IsBannerShowing()) ShowBannerWhenDue();
+    const int wanted = AppStatusPresenter::Instance()->SleepTimeout();
     if (wanted != Engine::Screen::sleepTimeout()) Engine::Screen::SetSleepTimeout(wanted);
 }
 

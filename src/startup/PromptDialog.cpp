@@ -10,7 +10,6 @@
 #include "engine/ui/UiTweens.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/platform/OpenUrlManager.h"
-#include "src/startup/StandIns.h"
 #include "src/ui/ButtonExtension.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/ErrorDialog.h"
@@ -42,6 +41,14 @@ bool IsAbsoluteAddress(const std::string& text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') return false;
     return true;
+}
+
+// The query of an address: what stands between its first "?" and its "#", empty without a "?".
+std::string QueryOf(const std::string& address) {
+    const auto question = address.find('?');
+    if (question == std::string::npos) return {};
+    const std::string query = address.substr(question + 1);
+    return query.substr(0, query.find('#'));
 }
 
 } // namespace
@@ -154,7 +161,7 @@ void PromptDialog::OpenLink(const AlertModel::ButtonItem& item) {
                 std::invalid_argument("prompt deep link is not an address")));
             return;
         }
-        if (StandIn::OpenUrlManager::GetQueryString(item.LocalOpenUrlStr, kNeedCloseQuery) ==
+        if (OpenUrlManager::GetQueryString(QueryOf(item.LocalOpenUrlStr), kNeedCloseQuery) ==
             "true")
             Dismiss();
         OpenUrlManager::SendOpenUrlEvent(item.LocalOpenUrlStr);

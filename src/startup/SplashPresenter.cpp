@@ -16,8 +16,11 @@
 #include "engine/rx/Observable.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
+#include "sdk/platform/SdkServices.h"
+#include "src/account/ABManager.h"
 #include "src/account/AppConfigManager.h"
 #include "src/account/UDIDManager.h"
+#include "src/ads/ADManager.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/GameHelper.h"
@@ -29,11 +32,16 @@
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/NetworkHelper.h"
 #include "src/net/URLHelper.h"
+#include "src/platform/AppInitHelper.h"
+#include "src/platform/AppPlatformHelper.h"
+#include "src/platform/CrashReportHelper.h"
+#include "src/platform/PushManager.h"
+#include "src/platform/PushNotificationManager.h"
+#include "src/platform/QualityManager.h"
 #include "src/platform/Tracker.h"
 #include "src/platform/UniversalLog.h"
 #include "src/startup/GameCenter.h"
 #include "src/startup/PromptManager.h"
-#include "src/startup/StandIns.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/ErrorDialog.h"
 #include "src/ui/I18N.h"
@@ -59,6 +67,13 @@ double Duration(double initStartTime) {
 Tracker::Extras DurationExtras(double initStartTime) {
     return {{"duration", Duration(initStartTime)},
             {"real_duration", static_cast<float>(Time::realtimeSinceStartup())}};
+}
+
+// Crash reporting must never stop the start-up: an error of its service is dropped.
+void SetCrashReportUserId(const std::string& id) {
+    try {
+        if (auto service = Sdk::Services::Current().crashReporting) service->SetUserId(id);
+    } catch (...) {}
 }
 
 void SendSplashException(const std::string& label) {
@@ -89,7 +104,7 @@ void SplashPresenter::WakeUp() {
         PlayerPrefs::SetInt(Keys::SPLASH_AWAKE_COUNT,
                             PlayerPrefs::GetInt(Keys::SPLASH_AWAKE_COUNT, 0) + 1);
         if (bg && normalSprite) bg->SetSprite(normalSprite);
-        StandIn::UniversalLog::SetUp();
+        UniversalLog::SetUp();
         Engine::Addressables::InitializeAsync().Result();
         Pelk::Global::Localization::LocalizationManager::Instance()->LoadLocalizedText();
         ScreenInit();
@@ -114,9 +129,9 @@ void SplashPresenter::ScreenInit() {
 
 void SplashPresenter::InitSdkWrappers() {
     // Each starts its own set-up and returns at once.
-    StandIn::AppPlatformHelper::Init();
-    StandIn::CrashReportHelper::Init();
-    StandIn::ABManager::Init();
+    AppPlatformHelper::Init();
+    CrashReportHelper::Init().Forget();
+    Game::Manager::ABManager::Init();
 }
 
 void SplashPresenter::InitTweening() {
@@ -147,15 +162,15 @@ Engine::Task<void> SplashPresenter::StartGame(ChainPtr chain) {
 Engine::Task<void> SplashPresenter::TryShowMainListAsync(ChainPtr chain) {
     std::exception_ptr failure;
     try {
-        co_await StandIn::AppInitHelper::InitAppConfig();
+        co_await Pelk::Module::Common::Utility::AppInitHelper::InitAppConfig();
         GlobalWebSocketHelper::SetEnableReconnectDialog(false);
         co_await InitGlobalWebSocketAsync(chain);
-        if (StandIn::CrashReportHelper::InitFinished && StandIn::AppPlatformHelper::isAvailable)
-            StandIn::CrashReportHelper::SetUserId(Pelk::Global::UDIDManager::UDID());
+        if (CrashReportHelper::InitFinished && AppPlatformHelper::isAvailable)
+            SetCrashReportUserId(Pelk::Global::UDIDManager::UDID());
 
-        StandIn::Tracker::SetupLogger();
+        Tracker::SetupLogger();
         RefreshProgress(*chain, 0.15f, 0.5f);
-        StandIn::Tracker::SetAttributionCustomerUserId(Pelk::Global::UDIDManager::UDID());
+        Tracker::SetAttributionCustomerUserId(Pelk::Global::UDIDManager::UDID());
         Pelk::GameCenter::Instance();
         Game::SOCenter::Instance().Init();
         RefreshProgress(*chain, 0.2f, 0.5f);
@@ -192,14 +207,14 @@ Engine::Task<void> SplashPresenter::TryShowMainListAsync(ChainPtr chain) {
 // D.
 Engine::Task<void> SplashPresenter::InitGlobalWebSocketAsync(ChainPtr chain) {
     while (Pelk::Utility::BaseUtilities::IDFAIsNotDetermined()) co_await Engine::NextFrame();
-    co_await StandIn::UDIDManager::TryFetchAsyncIfNeeded(0);
+    co_await Pelk::Global::UDIDManager::Instance().TryFetchAsyncIfNeeded(0);
     if (Game::Manager::PromptManager* prompts = Game::Manager::PromptManager::Instance())
         prompts->VerifyAppAvailable();
     RefreshProgress(*chain, 0.1f, 0.5f);
     if (PlayerPrefs::GetInt(Keys::SPLASH_AWAKE_COUNT, 0) <= 1) {
         // The first launch gives the A/B values a moment, so that the socket carries them.
         double waited = 0;
-        while (!StandIn::ABManager::IsFetched() && waited < kABFetchWaitSeconds) {
+        while (!Game::Manager::ABManager::IsFetched() && waited < kABFetchWaitSeconds) {
             co_await Engine::NextFrame();
             waited += Time::deltaTime();
         }
@@ -212,8 +227,8 @@ Engine::Task<void> SplashPresenter::LoadData(ChainPtr chain) {
     std::vector<Engine::Task<void>> tasks;
     tasks.push_back(CountProgress(chain, TimeSyncAsync()));
     tasks.push_back(CountProgress(chain, StartAdManager(chain)));
-    tasks.push_back(
-        CountProgress(chain, StandIn::AppConfigManager::DidFinishLaunchAsyncIfNeeded()));
+    tasks.push_back(CountProgress(
+        chain, Pelk::Global::AppConfigManager::Instance().DidFinishLaunchAsyncIfNeeded()));
     co_await Engine::WhenAll(std::move(tasks));
 }
 
@@ -225,7 +240,7 @@ Engine::Task<void> SplashPresenter::CountProgress(ChainPtr chain, Engine::Task<v
 
 Engine::Task<void> SplashPresenter::StartAdManager(ChainPtr chain) {
     if (chain->adManagerStarted) co_return;
-    co_await StandIn::ADManager::Initialize(true);
+    co_await Pelk::Ads::ADManager::Instance().Initialize(true);
     chain->adManagerStarted = true;
 }
 
@@ -266,7 +281,7 @@ void SplashPresenter::SendSplashLoadFinished(double initStartTime) {
 // H.
 Engine::Task<void> SplashPresenter::DestroySplashSceneAsync(ChainPtr chain) {
     NonFatal([] { FirstLaunchBookkeeping(); });
-    StandIn::QualityManager::AutoApply();
+    QualityManager::Instance().AutoApply();
     while (Time::realtimeSinceStartup() - chain->awakeTime < kMinimumSplashSeconds)
         co_await Engine::NextFrame();
     Engine::World& world = Engine::World::Current();
@@ -289,9 +304,9 @@ void SplashPresenter::FirstLaunchBookkeeping() {
     Game::Helper::GameHelper::RefreshTotalLoginDayCount();
     const float now = static_cast<float>(Pelk::Utility::BaseUtilities::GetSecondTimestamp());
     if (now - first > kDayOneSeconds) {
-        StandIn::Tracker::SendAttributionOnce(kDayOneRetention);
-        StandIn::Tracker::SendSocialOnce(kDayOneRetention);
-        StandIn::Tracker::SendPlatformAnalyticsOnce(kDayOneRetention);
+        Tracker::SendAttributionOnce(kDayOneRetention);
+        Tracker::SendSocialOnce(kDayOneRetention);
+        Tracker::SendPlatformAnalyticsOnce([] { return std::string(kDayOneRetention); });
     }
 }
 
@@ -342,11 +357,11 @@ void SplashPresenter::RefreshProgress(Chain& chain, float curProgress, float /*d
 // ---- Kept for a later use ----
 
 void SplashPresenter::PushInit() {
-    StandIn::PushManager::TryInit();
+    if (PushManager* push = PushManager::Instance()) push->TryInit();
     if (PlayerPrefs::GetInt(Keys::SPLASH_AWAKE_COUNT, 0) > 1 &&
-        (StandIn::AppConfigManager::TryGetBooleanValue("push_enable", false) ||
+        (Pelk::Global::AppConfigManager::Instance().TryGetBooleanValue("push_enable", false) ||
          Pelk::Global::AppConfigManager::WQMS()))
-        StandIn::PushNotificationManager::JudgeNeedRequestNotification();
+        Game::Manager::PushNotificationManager::JudgeNeedRequestNotification();
 }
 
 void SplashPresenter::InitDebugShake() {}

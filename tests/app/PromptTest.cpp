@@ -1,13 +1,20 @@
 // The server prompt over whole launches: the game server hands a prompt out, the start-up's check
 // shows it, and the stored pair decides what later launches show, online and offline. The dialog's
 // looks, buttons and banner are checked on prompts shown the same way.
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/assets/AssetBundleWriter.h"
 #include "engine/json/JsonDocument.h"
-#include "src/platform/CrashReportHelper.h"
+#include "server/BundleFiles.h"
+#include "src/foundation/MD5Helper.h"
 #include "src/game/MainSceneCenter.h"
+#include "src/platform/CrashReportHelper.h"
 #include "src/platform/OpenUrlManager.h"
 #include "src/startup/PromptDialog.h"
 #include "src/startup/PromptManager.h"
@@ -139,14 +146,55 @@ TEST_F(Prompt, AMalformedDeepLinkIsReportedAndThePressDoesNothingElse) {
     PromptDialog* shown = ShownPrompt();
     ASSERT_TRUE(shown);
     OpenUrlManager::ClearSentLinks();
-    CrashReportHelper::isAvailable = true; // as the A/B values' start sets it once the SDK is up
+    // The launch's A/B start found the app platform available and switched crash reporting on.
+    EXPECT_TRUE(CrashReportHelper::isAvailable);
     shown->buttons[0]->button->onClick.Raise();
-    CrashReportHelper::isAvailable = false;
     EXPECT_TRUE(shown->IsShowing());
     EXPECT_TRUE(OpenUrlManager::SentLinks().empty());
     std::ifstream reports(folder_ / "data" / "crash_reports.jsonl");
     const std::string text((std::istreambuf_iterator<char>(reports)), {});
     EXPECT_NE(text.find("prompt deep link is not an address"), std::string::npos) << text;
+}
+
+TEST_F(Prompt, ATemplateFromADownloadedBundleIsCheckedKeptByItsVersionAndReused) {
+    using PomvexServer::BundleFiles;
+    // Newer than the shipped catalogue's copy of "prompt" (version 1), so it must be downloaded.
+    const std::string name = "linux-prompt-2-tail";
+    Engine::AssetBundleWriter writer;
+    writer.AddText("Prompt", R"({"version":2,"promptDialogPrefab":"PromptDialog"})",
+                   "PromptDialogAssetSO");
+    const std::vector<std::uint8_t> written = writer.Bytes();
+    const std::string bytes(written.begin(), written.end());
+    server().bundles().Put(name, bytes);
+    server().prompts().Set(
+        R"({"id":"d1","title":"From a bundle","style":2,"is_repeat":true,"resource":{"url":"http://)" +
+        server().endpoint() + BundleFiles::PathOf(name) + R"(","size":)" +
+        std::to_string(bytes.size()) + R"(,"md5":")" +
+        Pelk::Module::Common::Utility::MD5Helper::GetMD5Hash(std::string_view(bytes)) + R"("}})");
+    const auto downloads = [&] { return server().Requests(BundleFiles::PathOf(name)).size(); };
+    const std::filesystem::path kept = folder_ / "data" / "AssetBundles" / "prompt";
+
+    // Every attempt of the first launch brings bytes that fail the check: nothing shows, nothing
+    // is kept, the id is not spent.
+    server().Script(BundleFiles::PathOf(name), BundleFiles::WrongBytes(bytes.size()), 4);
+    Launch();
+    RunFor(1);
+    EXPECT_FALSE(ShownPrompt());
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_EQ(Stored(PromptManager::Keys::LATEST_ALERT_ID), "");
+    const size_t refused = downloads();
+    EXPECT_EQ(refused, 4u);
+
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return ShownPrompt() != nullptr; }, 5));
+    EXPECT_EQ(ShownPrompt()->title->text(), "From a bundle");
+    EXPECT_EQ(downloads(), refused + 1);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+
+    // The next launch finds the kept file of that version and downloads nothing.
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return ShownPrompt() != nullptr; }, 5));
+    EXPECT_EQ(downloads(), refused + 1);
 }
 
 TEST_F(Prompt, ABannerThatFailsOrStallsShowsAnErrorOverThePromptWhichStays) {

@@ -25,8 +25,14 @@
 #include "engine/render/Graphics.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "server/GameServer.h"
+#include "src/account/ABManager.h"
 #include "src/account/UDIDManager.h"
+#include "src/assets/AssetBundleHelper.h"
+#include "src/foundation/Singleton.h"
 #include "src/game/GameDataManager.h"
+#include "src/platform/AppInitHelper.h"
+#include "src/platform/AppPlatformHelper.h"
+#include "src/platform/CrashReportHelper.h"
 #include "src/platform/ServerLogManager.h"
 #include "src/platform/Tracker.h"
 #include "src/startup/SplashScene.h"
@@ -55,10 +61,7 @@ protected:
         std::filesystem::create_directories(folder_);
         server_ = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
         server_->Start();
-        // As a fresh process: no identity known, no game record read, nothing tracked.
-        Pelk::Global::UDIDManager::SetIds("", "");
-        Game::GameDataManager::ResetCache();
-        ServerLogManager::ResetState();
+        ForgetProcessState();
     }
 
     void TearDown() override {
@@ -75,9 +78,23 @@ protected:
             runtime_.reset();
         }
         Engine::PlayerPrefs::Close();
+        ForgetProcessState();
+    }
+
+    // As a fresh process: no service made yet, no identity known, no game record read, nothing
+    // tracked, the app platform not checked, crash reporting off, no A/B values fetched, no bundle
+    // remembered.
+    static void ForgetProcessState() {
+        Pelk::Utility::SingletonRegistry::ResetAll();
         Pelk::Global::UDIDManager::SetIds("", "");
         Game::GameDataManager::ResetCache();
         ServerLogManager::ResetState();
+        AppPlatformHelper::ResetState();
+        CrashReportHelper::isAvailable = false;
+        CrashReportHelper::InitFinished = false;
+        Game::Manager::ABManager::ResetState();
+        Pelk::Module::Common::Utility::AppInitHelper::ResetState();
+        AssetBundleHelper::Reset();
     }
 
     // Starts the game against the server; settings laid over the shipped ones when given.
@@ -116,7 +133,6 @@ protected:
         ASSERT_TRUE(dialog && dialog->middleBtn);
         dialog->middleBtn->onClick.Raise();
     }
-    // How many of the tracked events have this name and label.
     // How many of the server-log records have this name and label: delivered or still waiting.
     int Tracked(const std::string& name, const std::string& label) {
         int count = 0;

@@ -2,13 +2,16 @@
 // real clock. A fresh install reaches the main scene within a bound, after the splash's floor, with
 // the server seeing the chain's requests in their order; each awaited step that fails once brings
 // up the retry dialog, whose button runs the chain again to the end without doubling what must
-// happen once.
+// happen once; the time synchronisation's three attempts; a failure after the splash scene is gone
+// still shows its dialog; a socket reply that never comes holds the chain only for its time-out.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/loop/Time.h"
 #include "src/game/MainSceneCenter.h"
+#include "src/net/GlobalWebSocketHelper.h"
 #include "src/startup/SplashPresenter.h"
 #include "tests/app/StartUpFixture.h"
 
@@ -68,6 +71,10 @@ TEST_F(StartUp, AFreshInstallReachesTheMainSceneAfterTheSplashFloorWithTheReques
     EXPECT_GT(Engine::PlayerPrefs::GetFloat(SplashPresenter::Keys::AF_LAUNCHER_TIME, -1), 1.7e9f);
     EXPECT_EQ(Tracked("splash_load", "finished"), 1);
     EXPECT_EQ(Tracked("splash_exception", "launch_network_error"), 0);
+    // The ad manager started once, from the chain; the A/B start found the app platform and
+    // switched crash reporting on.
+    EXPECT_EQ(server().sockets().Frames("c_advertise_config").size(), 1u);
+    EXPECT_TRUE(CrashReportHelper::isAvailable);
 }
 
 struct FailingStep {
@@ -75,6 +82,8 @@ struct FailingStep {
     std::function<void(PomvexServer::GameServer&)> failOnce;
     // The description the dialog shows.
     const char* key;
+    // Puts the server right before the retry, for a fault that does not wear off by itself.
+    std::function<void(PomvexServer::GameServer&)> heal = [](PomvexServer::GameServer&) {};
 };
 
 TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishesOnce) {
@@ -84,16 +93,24 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
              s.Script("/common/init/config", ScriptedReply::ServerError(), 3);
          },
          "error_network"},
+        // The identity fails with the request's error record, not with the transfer's own error.
         {"identity",
          [](PomvexServer::GameServer& s) {
              s.Script("/common/unique_device_id", ScriptedReply::ServerError(), 3);
          },
-         "error_network"},
+         "error_default"},
         {"socket", [](PomvexServer::GameServer& s) { s.sockets().RefuseUpgrades(3); },
          "error_default"},
+        // A server error keeps the cached configuration; a reply without entries fails the step.
         {"app configuration",
-         [](PomvexServer::GameServer& s) { s.sockets().ScriptError("c_app_config", 5, "down"); },
-         "error_default"},
+         [](PomvexServer::GameServer& s) { s.sockets().SetReply("c_app_config", "{}"); },
+         "error_default", [](PomvexServer::GameServer& s) { s.sockets().ResetScripts(); }},
+        // Every time-sync answer comes after the client has given up on it.
+        {"time synchronisation",
+         [](PomvexServer::GameServer& s) {
+             s.sockets().DelayTimeSync(std::chrono::milliseconds(2500));
+         },
+         "error_default", [](PomvexServer::GameServer& s) { s.sockets().DelayTimeSync({}); }},
     };
     for (const FailingStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -101,7 +118,7 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
         SetUp();
         step.failOnce(server());
         Boot();
-        ASSERT_TRUE(RunUntil(RetryDialogShowing, 12)) << "no retry dialog";
+        ASSERT_TRUE(RunUntil(RetryDialogShowing, 15)) << "no retry dialog";
         // Shown 1.5 s after the failure, over the splash, which stays.
         EXPECT_TRUE(SplashUp());
         EXPECT_FALSE(MainSceneUp());
@@ -112,6 +129,7 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
                   std::string(step.key) == "error_network" ? 1 : 0);
 
         const size_t configsBefore = server().Requests("/common/init/config").size();
+        step.heal(server());
         PressRetry();
         ASSERT_TRUE(RunUntil(Interactive, 12)) << "the retry did not reach the main scene";
         // The retry ran the chain again from its first step, and the main scene came once.
@@ -119,18 +137,52 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
         EXPECT_EQ(MainSceneHubs(), 1);
         EXPECT_EQ(Tracked("splash_load", "finished"), 1);
         EXPECT_EQ(Engine::PlayerPrefs::GetInt(SplashPresenter::Keys::SPLASH_AWAKE_COUNT), 1);
+        // The ad manager's start, once it succeeded, is not repeated by the retry.
+        EXPECT_EQ(server().sockets().Frames("c_advertise_config").size(), 1u);
         EXPECT_FALSE(RetryDialogShowing());
     }
 }
 
-TEST_F(StartUp, AnAcknowledgedSocketRequestWhoseReplyNeverComesEndsInTheRetryDialog) {
-    // The connection drops between the app configuration's acknowledgement and its reply.
+TEST_F(StartUp, ATimeSyncThatFailsTwiceAndThenAnswersLetsTheChainGoOnAndTurnsReconnectDialogsOn) {
+    server().sockets().DelayTimeSync(std::chrono::milliseconds(2500));
+    Boot();
+    // Answered at once from the third attempt on.
+    ASSERT_TRUE(
+        RunUntil([this] { return server().sockets().Frames("c_time_sync").size() >= 2; }, 10));
+    server().sockets().DelayTimeSync({});
+    ASSERT_TRUE(RunUntil(Interactive, 10)) << "the third attempt did not carry the chain on";
+    EXPECT_FALSE(RetryDialogShowing());
+    EXPECT_EQ(server().sockets().Frames("c_time_sync").size(), 3u);
+    EXPECT_TRUE(GlobalWebSocketHelper::EnableReconnectDialog());
+}
+
+TEST_F(StartUp, AFailureAfterTheSplashIsGoneStillShowsItsDialogAndTheRetryFinishes) {
+    server().sockets().RefuseUpgrades(3);
+    Boot();
+    ASSERT_TRUE(
+        RunUntil([this] { return !server().Requests("/common/unique_device_id").empty(); }, 10));
+    // The splash goes while the chain waits for the socket.
+    Engine::World::Current().UnloadScene(SplashScene::kSceneName);
+    RunFor(0.1);
+    ASSERT_FALSE(SplashUp());
+    ASSERT_TRUE(RunUntil(RetryDialogShowing, 15)) << "the failure went unshown";
+    EXPECT_EQ(DialogManager::GetDialog<ErrorDialog>()->description->text(),
+              I18N::Text("error_default"));
+    PressRetry();
+    ASSERT_TRUE(RunUntil(Interactive, 12)) << "the retry did not reach the main scene";
+    EXPECT_EQ(MainSceneHubs(), 1);
+    EXPECT_EQ(Tracked("splash_load", "finished"), 1);
+}
+
+TEST_F(StartUp,
+       AnAcknowledgedSocketRequestWhoseReplyNeverComesHoldsTheChainOnlyForTheReplyTimeOut) {
+    // The connection drops between the app configuration's acknowledgement and its reply. The
+    // request gives up after the reply time-out, and the app starts on the configuration it has.
     server().sockets().CloseAfterMessage("c_app_config", PomvexServer::CloseAfter::Ack);
     Boot(R"({"socket_reply_timeout_seconds": 1})");
-    ASSERT_TRUE(RunUntil(RetryDialogShowing, 12)) << "the chain waited for ever";
-    EXPECT_FALSE(MainSceneUp());
-    PressRetry();
-    ASSERT_TRUE(RunUntil(Interactive, 15));
+    ASSERT_TRUE(RunUntil(Interactive, 10)) << "the chain waited for ever";
+    EXPECT_FALSE(RetryDialogShowing());
+    EXPECT_GE(server().sockets().Frames("c_app_config").size(), 1u);
 }
 
 } // namespace
