@@ -234,15 +234,30 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
+namespace {
+
+// The texel index a read at `at` takes along a side of `size` texels, by the wrap mode. Every read
+// of the pixels goes through here, so the mode a texture holds is the way it is read.
+int Wrapped(int at, int size, TextureWrapMode mode) {
+    switch (mode) {
+        case TextureWrapMode::Clamp:
+            return std::clamp(at, 0, size - 1);
+    }
+    return std::clamp(at, 0, size - 1); // not reached: the switch names every mode
+}
+
+} // namespace
+
 Color Texture::GetPixel(int x, int y) const {
-    x = std::clamp(x, 0, width_ - 1);
-    y = std::clamp(y, 0, height_ - 1);
+    x = Wrapped(x, width_, wrapMode_);
+    y = Wrapped(y, height_, wrapMode_);
     const std::uint8_t* p = pixels().data() + (static_cast<size_t>(y) * width_ + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 Color Texture::GetPixelBilinear(float u, float v) const {
-    // Texel centres sit at half-pixel offsets; v counts from the bottom row.
+    // Texel centres sit at half-pixel offsets; v counts from the bottom row. Coordinates past an
+    // edge read the edge's texels through GetPixel's wrap.
     float fx = Mathf::Clamp01(u) * width_ - 0.5f;
     float fy = (1.0f - Mathf::Clamp01(v)) * height_ - 0.5f;
     int x0 = static_cast<int>(std::floor(fx));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextureWrapMode.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -63,6 +64,10 @@ public:
     // software compositing. Main thread only.
     const std::vector<std::uint32_t>& premultipliedPixels() const;
 
+    // How reads past the edges behave: the edge texel (the only mode engine textures have).
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
+
     // The pixel at (x, y) counted from the top-left corner; clamped to the edges.
     Color GetPixel(int x, int y) const;
     // Bilinear reads at (u, v), v = 0 at the bottom; coordinates outside 0..1 clamp to the edge.
@@ -84,6 +89,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::string name_;
+    TextureWrapMode wrapMode_ = TextureWrapMode::Clamp;
     // The file and its bytes, decoded on first use; the bytes go once decoded.
     std::string path_;
     mutable std::vector<std::uint8_t> file_;

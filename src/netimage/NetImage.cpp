@@ -39,8 +39,10 @@ void NetImage::LoadWithIndicator(const std::string& url, Action loadSuccess) {
                 auto texture = TakeDelivery(r);
                 if (texture && rawImg) {
                     rawImg->SetTexture(texture);
-                    // Engine textures always clamp at their edges, as the raw image wants.
                     rawImg->SetNativeSize();
+                    // Stretched over the raw image, the picture's edges must not bleed in the
+                    // opposite side.
+                    texture->SetWrapMode(Engine::TextureWrapMode::Clamp);
                     rawImg->SetColor(Engine::Color::White());
                 }
             } else if (error != kAborted) {

@@ -196,3 +196,33 @@ TEST(Texture, ImageBytesThatAreNoImageOrAnnounceAHugeOneAreRefused) {
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
     }
 }
+
+TEST(Texture, ReadsPastAnEdgeTakeTheEdgeTexel) {
+    // Red | green over blue | white (top row first). A repeating read at an edge would blend in
+    // the opposite side; a clamped one keeps the edge's own colour.
+    auto texture = Texture::FromPixels(
+        2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    ASSERT_TRUE(texture);
+    texture->SetWrapMode(TextureWrapMode::Clamp);
+    EXPECT_EQ(texture->wrapMode(), TextureWrapMode::Clamp);
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    struct Pixel {
+        int x, y;
+        Color expected;
+    } pixels[] = {{-5, 0, red}, {7, 0, green}, {0, 9, blue}, {9, 9, white}, {-1, -1, red}};
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(testing::Message() << "pixel " << p.x << "," << p.y);
+        EXPECT_EQ(texture->GetPixel(p.x, p.y), p.expected);
+    }
+    // (u, v) with v = 0 at the bottom: the top row's centre line is v = 0.75.
+    struct Read {
+        float u, v;
+        Color expected;
+    } reads[] = {{0.0f, 0.75f, red},   {1.0f, 0.75f, green}, {0.0f, 0.25f, blue},
+                 {1.0f, 0.25f, white}, {-0.5f, 1.5f, red},   {1.5f, -0.5f, white},
+                 {0.25f, 1.0f, red},   {0.75f, 0.0f, white}};
+    for (const Read& r : reads) {
+        SCOPED_TRACE(testing::Message() << "read " << r.u << "," << r.v);
+        EXPECT_EQ(texture->GetPixelBilinear(r.u, r.v), r.expected);
+    }
+}

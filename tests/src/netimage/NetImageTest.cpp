@@ -7,43 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
-#include "src/netimage/NetImage.h"
-#include "tests/src/webcache/FrontFixture.h"
-#include "tests/support/TinyPng.h"
+#include "tests/src/netimage/NetImageFixture.h"
 
 namespace NetImageTest {
 namespace {
 
-using Brask::Tools::UWebCache::RequestData;
-
-class NetImageTest : public WebCacheTest::FrontTestBase {
-protected:
-    void SetUp() override {
-        FrontTestBase::SetUp();
-        Serve("wide.png", TestSupport::TinyPng(8, 4, 0xFF0000FFu), "max-age=600");
-        Serve("tall.png", TestSupport::TinyPng(2, 6, 0x00FF00FFu), "max-age=600");
-        object_ = &Engine::GameObject::Create("Picture");
-        Engine::RectTransform::Of(*object_).SetSizeDelta({30, 20});
-        raw_ = &object_->AddComponent<Engine::RawImage>();
-        net_ = &object_->AddComponent<NetImage>();
-        net_->rawImg = raw_;
-        Engine::GameObject& spinner = Engine::GameObject::Create("Spinner");
-        net_->indicator = &spinner.AddComponent<LoadingIndicator>();
-    }
-
-    // The payload the component was given for this request (none before it answered).
-    std::shared_ptr<RequestData> Payload() const {
-        return net_->CurrentRequest() ? net_->CurrentRequest()->Data : nullptr;
-    }
-    bool IndicatorShown() const { return net_->indicator->gameObject().activeSelf(); }
-
-    Engine::GameObject* object_ = nullptr;
-    Engine::RawImage* raw_ = nullptr;
-    NetImage* net_ = nullptr;
-};
+class NetImageTest : public NetImageTestBase {};
 
 TEST_F(NetImageTest, TheRawImageFormShowsThePictureAtTheAskedWidthAndHoldsOneReference) {
     net_->prefectWidth = 100;
