@@ -77,6 +77,25 @@ TEST_F(StartUp, AFreshInstallReachesTheMainSceneAfterTheSplashFloorWithTheReques
     EXPECT_TRUE(CrashReportHelper::isAvailable);
 }
 
+TEST_F(StartUp, TheAppConfigurationsVerdictsReachTheServerLogAndTheNextLaunchsConsentWait) {
+    Boot();
+    ASSERT_TRUE(RunUntil(Interactive, 10));
+    // The configuration's group event, once per install, and its "await_gdpr": false.
+    EXPECT_EQ(Tracked("wq_group", "true") + Tracked("wq_group", "false"), 1);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(
+                  Pelk::Module::Common::Utility::AppInitHelper::AWAIT_GDPR_KEY, 1),
+              0);
+
+    // So the next launch starts the launch configuration beside the chain: its failure no longer
+    // holds the start-up.
+    Stop();
+    server().Script("/common/init/config", ScriptedReply::ServerError(), 3);
+    Boot();
+    ASSERT_TRUE(RunUntil(Interactive, 10));
+    EXPECT_FALSE(RetryDialogShowing());
+    EXPECT_GE(server().Requests("/common/init/config").size(), 2u);
+}
+
 struct FailingStep {
     const char* name;
     std::function<void(PomvexServer::GameServer&)> failOnce;
