@@ -1,11 +1,12 @@
 // One offscreen frame at 540 x 960: 80 world sprites (four textures, varied scale, rotation and
-// tint) and 20 interface-like quads drawn by a pass at order 1000 (a filled panel and an image each).
-// Argument 1: the pixman compositor draws the sprites; 0: SDL's software renderer draws everything
-// (the anchor), in the same run.
+// tint) under a still canvas of 20 panels (a translucent panel, an icon and a short text each).
+// Argument mode: 0 SDL's software renderer draws everything (the anchor); 1 the pixman compositor
+// draws the sprites and the canvas is drawn onto every frame; 2 the canvas is kept in a retained
+// layer as well; 3 as 2, with one text changing every frame (a running score: the layer is drawn
+// again each frame). All in the same run.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace Engine;
 
@@ -32,12 +38,50 @@ std::shared_ptr<Texture> Checker(int size, std::uint8_t r, std::uint8_t g, std::
     return Texture::FromPixels(size, size, std::move(px));
 }
 
-void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
+// 20 panels in a 4 x 5 grid near the top of a canvas scaled from 1080 x 1920 (half a pixel per
+// canvas unit); returns the first panel's text.
+Text* BuildCanvas() {
+    GameObject& root = GameObject::Create("Canvas");
+    root.AddComponent<CanvasScaler>();
+    root.AddComponent<Canvas>();
+    auto icon = Sprite::Create(Checker(48, 250, 250, 250), 100.0f);
+    Text* first = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        GameObject& panel = GameObject::Create("Panel", &root.transform());
+        RectTransform& rect = RectTransform::Of(panel);
+        rect.SetSizeDelta({240, 100});
+        rect.SetAnchoredPosition({-390.0f + static_cast<float>(i % 4) * 260.0f,
+                                  860.0f - static_cast<float>(i / 4) * 120.0f});
+        panel.AddComponent<Image>().SetColor(Color(40 / 255.0f, 40 / 255.0f, 60 / 255.0f, 0.8f));
+
+        GameObject& image = GameObject::Create("Icon", &panel.transform());
+        RectTransform& imageRect = RectTransform::Of(image);
+        imageRect.SetSizeDelta({84, 84});
+        imageRect.SetAnchoredPosition({-70, 0});
+        image.AddComponent<Image>().SetSprite(icon);
+
+        GameObject& label = GameObject::Create("Label", &panel.transform());
+        RectTransform& labelRect = RectTransform::Of(label);
+        labelRect.SetSizeDelta({130, 80});
+        labelRect.SetAnchoredPosition({50, 0});
+        Text& text = label.AddComponent<Text>();
+        text.SetFontSize(36);
+        text.SetColor(Color::White());
+        text.SetAlignment(TextAnchor::MiddleCenter);
+        text.SetText(std::to_string(100 * (i + 1)));
+        if (!first) first = &text;
+    }
+    return first;
+}
+
+void BM_OffscreenFrame80Sprites20Panels(benchmark::State& state) {
+    const long mode = state.range(0);
     Runtime runtime;
     auto& graphics = runtime.Service<Graphics>();
     GraphicsOptions options;
     options.backend = GraphicsBackend::Offscreen;
-    options.softwareCompositing = state.range(0) != 0;
+    options.softwareCompositing = mode != 0;
+    options.retainedInterface = mode >= 2;
     std::string error;
     if (!graphics.Open(options, &error)) {
         state.SkipWithError(error.c_str());
@@ -64,27 +108,21 @@ void BM_OffscreenFrame80Sprites20Quads(benchmark::State& state) {
         r.SetSortingOrder(i % 3);
         if (i % 4 == 3) r.SetColor(Color(1.0f, 0.85f, 0.7f, 0.9f));
     }
-    auto icon = Checker(48, 250, 250, 250);
-    graphics.AddDrawPass(1000, [&](SDL_Renderer* renderer) {
-        SDL_Texture* texture = icon->Get(renderer);
-        for (int i = 0; i < 20; ++i) {
-            SDL_FRect panel{20.0f + (i % 4) * 130.0f, 20.0f + (i / 4) * 60.0f, 120.0f, 50.0f};
-            SDL_SetRenderDrawColor(renderer, 40, 40, 60, 200);
-            SDL_RenderFillRectF(renderer, &panel);
-            SDL_FRect image{panel.x + 4, panel.y + 4, 42, 42};
-            SDL_RenderCopyF(renderer, texture, nullptr, &image);
-        }
-    });
-    runtime.RunFrames(1); // uploads the textures
+    Text* score = BuildCanvas();
+    runtime.RunFrames(1); // lays out, draws the texts' images and uploads the textures
+    int points = 0;
     for (auto _ : state) {
+        if (mode == 3) score->SetText(std::to_string(++points));
         graphics.RenderFrame();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_OffscreenFrame80Sprites20Quads)
-    ->ArgName("pixman")
+BENCHMARK(BM_OffscreenFrame80Sprites20Panels)
+    ->ArgName("mode")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -50,9 +50,12 @@ struct GraphicsOptions {
     bool resizable = true;
     // The colour of the letterbox bars (and of the surface before any camera clears it).
     Color letterboxColor = Color::Black();
-    // Offscreen: composite the world's sprites with pixman and keep the interface in a layer drawn
-    // again only when it changes. Off, everything goes through SDL's software renderer each frame.
+    // Offscreen: composite the world's sprites with pixman. Off, everything goes through SDL's
+    // software renderer each frame.
     bool softwareCompositing = true;
+    // With software compositing: keep the interface in a layer drawn again only when what it draws
+    // changed, blended over every frame. Off, the interface is drawn onto every frame.
+    bool retainedInterface = true;
 };
 
 class Graphics {

@@ -175,25 +175,15 @@ SoftwareCompositor::Kept SoftwareCompositor::Filter(const Texture& texture, int 
     return kept;
 }
 
+int SoftwareCompositor::outputWidth() const { return surface_->w; }
+int SoftwareCompositor::outputHeight() const { return surface_->h; }
+
 void SoftwareCompositor::CompositeLayer(SDL_Surface* layer) {
-    if (!layer) return;
+    if (!layer || layer->w != surface_->w || layer->h != surface_->h) return;
     pixman_image_t* source = Wrap(layer);
     if (!source) return;
-    int x0 = static_cast<int>(std::lround(offsetX_)), y0 = static_cast<int>(std::lround(offsetY_));
-    int w = static_cast<int>(std::lround(logicalW_ * scale_));
-    int h = static_cast<int>(std::lround(logicalH_ * scale_));
-    if (scale_ != 1.0) {
-        pixman_transform_t inverse;
-        if (Invert({scale_, 0, offsetX_, 0, scale_, offsetY_}, inverse)) {
-            pixman_image_set_transform(source, &inverse);
-            pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        }
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, x0, y0, 0, 0, x0, y0, w,
-                                 h);
-    } else {
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, x0, y0, w,
-                                 h);
-    }
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, 0, 0, layer->w,
+                             layer->h);
     pixman_image_unref(source);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Engine::SoftwareCompositor: draws into the offscreen back end's pixels with pixman (SIMD
 // compositing): sprites as transformed, bilinear-filtered images, opaque fills, and whole
-// premultiplied layers (the interface). It works in output pixels; callers give logical draw pixels
-// (origin top-left, y down) and the compositor applies the letterbox scale and offset.
+// premultiplied layers of the output's size (the interface). It works in output pixels; callers give
+// logical draw pixels (origin top-left, y down) and the compositor applies the letterbox scale and
+// offset.
 //
 // A transformed sprite is kept as it was filtered: the same texture drawn again with the same
 // scale, turn and tint (and a position differing by whole pixels, or by less than 1/16 pixel) is
@@ -40,6 +41,10 @@ public:
     void BeginFrame();
     // Kept transformed sprites (for tests and benchmarks).
     int cachedSprites() const { return static_cast<int>(cache_.size()); }
+    int outputWidth() const;
+    int outputHeight() const;
+    int logicalWidth() const { return logicalW_; }
+    int logicalHeight() const { return logicalH_; }
 
     // Fills the whole logical area with an opaque colour (no blending).
     void FillLogical(Color color);
@@ -48,7 +53,8 @@ public:
     // fades), with source-over blending.
     void DrawTexture(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
                      const Affine& toLogical, Color tint);
-    // Blends a premultiplied ARGB8888 layer of the logical size over the logical area.
+    // Blends a premultiplied ARGB8888 layer of the output's size over the output, pixel for pixel.
+    // A layer of another size is not drawn.
     void CompositeLayer(SDL_Surface* layer);
 
 private:

@@ -7,6 +7,8 @@
 
 #include "engine/loop/Runtime.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RetainedLayer.h"
+#include "engine/render/SoftwareCompositor.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -127,16 +129,44 @@ std::vector<Graphic*> CanvasSystem::GraphicsInDrawOrder(Canvas& canvas) const {
 void CanvasSystem::Draw(SDL_Renderer* renderer) {
     if (!renderer) return;
     UpdateLayout();
+    Record();
+    Graphics& graphics = runtime_.Service<Graphics>();
+    SoftwareCompositor* compositor = graphics.compositor();
+    if (compositor && graphics.options().retainedInterface && DrawRetained(renderer, *compositor))
+        return;
+    layer_.reset();
+    shown_.Clear();
+    recorded_.Submit(renderer);
+}
+
+bool CanvasSystem::DrawRetained(SDL_Renderer* renderer, SoftwareCompositor& compositor) {
+    if (!layer_) layer_ = std::make_unique<RetainedLayer>();
+    if (!layer_->Fit(compositor)) {
+        layer_.reset();
+        return false;
+    }
+    if (!layer_->current() || !(recorded_ == shown_)) {
+        std::swap(recorded_, shown_);
+        shown_.Submit(layer_->BeginRedraw());
+        layer_->EndRedraw();
+    }
+    if (shown_.empty()) return true;
+    // What the frame's renderer has queued lands under the layer.
+    SDL_RenderFlush(renderer);
+    layer_->CompositeOnto(compositor);
+    return true;
+}
+
+void CanvasSystem::Record() {
+    recorded_.Clear();
     for (Canvas* canvas : DrawnCanvases()) {
         Transform& root = canvas->transform();
         float alpha = root.parent() ? CanvasGroup::AlphaFor(*root.parent()) : 1.0f;
-        DrawNode(renderer, root, alpha, Clip{});
+        RecordNode(root, alpha, Clip{});
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha,
-                            const Clip& clip) {
+void CanvasSystem::RecordNode(Transform& node, float alpha, const Clip& clip) {
     GameObject& object = node.gameObject();
     if (object.IsDestroyed() || !object.activeSelf()) return;
     for (CanvasGroup* group : object.GetComponents<CanvasGroup>())
@@ -161,20 +191,24 @@ void CanvasSystem::DrawNode(SDL_Renderer* renderer, Transform& node, float alpha
         own.rect = r;
         // An empty clip rectangle would mean "no clipping" to SDL: nothing below is visible, so stop.
         if (r.w <= 0 || r.h <= 0) return;
-        SDL_RenderSetClipRect(renderer, &own.rect);
     }
 
     if (alpha > 0)
-        for (Graphic* g : object.GetComponents<Graphic>())
-            if (g->enabled()) g->Draw(renderer, alpha);
-    // A copy: drawing may not change the hierarchy, but a destroyed child must not be visited.
+        for (Graphic* g : object.GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            CanvasDrawCommand& command = recorded_.Add();
+            if (!g->Record(alpha, command)) {
+                recorded_.DropLast();
+                continue;
+            }
+            command.clipped = own.active;
+            command.clip = own.rect;
+        }
+    // A copy: recording may not change the hierarchy, but a destroyed child must not be visited.
     auto children = node.children();
     for (Transform* child : children)
         if (child->IsDestroyed() || !SeparateLayer(child->gameObject()))
-            DrawNode(renderer, *child, alpha, own);
-
-    if (mask && mask->enabled())
-        SDL_RenderSetClipRect(renderer, clip.active ? &clip.rect : nullptr);
+            RecordNode(*child, alpha, own);
 }
 
 } // namespace Engine

@@ -2,8 +2,15 @@
 // Engine::CanvasSystem: the runtime service that knows the enabled canvases, keeps their layout up to
 // date and draws the root canvases in a Graphics draw pass at order 1000 (over the world). Canvases
 // register themselves while enabled. Main thread only; one per runtime (Runtime::Service).
+//
+// Each frame the canvases are recorded as a CanvasDrawList. With the offscreen compositor (and
+// GraphicsOptions::retainedInterface) the list is drawn into a RetainedLayer only when it differs
+// from the list the layer shows, and the layer is blended over every frame: a still interface costs
+// the recording and one blend, not a redraw. Otherwise the list is drawn onto the frame each time.
 #include <memory>
 #include <vector>
+
+#include "engine/ui/CanvasDrawList.h"
 
 struct SDL_Renderer;
 
@@ -11,7 +18,9 @@ namespace Engine {
 
 class Canvas;
 class Graphic;
+class RetainedLayer;
 class Runtime;
+class SoftwareCompositor;
 class Transform;
 
 class CanvasSystem {
@@ -42,16 +51,26 @@ public:
     std::vector<Graphic*> GraphicsInDrawOrder(Canvas& canvas) const;
     // Draws every canvas layer.
     void Draw(SDL_Renderer* renderer);
+    // The retained layer the interface is drawn into; null while there is none (no compositor, or
+    // retaining is off).
+    const RetainedLayer* retainedLayer() const { return layer_.get(); }
 
 private:
     struct Clip;
     std::vector<Canvas*> Sorted(bool nestedToo) const;
-    void DrawNode(SDL_Renderer* renderer, Transform& node, float alpha, const Clip& clip);
+    void Record();
+    void RecordNode(Transform& node, float alpha, const Clip& clip);
+    // Brings the retained layer up to date and blends it over the frame; false when there is no
+    // layer to draw into (the caller draws the list onto the frame).
+    bool DrawRetained(SDL_Renderer* renderer, SoftwareCompositor& compositor);
 
     Runtime& runtime_;
     // The draw pass outlives this service when Graphics goes later; it checks this flag first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Canvas*> canvases_;
+    CanvasDrawList recorded_;              // this frame's
+    CanvasDrawList shown_;                 // what the retained layer holds
+    std::unique_ptr<RetainedLayer> layer_; // holds shown_ when current
 };
 
 } // namespace Engine

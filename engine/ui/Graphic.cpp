@@ -2,10 +2,9 @@
 
 #include <SDL.h>
 
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawList.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -77,11 +76,6 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
     vh.AddQuad(r.min(), r.max(), color_, {0, 0}, {1, 1});
 }
 
-SDL_Texture* Graphic::DrawTexture(SDL_Renderer* renderer) {
-    std::shared_ptr<Texture> texture = mainTexture();
-    return texture ? texture->Get(renderer) : nullptr;
-}
-
 const VertexHelper& Graphic::mesh() {
     Rect r = rectTransform().rect();
     Canvas* root = canvas();
@@ -97,10 +91,10 @@ const VertexHelper& Graphic::mesh() {
     return mesh_;
 }
 
-void Graphic::Draw(SDL_Renderer* renderer, float groupAlpha) {
+bool Graphic::Record(float groupAlpha, CanvasDrawCommand& out) {
     const VertexHelper& vh = mesh();
-    if (vh.currentIndexCount() == 0 || groupAlpha <= 0) return;
-    SDL_Texture* texture = DrawTexture(renderer);
+    if (vh.currentIndexCount() == 0 || groupAlpha <= 0) return false;
+    out.texture = mainTexture();
 
     // The element's local space to draw pixels: an affine map read off three points, then y flipped.
     const Transform& t = transform();
@@ -111,18 +105,16 @@ void Graphic::Draw(SDL_Renderer* renderer, float groupAlpha) {
     Color tint = tint_;
     tint.a *= groupAlpha;
 
-    static std::vector<SDL_Vertex> vertices;
-    vertices.clear();
-    vertices.reserve(vh.vertices().size());
+    out.vertices.reserve(vh.vertices().size());
     for (const UIVertex& v : vh.vertices()) {
         Vec2 screen = origin + ex * v.position.x + ey * v.position.y;
         Color c = v.color * tint;
-        vertices.push_back(SDL_Vertex{{screen.x, screenHeight - screen.y},
-                                      {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
-                                      {v.uv.x, 1.0f - v.uv.y}});
+        out.vertices.push_back(SDL_Vertex{{screen.x, screenHeight - screen.y},
+                                          {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
+                                          {v.uv.x, 1.0f - v.uv.y}});
     }
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       vh.indices().data(), vh.currentIndexCount());
+    out.indices.assign(vh.indices().begin(), vh.indices().end());
+    return true;
 }
 
 } // namespace Engine

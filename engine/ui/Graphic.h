@@ -1,9 +1,10 @@
 #pragma once
 // Engine::Graphic: the base of everything a canvas draws (images, texts, custom meshes). A graphic
 // fills a VertexHelper in OnPopulateMesh with its mesh in its own rectangle's space; the canvas
-// transforms it to the screen and draws it with SDL_RenderGeometry, tinted by the graphic's colour,
-// the tint of a selectable's transition and the alpha of the canvas groups above it. The mesh is made
-// again when SetVerticesDirty was called or the rectangle or canvas scale changed. Main thread only.
+// records it transformed to the screen (a CanvasDrawCommand, drawn with SDL_RenderGeometry), tinted by
+// the graphic's colour, the tint of a selectable's transition and the alpha of the canvas groups
+// above it. The mesh is made again when SetVerticesDirty was called or the rectangle or canvas scale
+// changed. Main thread only.
 //
 // Hit tests: a graphic with raycastTarget is hit at a screen point inside its rectangle that every
 // raycast filter on its object and its parents accepts (IsRaycastLocationValid of this graphic too).
@@ -17,12 +18,10 @@
 #include "engine/ui/Material.h"
 #include "engine/ui/VertexHelper.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-
 namespace Engine {
 
 class Canvas;
+struct CanvasDrawCommand;
 class RectTransform;
 
 class Graphic : public MonoBehaviour, public ICanvasRaycastFilter {
@@ -71,14 +70,13 @@ public:
 
     // The current mesh (made again first when it is out of date).
     const VertexHelper& mesh();
-    // Draws the mesh with the alpha of the canvas groups above. The canvas calls it.
-    void Draw(SDL_Renderer* renderer, float groupAlpha);
+    // Fills out (an empty command) with the mesh in draw pixels, the alpha of the canvas groups
+    // above applied, and the texture. False when there is nothing to draw. The canvas calls it.
+    bool Record(float groupAlpha, CanvasDrawCommand& out);
 
 protected:
     // Fills vh with the mesh; the default is the rectangle in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper& vh);
-    // The SDL texture to draw the mesh with (default: mainTexture()'s), null for plain colour.
-    virtual SDL_Texture* DrawTexture(SDL_Renderer* renderer);
     void OnEnable() override;
 
 private:
