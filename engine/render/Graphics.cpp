@@ -94,27 +94,34 @@ bool Graphics::Open(const Options& options, std::string* error) {
         case Backend::Headless:
             return true;
         case Backend::Offscreen:
-            // ARGB8888: the software renderer's own format and pixman's fastest one.
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!surface_) return fail("cannot create the offscreen surface");
-            renderer_ = SDL_CreateSoftwareRenderer(surface_);
-            if (!renderer_) return fail("cannot create the software renderer");
+            if (!MakeFrame(outW, outH)) return fail("cannot create the offscreen frame");
             break;
         case Backend::Window: {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
                 return fail("cannot start SDL video");
             videoInitialised_ = true;
+            // No SDL_WINDOW_OPENGL: the frame is drawn in memory, so no GL library is needed.
             Uint32 flags = SDL_WINDOW_SHOWN;
             if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
             if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
             window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, outW, outH, flags);
             if (!window_) return fail("cannot create the window");
-            Uint32 rendererFlags =
-                SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) return fail("cannot create the window's renderer");
+            if (options_.windowSurface) {
+                // SDL would otherwise back the window's surface with a GL texture where it can.
+                // A default priority leaves the choice to an SDL_FRAMEBUFFER_ACCELERATION variable.
+                SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+                SDL_Surface* shown = SDL_GetWindowSurface(window_);
+                showsInWindowSurface_ = shown && MakeFrame(shown->w, shown->h);
+                if (!showsInWindowSurface_) FreeFrame();
+            }
+            if (!showsInWindowSurface_) {
+                Uint32 rendererFlags =
+                    SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+                renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+                if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer_) return fail("cannot create the window's renderer");
+            }
             break;
         }
     }
@@ -126,15 +133,11 @@ bool Graphics::Open(const Options& options, std::string* error) {
 
 void Graphics::Close() {
     SystemInfo::ResetGraphicsDevice();
-    compositor_.reset();
+    FreeFrame();
     if (renderer_) {
         Texture::ReleaseRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
-    }
-    if (surface_) {
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
     }
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -144,7 +147,65 @@ void Graphics::Close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoInitialised_ = false;
     }
+    showsInWindowSurface_ = false;
     options_.backend = Backend::Headless;
+}
+
+bool Graphics::MakeFrame(int width, int height) {
+    FreeFrame();
+    // ARGB8888: the software renderer's own format and pixman's fastest one.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return false;
+    // Shown in a window, the frame is copied as it is, not blended.
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ApplyLogicalSize();
+    return true;
+}
+
+void Graphics::FreeFrame() {
+    compositor_.reset();
+    if (surface_ && renderer_) {
+        Texture::ReleaseRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
+}
+
+void Graphics::FitFrameToWindow() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown || (shown->w == surface_->w && shown->h == surface_->h)) return;
+    int w = shown->w, h = shown->h;
+    // Keep drawing at the old size when the new frame cannot be made.
+    SDL_Surface* old = surface_;
+    SDL_Renderer* oldRenderer = renderer_;
+    auto oldCompositor = std::move(compositor_);
+    surface_ = nullptr;
+    renderer_ = nullptr;
+    if (MakeFrame(w, h)) {
+        oldCompositor.reset();
+        Texture::ReleaseRenderer(oldRenderer);
+        SDL_DestroyRenderer(oldRenderer);
+        SDL_FreeSurface(old);
+        return;
+    }
+    FreeFrame();
+    surface_ = old;
+    renderer_ = oldRenderer;
+    compositor_ = std::move(oldCompositor);
+}
+
+void Graphics::ShowFrameInWindow() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return;
+    SDL_BlitSurface(surface_, nullptr, shown, nullptr);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void Graphics::SetScreenSize(int width, int height) {
@@ -200,8 +261,10 @@ void Graphics::DrawFrame() {
 
 void Graphics::RenderFrame() {
     if (!renderer_) return;
+    if (showsInWindowSurface_) FitFrameToWindow();
     DrawFrame();
     SDL_RenderPresent(renderer_);
+    if (showsInWindowSurface_) ShowFrameInWindow();
     ++framesRendered_;
 }
 
@@ -238,7 +301,7 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {
         if (error) *error = "no frame to save: the graphics back end is headless";
         return false;
     }
-    if (options_.backend == Backend::Offscreen) {
+    if (surface_) {
         if (IMG_SavePNG(surface_, path.c_str()) != 0) {
             if (error) *error = "cannot write " + path + ": " + IMG_GetError();
             return false;
@@ -266,7 +329,7 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {
     return ok;
 }
 
-std::optional<Vec2> Graphics::WindowToLogical(float windowX, float windowY) const {
+Vec2 Graphics::WindowToLogicalUnbounded(float windowX, float windowY) const {
     int outW = options_.outputWidth > 0 ? options_.outputWidth : options_.width;
     int outH = options_.outputHeight > 0 ? options_.outputHeight : options_.height;
     float pixelX = windowX, pixelY = windowY;
@@ -285,7 +348,11 @@ std::optional<Vec2> Graphics::WindowToLogical(float windowX, float windowY) cons
                            static_cast<float>(outH) / options_.height);
     float left = (outW - options_.width * scale) / 2;
     float top = (outH - options_.height * scale) / 2;
-    Vec2 logical{(pixelX - left) / scale, (pixelY - top) / scale};
+    return {(pixelX - left) / scale, (pixelY - top) / scale};
+}
+
+std::optional<Vec2> Graphics::WindowToLogical(float windowX, float windowY) const {
+    Vec2 logical = WindowToLogicalUnbounded(windowX, windowY);
     if (logical.x < 0 || logical.y < 0 || logical.x >= options_.width ||
         logical.y >= options_.height)
         return std::nullopt;
@@ -299,6 +366,10 @@ void Graphics::PumpEvents() {
         HandleEvent(event);
         sdlEvent.Raise(event);
     }
+}
+
+Vec2 Graphics::PointerToLogical(float x, float y) const {
+    return showsInWindowSurface_ ? WindowToLogicalUnbounded(x, y) : Vec2{x, y};
 }
 
 void Graphics::PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX,
@@ -342,23 +413,26 @@ void Graphics::HandleEvent(const SDL_Event& event) {
                     break;
             }
             break;
-        // SDL's renderer has already turned pointer positions into logical pixels (fractions of the
-        // logical surface for fingers). SDL also makes mouse events out of touches; those are taken
-        // from the touch events only.
+        // Pointer positions come in window coordinates when the frame is shown through the
+        // window's surface; an SDL renderer of the window has already turned them into logical
+        // pixels (fractions of the logical surface for fingers). SDL also makes mouse events out of
+        // touches; those are taken from the touch events only.
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Down, InputEvent::Device::Mouse, 0,
-                            static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Up, InputEvent::Device::Mouse, 0,
-                            static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                Vec2 at = PointerToLogical(static_cast<float>(event.button.x),
+                                           static_cast<float>(event.button.y));
+                PushPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::Down
+                                                              : InputEvent::Kind::Up,
+                            InputEvent::Device::Mouse, 0, at.x, at.y);
+            }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID)
-                PushPointer(InputEvent::Kind::Move, InputEvent::Device::Mouse, 0,
-                            static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                Vec2 at = PointerToLogical(static_cast<float>(event.motion.x),
+                                           static_cast<float>(event.motion.y));
+                PushPointer(InputEvent::Kind::Move, InputEvent::Device::Mouse, 0, at.x, at.y);
+            }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -366,9 +440,16 @@ void Graphics::HandleEvent(const SDL_Event& event) {
             InputEvent::Kind kind = event.type == SDL_FINGERDOWN ? InputEvent::Kind::Down
                                     : event.type == SDL_FINGERUP ? InputEvent::Kind::Up
                                                                  : InputEvent::Kind::Move;
+            Vec2 at{event.tfinger.x * static_cast<float>(options_.width),
+                    event.tfinger.y * static_cast<float>(options_.height)};
+            if (showsInWindowSurface_) {
+                int winW = 0, winH = 0;
+                SDL_GetWindowSize(window_, &winW, &winH);
+                at = WindowToLogicalUnbounded(event.tfinger.x * static_cast<float>(winW),
+                                              event.tfinger.y * static_cast<float>(winH));
+            }
             PushPointer(kind, InputEvent::Device::Touch, static_cast<int>(event.tfinger.fingerId),
-                        event.tfinger.x * static_cast<float>(options_.width),
-                        event.tfinger.y * static_cast<float>(options_.height));
+                        at.x, at.y);
             break;
         }
         default:

@@ -9,6 +9,10 @@
 //   screen pixels  the same surface with the origin bottom-left, y up (Camera, input positions);
 //   window pixels  the window's own coordinates; the logical surface keeps its size and aspect inside
 //                  a window of any size, letterboxed (SDL_RenderSetLogicalSize).
+//
+// The window back end draws like the offscreen one, into a frame in memory of the window's size (SDL's
+// software renderer and the pixman compositor), and shows it through the window's own surface: no GL
+// library is loaded. Where the window has no surface it falls back to an SDL renderer of the window.
 // Draw pass orders: world sprites draw at 0 (Graphics' own pass), interface canvases at 1000 and up.
 #include <functional>
 #include <memory>
@@ -33,7 +37,7 @@ class SoftwareCompositor;
 enum class GraphicsBackend {
     Headless,  // draws nothing; no SDL video needed
     Offscreen, // SDL software renderer into a surface; SaveScreenshot writes it
-    Window,    // an SDL window with an accelerated (or software) renderer
+    Window,    // an SDL window showing a software frame (or drawn by an SDL renderer of its own)
 };
 
 struct GraphicsOptions {
@@ -46,6 +50,7 @@ struct GraphicsOptions {
     int outputHeight = 0;
     std::string title = "Pomvex Merge";
     bool highDpi = true;
+    // Only for the fallback renderer of a window; the frame loop keeps the pace otherwise.
     bool vsync = true;
     bool resizable = true;
     // The colour of the letterbox bars (and of the surface before any camera clears it).
@@ -53,6 +58,9 @@ struct GraphicsOptions {
     // Offscreen: composite the world's sprites with pixman. Off, everything goes through SDL's
     // software renderer each frame.
     bool softwareCompositing = true;
+    // Window: show the software frame through the window's surface. Off (or when the window has no
+    // surface), an SDL renderer of the window draws instead.
+    bool windowSurface = true;
     // With software compositing: keep the interface in a layer drawn again only when what it draws
     // changed, blended over every frame. Off, the interface is drawn onto every frame.
     bool retainedInterface = true;
@@ -79,7 +87,8 @@ public:
     const Options& options() const { return options_; }
     // Null when headless.
     SDL_Renderer* renderer() const { return renderer_; }
-    // The offscreen back end's pixman compositor; null for other back ends or with it turned off.
+    // The pixman compositor of the software frame (offscreen, or a window shown through its surface);
+    // null otherwise or with it turned off.
     SoftwareCompositor* compositor() const { return compositor_.get(); }
     SDL_Window* window() const { return window_; }
 
@@ -127,9 +136,19 @@ private:
     void DrawWorld(SDL_Renderer* renderer);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
+    // A mouse position of an SDL event in logical draw pixels.
+    Vec2 PointerToLogical(float x, float y) const;
     void PushPointer(InputEvent::Kind kind, InputEvent::Device device, int id, float logicalX,
                      float logicalY);
     void ApplyLogicalSize();
+    // The frame in memory (surface_, its software renderer and compositor) at width x height pixels.
+    bool MakeFrame(int width, int height);
+    void FreeFrame();
+    // Window surface: makes the frame anew when the window's size changed, then shows the frame.
+    void FitFrameToWindow();
+    void ShowFrameInWindow();
+    // Window pixels to logical draw pixels, letterbox bars included (outside 0..size there).
+    Vec2 WindowToLogicalUnbounded(float windowX, float windowY) const;
     // Whether the world pass covers the whole output with an opaque colour (nothing to clear first).
     bool WorldCoversOutput() const;
 
@@ -137,7 +156,8 @@ private:
     Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr; // offscreen target
+    SDL_Surface* surface_ = nullptr; // the frame in memory (offscreen, or shown in the window)
+    bool showsInWindowSurface_ = false;
     std::unique_ptr<SoftwareCompositor> compositor_;
     bool videoInitialised_ = false;
     bool launchReported_ = false; // the launch's resume report went out with a window

@@ -1,11 +1,15 @@
-// The window back end on SDL's dummy video driver: it opens without a display, letterboxes, and
-// turns window events into the application's focus, pause and quit notifications.
+// The window back end on SDL's dummy video driver: it opens without a display, letterboxes, follows
+// resizes, maps presses, and turns window events into the application's focus, pause and quit
+// notifications.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Runtime.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
@@ -104,4 +108,89 @@ TEST(WindowBackend, ScreenshotOfAWindowHoldsTheWholeOutput) {
     EXPECT_EQ(shot->GetPixel(150, 150), Color(1, 0, 0, 1));
     EXPECT_EQ(shot->GetPixel(10, 150), Color(0, 0, 1, 1));
     EXPECT_EQ(shot->GetPixel(290, 150), Color(0, 0, 1, 1));
+}
+
+namespace {
+
+void PushMouseDown(SDL_Window* window, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+// The pixel of the window's own surface at (x, y), as 0xRRGGBB.
+Uint32 ShownPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return 0xFFFFFFFF;
+    Uint32 raw = 0;
+    SDL_LockSurface(shown);
+    std::memcpy(&raw,
+                static_cast<const Uint8*>(shown->pixels) + y * shown->pitch +
+                    x * shown->format->BytesPerPixel,
+                shown->format->BytesPerPixel);
+    SDL_UnlockSurface(shown);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, shown->format, &r, &g, &b);
+    return static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
+}
+
+} // namespace
+
+// Through the window's surface (the default) and through the fallback renderer: the frame reaches
+// the window letterboxed, follows a resize of the window, and presses map to the logical surface.
+TEST(WindowBackend, TheFrameFollowsAResizeAndPressesMapToTheLogicalSurface) {
+    for (bool windowSurface : {true, false}) {
+        SCOPED_TRACE(windowSurface ? "window surface" : "renderer");
+        Runtime runtime;
+        auto& graphics = runtime.Service<Graphics>();
+        GraphicsOptions options;
+        options.backend = GraphicsBackend::Window;
+        options.outputWidth = 800;
+        options.outputHeight = 600;
+        options.vsync = false;
+        options.highDpi = false;
+        options.windowSurface = windowSurface;
+        options.letterboxColor = Color(0, 0, 1);
+        std::string error;
+        ASSERT_TRUE(graphics.Open(options, &error)) << error;
+        graphics.AddDrawPass(1000, [](SDL_Renderer* r) {
+            SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
+            SDL_Rect all{0, 0, 540, 960};
+            SDL_RenderFillRect(r, &all);
+        });
+        runtime.RunFrames(1);
+        // 540 x 960 at scale 0.625 in the middle of 800 x 600: 231 px bars left and right.
+        EXPECT_EQ(ShownPixel(graphics.window(), 400, 300), 0xFF0000u);
+        EXPECT_EQ(ShownPixel(graphics.window(), 100, 300), 0x0000FFu);
+
+        // Taller than wide: 600 x 1200 holds the surface at scale 10/9, with 67 px bars above and
+        // below.
+        SDL_SetWindowSize(graphics.window(), 600, 1200);
+        runtime.RunFrames(1);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        EXPECT_EQ(ShownPixel(graphics.window(), 300, 600), 0xFF0000u);
+        EXPECT_EQ(ShownPixel(graphics.window(), 300, 30), 0x0000FFu);
+        EXPECT_EQ(ShownPixel(graphics.window(), 300, 1170), 0x0000FFu);
+        auto path = testing::TempDir() + "window-resized.png";
+        ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
+        auto shot = Texture::Load(path, &error);
+        ASSERT_TRUE(shot) << error;
+        EXPECT_EQ(shot->width(), 600);
+        EXPECT_EQ(shot->height(), 1200);
+
+        // A quarter across and a quarter down the picture: logical (135, 240), y up 720.
+        PushMouseDown(graphics.window(), 150, 67 + 1067 / 4);
+        runtime.RunFrames(1);
+        ASSERT_TRUE(Input::GetMouseButtonDown(0));
+        EXPECT_NEAR(Input::mousePosition().x, 135, 1.5f);
+        EXPECT_NEAR(Input::mousePosition().y, 720, 1.5f);
+        // A press on a bar is outside the picture.
+        PushMouseDown(graphics.window(), 300, 20);
+        runtime.RunFrames(1);
+        EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    }
 }
