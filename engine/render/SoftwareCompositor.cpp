@@ -47,6 +47,26 @@ SoftwareCompositor::SoftwareCompositor(SDL_Surface* surface, int logicalWidth, i
                       static_cast<double>(surface_->h) / logicalH_);
     offsetX_ = (surface_->w - logicalW_ * scale_) / 2;
     offsetY_ = (surface_->h - logicalH_ * scale_) / 2;
+    // Nothing lands in the letterbox bars, whatever the sprites' size.
+    pixman_box32_t box = LogicalBox();
+    pixman_region32_t clip;
+    pixman_region32_init_rect(&clip, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
+                              static_cast<unsigned>(box.y2 - box.y1));
+    pixman_image_set_clip_region32(target_, &clip);
+    pixman_region32_fini(&clip);
+}
+
+pixman_box32_t SoftwareCompositor::LogicalBox() const {
+    // SDL's viewport for a logical size: the scaled side rounded down, the bars split evenly.
+    int w = surface_->w, h = surface_->h;
+    if (static_cast<long long>(w) * logicalH_ > static_cast<long long>(h) * logicalW_) {
+        int inner = static_cast<int>(std::floor(logicalW_ * scale_));
+        int x = (w - inner) / 2;
+        return {x, 0, x + inner, h};
+    }
+    int inner = static_cast<int>(std::floor(logicalH_ * scale_));
+    int y = (h - inner) / 2;
+    return {0, y, w, y + inner};
 }
 
 SoftwareCompositor::~SoftwareCompositor() {
@@ -61,10 +81,7 @@ SoftwareCompositor::Affine SoftwareCompositor::ToOutput(const Affine& m) const {
 
 void SoftwareCompositor::FillLogical(Color color) {
     pixman_color_t c = Premultiplied(color.WithAlpha(1.0f));
-    pixman_box32_t box{static_cast<int>(std::floor(offsetX_)),
-                       static_cast<int>(std::floor(offsetY_)),
-                       static_cast<int>(std::ceil(offsetX_ + logicalW_ * scale_)),
-                       static_cast<int>(std::ceil(offsetY_ + logicalH_ * scale_))};
+    pixman_box32_t box = LogicalBox();
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &c, 1, &box);
 }
 

@@ -20,6 +20,8 @@
 struct SDL_Surface;
 union pixman_image;
 typedef union pixman_image pixman_image_t;
+struct pixman_box32;
+typedef struct pixman_box32 pixman_box32_t;
 
 namespace Engine {
 
@@ -76,6 +78,8 @@ private:
         long frame = 0;
     };
     Affine ToOutput(const Affine& toLogical) const;
+    // The output pixels the logical area covers (SDL's viewport for the logical size).
+    pixman_box32_t LogicalBox() const;
     // Filters the source through the transform into a new image of the transformed bounds.
     Kept Filter(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
                 const Affine& toImage, Color tint) const;

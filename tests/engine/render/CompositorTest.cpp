@@ -77,6 +77,8 @@ TEST(SoftwareCompositor, DrawsSpritesAsSdlsSoftwareRendererDoes) {
         {"flipped and mirrored", {-1, 1, 0}, 0, {-1.2f, 0.8f}, Color::White(), true, 540},
         {"tinted and faded", {0, 2, 0}, -75, {1.5f, 1.5f}, Color(1, 0.6f, 0.2f, 0.6f), false, 540},
         {"in a letterboxed output", {1, 0, 0}, 45, {1, 1}, Color::White(), false, 720},
+        // 800 px wide on a 540 px surface: the bars stay empty.
+        {"wider than the surface, letterboxed", {0, 0, 0}, 0, {4, 1}, Color::White(), false, 720},
     };
     for (const Placement& c : cases) {
         SCOPED_TRACE(c.name);
