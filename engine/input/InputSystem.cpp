@@ -26,7 +26,42 @@ void InputSystem::TakeSnapshot() {
 
     std::vector<InputEvent> events;
     events.swap(queue_);
-    for (const InputEvent& e : events) Apply(e);
+    for (size_t i = 0; i < events.size(); ++i) {
+        // Each button changes at most once a frame. A press lifted within the frame it began
+        // would be seen as down and up but never held, and code that follows a held pointer
+        // (aiming, then dropping on release) would miss the tap; a release followed by a new
+        // press would merge two taps into one. The event and everything after it wait for the
+        // next frame, in their order.
+        if (MustWaitForNextFrame(events[i])) {
+            queue_.insert(queue_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i),
+                          events.end());
+            break;
+        }
+        Apply(events[i]);
+    }
+}
+
+bool InputSystem::MustWaitForNextFrame(const InputEvent& e) const {
+    if (e.kind == InputEvent::Kind::Move) return false;
+    const Button& primary = buttons_[0];
+    if (e.device == InputEvent::Device::Mouse) {
+        if (!Valid(e.id)) return false;
+        const bool down = e.kind == InputEvent::Kind::Down;
+        // The primary button ignores a press while held and a release it does not hold.
+        if (e.id == 0 && (down ? primary_ != Holder::None : primary_ != Holder::Mouse))
+            return false;
+        const Button& b = buttons_[e.id];
+        return b.down || b.up;
+    }
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == e.id; });
+    if (e.kind == InputEvent::Kind::Down) {
+        const bool endedThisFrame = it != touches_.end() && (it->phase == TouchPhase::Ended ||
+                                                             it->phase == TouchPhase::Canceled);
+        const bool wouldPressPrimary = primary_ == Holder::None && (primary.down || primary.up);
+        return endedThisFrame || wouldPressPrimary;
+    }
+    return it != touches_.end() && it->phase == TouchPhase::Began;
 }
 
 void InputSystem::Apply(const InputEvent& event) {

@@ -42,6 +42,7 @@ private:
     static bool Valid(int button) { return button >= 0 && button < 3; }
     void TakeSnapshot();
     void Apply(const InputEvent& event);
+    bool MustWaitForNextFrame(const InputEvent& event) const;
     void ApplyMouse(const InputEvent& event);
     void ApplyTouch(const InputEvent& event);
     void Press(int button);

@@ -49,13 +49,29 @@ TEST_F(InputTest, ScriptedPressHoldMoveReleaseFrameByFrame) {
         {"moved while held", [&] { input.MoveTo(140, 180); }, {false, true, false, {140, 180}}},
         {"release", [&] { input.Release(); }, {false, false, true, {140, 180}}},
         {"after", [] {}, {false, false, false, {140, 180}}},
+        // A tap quicker than a frame is held for the frame it began and lifted in the next, so
+        // code that aims while held and acts on release still sees it.
         {"press and release in one frame",
          [&] {
              input.PressAt(10, 10);
              input.Release();
          },
-         {true, false, true, {10, 10}}},
+         {true, true, false, {10, 10}}},
+        {"the tap's release", [] {}, {false, false, true, {10, 10}}},
         {"after the tap", [] {}, {false, false, false, {10, 10}}},
+        {"two taps in one frame",
+         [&] {
+             input.PressAt(20, 20);
+             input.Release();
+             input.PressAt(30, 30);
+             input.Release();
+         },
+         {true, true, false, {20, 20}}},
+        {"the first tap's release; the pointer moves on and the second press waits",
+         [] {},
+         {false, false, true, {30, 30}}},
+        {"the second tap", [] {}, {true, true, false, {30, 30}}},
+        {"the second tap's release", [] {}, {false, false, true, {30, 30}}},
     };
     for (const Step& s : steps) {
         s.act();
@@ -122,3 +138,27 @@ TEST_F(InputTest, OtherMouseButtonsAreTheirOwn) {
 }
 
 } // namespace
+
+TEST_F(InputTest, AFingerTapQuickerThanAFrameBeginsInOneFrameAndEndsInTheNext) {
+    using K = InputEvent::Kind;
+    Input::PushEvent(InputEvent::Touch(K::Down, 4, {70, 80}));
+    Input::PushEvent(InputEvent::Touch(K::Up, 4, {72, 82}));
+    Input::PushEvent(InputEvent::Touch(K::Down, 4, {90, 95})); // the same finger again
+    rt.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+
+    rt.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(72, 82));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+    rt.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::mousePosition(), Vec2(90, 95));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}

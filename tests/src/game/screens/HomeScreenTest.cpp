@@ -79,6 +79,22 @@ TEST_F(HomeScreenTest, TheOverlayTakesTheFirstTouchAndTheBoardTheNext) {
         << "the release of the starting press drops the first piece";
 }
 
+TEST_F(HomeScreenTest, AClickQuickerThanAFrameDropsAPiece) {
+    Tap(BoardPoint());           // the start overlay goes
+    input.PressAt(BoardPoint()); // starts the game; its release drops the first piece
+    rt->RunFrames(3);
+    input.Release();
+    rt->RunFrames(1);
+    ASSERT_EQ(board->FruitManager.AllFruits.size(), 1u);
+    rt->RunFrames(60); // past the pause between two drops
+
+    // A mouse click whose press and release arrive between two frames.
+    input.PressAt(BoardPoint());
+    input.Release();
+    rt->RunFrames(2);
+    EXPECT_EQ(board->FruitManager.AllFruits.size(), 2u);
+}
+
 TEST_F(HomeScreenTest, TheSettingsAndSkinButtonsNeverStartAGame) {
     Tap(BoardPoint()); // the start overlay goes
     struct Case {
