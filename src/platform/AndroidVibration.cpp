@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "sdk/platform/SdkServices.h"
 
@@ -32,7 +33,7 @@ void AndroidVibration::Reset() {
     PredefinedEffect::EFFECT_HEAVY_CLICK = PredefinedEffect::EFFECT_TICK = 0;
     minIntervalMilliseconds = 100;
     LogLevel = logLevel::Disabled;
-    lastVibrateTimeMilliseconds = -1;
+    lastVibrateTimeMilliseconds() = -1;
     vibrator = nullptr;
     vibrationEffectClass = nullptr;
     defaultAmplitude = 255;
@@ -40,13 +41,18 @@ void AndroidVibration::Reset() {
     isInitialized = false;
 }
 
+float& AndroidVibration::lastVibrateTimeMilliseconds() {
+    static LastVibrateTime withoutRuntime;
+    Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
+    return runtime ? runtime->Service<LastVibrateTime>().milliseconds : withoutRuntime.milliseconds;
+}
+
 bool AndroidVibration::CanVibrate() {
     const float now = static_cast<float>(Engine::Time::time() * 1000.0);
+    float& last = lastVibrateTimeMilliseconds();
     // -1 marks "no request yet"; any stamp at or above 0 counts, the game's first instant included.
-    if (lastVibrateTimeMilliseconds >= 0 &&
-        now - lastVibrateTimeMilliseconds < minIntervalMilliseconds)
-        return false;
-    lastVibrateTimeMilliseconds = now;
+    if (last >= 0 && now - last < minIntervalMilliseconds) return false;
+    last = now;
     return true;
 }
 

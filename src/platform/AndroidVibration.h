@@ -6,7 +6,8 @@
 // takes the branch of the device's API level: the legacy calls below 26, vibration effects from 26,
 // predefined effects from 29. Refused or unsupported requests do nothing; an error of a Java call reaches
 // the caller. Main thread only; no locks. The rate limit reads the engine's game time, which stands still
-// while the game's time is stopped.
+// while the game's time is stopped, and so its stamp belongs to the running engine runtime: a runtime
+// made later in the process starts with no request yet, whatever game time an earlier one reached.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,16 +49,21 @@ public:
     static int32_t GetApiLevel() { return ApiLevel; }
     static int32_t GetDefaultAmplitude() { return defaultAmplitude; }
 
-    // Back to the state of a new process (tests).
+    // Back to the state of a new process (tests); the running runtime's stamp included.
     static void Reset();
 
 private:
+    // The game time x 1000 of the last accepted request, one per engine runtime; -1 = none yet.
+    struct LastVibrateTime {
+        float milliseconds = -1;
+    };
+
     static bool CanVibrate();
+    // The running runtime's stamp; without a runtime (game time stands at 0) one of the process.
+    static float& lastVibrateTimeMilliseconds();
     static void Initialize();
     static std::shared_ptr<Sdk::Java::JavaBridge> Bridge();
 
-    // Game time x 1000 of the last accepted request; -1 = none yet.
-    static inline float lastVibrateTimeMilliseconds = -1;
     static inline Sdk::Java::JavaObjectRef vibrator;
     static inline std::shared_ptr<Sdk::Java::JavaClass> vibrationEffectClass;
     static inline int32_t defaultAmplitude = 255;

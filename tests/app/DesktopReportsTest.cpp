@@ -13,7 +13,6 @@
 #include "app/AppOptions.h"
 #include "app/DesktopApp.h"
 #include "engine/json/JsonDocument.h"
-#include "src/platform/AndroidVibration.h"
 
 namespace {
 
@@ -32,13 +31,9 @@ TEST(DesktopReports, AGameStoresItsServerLogAndWritesItsVibrationsToTheDataFolde
     auto options = Pomvex::ParseAppOptions(
         {"--headless", "--autoplay", "3", "--data-dir", dir.string()}, &error);
     ASSERT_TRUE(options) << error;
-    // As in a fresh process: the vibrator's rate limit keeps the last request's game time, which an
-    // earlier game in this process may have left ahead of this game's clock.
-    Pelk::Mobile::Android::AndroidVibration::Reset();
     testing::internal::CaptureStdout();
     EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
     const Engine::Json result = Engine::Json::parse(testing::internal::GetCapturedStdout());
-
 
     // Every merge vibrates once unless the rate limit refuses it; each reaches the vibrator as a 20 ms
     // one-shot at full amplitude.

@@ -49,6 +49,32 @@ TEST(AndroidVibrationRateLimitTest, RateLimitCountsGameTimeFromTheFirstInstant) 
     }
 }
 
+TEST(AndroidVibrationRateLimitTest, EveryRuntimeKeepsItsOwnLastRequest) {
+    Engine::Runtime earlier;
+    RecordingVibrator device;
+    earlier.RunFor(5.0, 0.1);
+    AndroidVibration::Vibrate(20); // at 5 s of the earlier runtime's game time
+    {
+        // A runtime made later starts at game time 0 with no request yet, although the earlier
+        // runtime's last request lies 5 s ahead of its clock.
+        Engine::Runtime later;
+        AndroidVibration::Vibrate(20);
+        later.RunFor(0.06, 0.01);
+        AndroidVibration::Vibrate(20); // 60 ms after its own first: refused
+    }
+    // Back on the earlier runtime: its last request is its own, untouched by the later one's.
+    earlier.RunFor(0.06, 0.01);
+    AndroidVibration::Vibrate(20); // 60 ms after its own: refused
+    earlier.RunFor(0.06, 0.01);
+    AndroidVibration::Vibrate(20);
+    std::vector<double> times;
+    for (const RecordingVibrator::Vibration& v : device.Vibrations()) times.push_back(v.gameTime);
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[0], 5.0, 1e-6);
+    EXPECT_NEAR(times[1], 0.0, 1e-6);
+    EXPECT_NEAR(times[2], 5.12, 1e-6);
+}
+
 TEST_F(AndroidVibrationTest, OneShotAmplitudeByApiLevelAndAmplitudeControl) {
     struct Case {
         int apiLevel;
