@@ -9,10 +9,14 @@
 
 #include "engine/async/CancellationToken.h"
 #include "engine/json/Json.h"
+#include "engine/net/WebRequestService.h"
+#include "engine/net/WebSocketService.h"
+#include "src/account/TimeCorrectionManager.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "tests/src/net/PipelineFixture.h"
 
 using Pelk::Global::QueryParams;
+using Pelk::Global::TimeCorrectionManager;
 using Pelk::Global::URLHelper;
 using Pelk::Network::ErrorInfo;
 using Pelk::Network::NetworkHelper;
@@ -31,6 +35,21 @@ protected:
                                Engine::CancellationToken token = {}) {
         return Await(NetworkHelper::SimpleGetResponseAsync<Engine::Json>(
             kPath, QueryParams{{"extra", "a b"}}, token, timeout, retries));
+    }
+
+    // Runs frames with the game clocks standing still until the task ends (at most realSeconds of
+    // wall time): a wait bounded in game time then ends only by what it waits for, however slowly a
+    // loaded machine carries the loopback traffic.
+    template <class T> T AwaitOnStoppedClocks(Engine::Task<T> task, double realSeconds = 10) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!task.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+            Engine::WebRequestService::Current().Wait(0.005);
+            Engine::WebSocketService::Current().Wait(0.001);
+            runtime.RunFrames(1, 0.0);
+        }
+        EXPECT_TRUE(task.IsCompleted()) << "the call did not end in time";
+        return task.Result();
     }
 };
 
@@ -242,8 +261,14 @@ TEST_F(NetworkHelperTest, TimeErrorWaitsForTheSocketTimeSyncThenReturnsTheReply)
     GlobalWebSocketHelper::ForgetConnection();
     Await(GlobalWebSocketHelper::ConnectAsync(true));
     server.Script(kPath, ScriptedReply::TimeError(R"({"n":3})"));
-    const Response<Engine::Json> result = Get();
+    TimeCorrectionManager::SetDelta(0);
+    const Response<Engine::Json> result =
+        AwaitOnStoppedClocks(NetworkHelper::SimpleGetResponseAsync<Engine::Json>(
+            kPath, QueryParams{{"extra", "a b"}}, {}, 5, 2));
     EXPECT_EQ(server.sockets().Frames("c_time_sync").size(), 1u);
+    // The server's clock is years ahead of the fixed device clock: the offset was taken before the
+    // reply came back.
+    EXPECT_GT(TimeCorrectionManager::Delta(), 0);
     ASSERT_TRUE(result.Data);
     EXPECT_EQ(result.Data->value("n", 0), 3);
     EXPECT_EQ(server.Requests(kPath).size(), 1u);
@@ -253,6 +278,7 @@ TEST_F(NetworkHelperTest, TimeErrorWaitsForTheSocketTimeSyncThenReturnsTheReply)
     Get();
     EXPECT_EQ(server.sockets().Frames("c_time_sync").size(), 1u);
     GlobalWebSocketHelper::ForgetConnection();
+    TimeCorrectionManager::SetDelta(0);
 }
 
 TEST_F(NetworkHelperTest, RetriesCarryNewTimeStampsAndOnePostKeepsItsClientId) {
