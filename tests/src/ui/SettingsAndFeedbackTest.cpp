@@ -3,6 +3,8 @@
 // UTF-16 units, the growing text area, the send and its two outcomes, and the asking close button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,16 +122,25 @@ TEST_F(SettingDialogTest, PageButtonsOpenThePagesAndFeedbackOpensItsDialog) {
     Pelk::Global::URLHelper::SetHosts(
         {.apiHost = server.endpoint(), .apiScheme = "http", .webHost = "www.pomvex.test"});
 
+    // Each opener is a process of its own, so two at once may write in either order: every press
+    // waits for its page to have been opened before the next.
+    std::string lines;
+    auto openedPages = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) < count &&
+               std::chrono::steady_clock::now() < deadline) {
+            usleep(10000);
+            std::ifstream in(opened);
+            lines.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return lines;
+    };
     SettingDialog& dialog = Open();
     Press(dialog.privacyPolicyButton);
+    EXPECT_EQ(openedPages(1), "https://www.pomvex.test/privacy\n");
     Press(dialog.subscriptionsTermsButton);
-    std::string lines;
-    for (int i = 0; i < 200 && lines.size() < 60; ++i) {
-        usleep(10000);
-        std::ifstream in(opened);
-        lines.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    EXPECT_EQ(lines, "https://www.pomvex.test/privacy\nhttps://www.pomvex.test/userterm\n");
+    EXPECT_EQ(openedPages(2),
+              "https://www.pomvex.test/privacy\nhttps://www.pomvex.test/userterm\n");
 
     Press(dialog.feedbackButton);
     EXPECT_TRUE(DialogManager::IsDialogShowing<FeedBackDialog>());
