@@ -342,11 +342,16 @@ protected:
             ASSERT_TRUE(Engine::FileAccessTime::Set(file, base + std::chrono::hours(i)));
         }
     }
+    // The numbers of the filled files still there. Downloaded files are named by the digest of
+    // their address, which may begin with an "f" as well: only "f" and digits is a filled file.
     std::vector<int> Left() const {
         std::vector<int> left;
         for (const auto& item : fs::directory_iterator(CacheFolder())) {
             const std::string name = item.path().filename().string();
-            if (name[0] == 'f') left.push_back(std::stoi(name.substr(1)));
+            const bool filled = name.size() > 1 && name[0] == 'f' &&
+                                std::all_of(name.begin() + 1, name.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+            if (filled) left.push_back(std::stoi(name.substr(1)));
         }
         std::sort(left.begin(), left.end());
         return left;
