@@ -5,10 +5,10 @@
 // the request with its common parameters, parsing a reply envelope), so that what is left of the
 // difference is the transfer and the two thread hand-offs. Run with repetitions; compare medians.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <string>
 
+#include "bench/net/BareCurlGet.h"
 #include "bench/net/BenchServer.h"
 #include "engine/async/Task.h"
 #include "engine/loop/Runtime.h"
@@ -20,26 +20,10 @@ namespace {
 
 using Pelk::Global::URLHelper;
 
-size_t Keep(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
 void BM_PipelineBareCurlGet(benchmark::State& state) {
     Bench::BenchServer();
-    const std::string url =
-        URLHelper::APIScheme() + "://" + URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG);
-    CURL* easy = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("transfer failed");
-        benchmark::DoNotOptimize(body.data());
-    }
-    curl_easy_cleanup(easy);
+    Bench::BareCurlGetLoop(state, URLHelper::APIScheme() + "://" +
+                                      URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG));
 }
 BENCHMARK(BM_PipelineBareCurlGet)->UseRealTime();
 

@@ -4,10 +4,10 @@
 // completion delivered in a frame). Both run in one program so their ratio compares like with
 // like. Run with repetitions; compare the medians.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <string>
 
+#include "bench/net/BareCurlGet.h"
 #include "bench/net/BenchServer.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
@@ -23,25 +23,7 @@ const std::string& ConfigUrl() {
     return url;
 }
 
-size_t Keep(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-void BM_BareCurlGet(benchmark::State& state) {
-    const std::string& url = ConfigUrl();
-    CURL* easy = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("transfer failed");
-        benchmark::DoNotOptimize(body.data());
-    }
-    curl_easy_cleanup(easy);
-}
+void BM_BareCurlGet(benchmark::State& state) { Bench::BareCurlGetLoop(state, ConfigUrl()); }
 BENCHMARK(BM_BareCurlGet)->UseRealTime();
 
 void BM_WebRequestGet(benchmark::State& state) {
