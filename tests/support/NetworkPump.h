@@ -22,16 +22,23 @@ inline bool PumpUntil(Engine::Runtime& runtime, const std::function<bool()>& don
     return true;
 }
 
+// How long a real-clock frame waits at most for each kind of network activity before it runs;
+// 0 skips that wait (a session that has only sockets leaves the web requests alone).
+struct FrameWait {
+    double webRequests = 0.001;
+    double webSockets = 0.001;
+};
+
 // The same for a runtime on the real clock (whole launches, socket sessions): each frame first waits
 // up to a millisecond for web-request and web-socket activity, so replies and socket events land
 // without spinning.
 inline bool RunFramesUntil(Engine::Runtime& runtime, const std::function<bool()>& done,
-                           double realSeconds) {
+                           double realSeconds, FrameWait wait = {}) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        Engine::WebRequestService::Current().Wait(0.001);
-        Engine::WebSocketService::Current().Wait(0.001);
+        if (wait.webRequests > 0) Engine::WebRequestService::Current().Wait(wait.webRequests);
+        if (wait.webSockets > 0) Engine::WebSocketService::Current().Wait(wait.webSockets);
         runtime.Frame();
     }
     return true;

@@ -3,7 +3,6 @@
 // clock, the device clock the machine's, the socket host the server's endpoint over plain ws, and
 // the facade making engine sockets. Frames run back to back, each after a short wait for socket
 // activity, until a condition holds or a wall-clock limit passes.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,13 +11,13 @@
 #include "engine/async/Task.h"
 #include "engine/loop/Clock.h"
 #include "engine/loop/Runtime.h"
-#include "engine/net/WebSocketService.h"
 #include "server/GameServer.h"
 #include "src/account/TimeCorrectionManager.h"
 #include "src/account/UserManager.h"
 #include "src/net/EngineWebSocketTransport.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "tests/src/net/NetFixture.h"
+#include "tests/support/NetworkPump.h"
 
 namespace NetTest {
 
@@ -63,14 +62,8 @@ protected:
 
     // Runs frames until done() holds or realSeconds of wall time have passed.
     bool RunUntil(const std::function<bool()>& done, double realSeconds = 5) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            Engine::WebSocketService::Current().Wait(0.002);
-            runtime_->Frame();
-        }
-        return true;
+        return TestSupport::RunFramesUntil(*runtime_, done, realSeconds,
+                                           {.webRequests = 0, .webSockets = 0.002});
     }
     // Runs frames for realSeconds of wall time.
     void RunFor(double realSeconds) {
