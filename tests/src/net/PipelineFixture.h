@@ -32,9 +32,12 @@ protected:
     }
 
     // Runs frames until the task ends (at most realSeconds of wall time) and gives its result.
+    // Each frame also waits a moment for the socket: a reply that waits for a time
+    // synchronisation does so under a limit of game time, which must not run out while the
+    // synchronisation's answer is on its way.
     template <class T> T Await(Engine::Task<T> task, double realSeconds = 10) {
-        EXPECT_TRUE(TestSupport::PumpUntil(
-            runtime, [&] { return task.IsCompleted(); }, realSeconds))
+        EXPECT_TRUE(TestSupport::PumpUntil(runtime, [&] { return task.IsCompleted(); }, realSeconds,
+                                           {.webRequests = 0.005, .webSockets = 0.002}))
             << "the call did not end in time";
         return task.Result();
     }
