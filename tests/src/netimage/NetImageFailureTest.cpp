@@ -1,8 +1,9 @@
 // The network image when the picture does not come: a server error shows one error dialog with
 // the engine's text in the raw image and image forms and none in the sprite-renderer form; bodies
 // that are no picture, replies that are no HTTP and addresses that are no address end the same way
-// with nothing held; a stalled picture keeps the spinner until a newer load takes over; and a
-// delivered payload that is no texture is held but not shown.
+// with nothing held; a newer load aborts the older without a dialog; a stalled picture keeps the
+// spinner until a newer load takes over; and a delivered payload that is no texture is held but
+// not shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,21 @@ protected:
         DialogManager::DismissAllDialog();
         runtime_.RunFor(1.0);
         ASSERT_TRUE(ErrorDialogs().empty());
+    }
+    // The texture the form's target shows (kForms order), none when it shows no picture.
+    std::shared_ptr<Engine::Texture> ShownBy(const Form& form) const {
+        const std::shared_ptr<Engine::Sprite>* sprite = nullptr;
+        switch (&form - kForms) {
+            case 0:
+                return raw_->texture();
+            case 1:
+                sprite = &img_->sprite();
+                break;
+            default:
+                sprite = &renderer_->sprite();
+                break;
+        }
+        return *sprite ? (*sprite)->texture() : nullptr;
     }
     // Runs frames until the load in progress has ended (its end hides the spinner).
     bool Ended() {
@@ -180,6 +196,30 @@ TEST_F(NetImageFailureTest, AnAddressThatIsNoWebAddressShowsTheInvalidAddressDia
         EXPECT_EQ(done, 0);
         ExpectNothingShown();
         CloseDialogs();
+    }
+}
+
+TEST_F(NetImageFailureTest, ANewerLoadAbortsTheOlderAtOnceWithoutADialogInEveryForm) {
+    for (const Form& form : kForms) {
+        SCOPED_TRACE(form.name);
+        const std::string index = std::to_string(&form - kForms);
+        Serve("red-" + index + ".png", TestSupport::TinyPng(8, 4, 0xFF0000FFu), "max-age=600");
+        Serve("green-" + index + ".png", TestSupport::TinyPng(8, 4, 0x00FF00FFu), "max-age=600");
+        int firstDone = 0, secondDone = 0;
+        form.load(*net_, Url("red-" + index + ".png"), [&] { ++firstDone; });
+        form.load(*net_, Url("green-" + index + ".png"), [&] { ++secondDone; });
+        // The abort ended the first load at once: the spinner is hidden while the second loads.
+        EXPECT_FALSE(IndicatorShown());
+        EXPECT_EQ(firstDone, form.endsOnFailure ? 1 : 0);
+        ASSERT_TRUE(Pump([&] { return secondDone > 0; }));
+        runtime_.RunFrames(5);
+
+        EXPECT_EQ(firstDone, form.endsOnFailure ? 1 : 0);
+        EXPECT_TRUE(ErrorDialogs().empty());
+        auto shown = ShownBy(form);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->GetPixel(0, 0), (Engine::Color{0, 1, 0, 1}));
+        EXPECT_EQ(Payload()->Tick(), 1);
     }
 }
 
