@@ -2,6 +2,7 @@
 // Engine::Object: the base of game objects and components. It carries the object's life state,
 // which weak handles (Ref<T>) share so that they read as null from the moment of Destroy,
 // even though the memory is released only at the end of the frame. Main thread only.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,12 @@ struct ObjectState {
     // with the object: disposed when it is destroyed, or when it is freed without Destroy.
     std::shared_ptr<void> lifeBindings;
 };
+
+// Moves on each time any object is marked destroyed (or freed without Destroy). Whoever found an
+// object alive may go on trusting that while this has not moved: the per-frame passes skip
+// re-reading the life states of what they hold. Starts at 1, so that 0 can mean "never checked".
+inline std::atomic<unsigned long> g_destroyCount{1};
+inline unsigned long DestroyCount() { return g_destroyCount.load(std::memory_order_relaxed); }
 } // namespace detail
 
 class Object {

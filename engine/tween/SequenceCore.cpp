@@ -27,7 +27,7 @@ void SequenceCore::Insert(double at, const std::shared_ptr<TweenCore>& step,
         throw std::logic_error("a tween that has started playing cannot be added to a sequence");
     at = std::max(0.0, at);
     step->nested = true;
-    step->parent = self;
+    step->extras().parent = self;
     step->playing = true;
     duration_ = std::max(duration_, at + step->FullDuration());
     lastStepStart_ = at;

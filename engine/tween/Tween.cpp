@@ -51,37 +51,37 @@ Tween& Tween::SetUpdate(TimeKind kind) {
 }
 
 Tween& Tween::SetLink(Object& object) {
-    if (auto c = Live()) c->link = Ref<Object>(object);
+    if (auto c = Live()) c->SetLink(Ref<Object>(object));
     return *this;
 }
 
 Tween& Tween::SetTarget(Object& object) {
-    if (auto c = Live()) c->target = Ref<Object>(object);
+    if (auto c = Live()) c->SetTarget(Ref<Object>(object));
     return *this;
 }
 
 Tween& Tween::SetId(std::string id) {
-    if (auto c = Live()) c->settings.id = std::move(id);
+    if (auto c = Live()) c->extras().id = std::move(id);
     return *this;
 }
 
 Tween& Tween::OnStart(std::function<void()> callback) {
-    if (auto c = Live()) c->onStart = std::move(callback);
+    if (auto c = Live()) c->extras().onStart = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (auto c = Live()) c->onUpdate = std::move(callback);
+    if (auto c = Live()) c->extras().onUpdate = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto c = Live()) c->onComplete = std::move(callback);
+    if (auto c = Live()) c->extras().onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> callback) {
-    if (auto c = Live()) c->onKill = std::move(callback);
+    if (auto c = Live()) c->extras().onKill = std::move(callback);
     return *this;
 }
 
@@ -107,7 +107,7 @@ bool Tween::IsActive() const { return Live() != nullptr; }
 bool Tween::IsPlaying() const {
     auto c = Live();
     if (!c) return false;
-    for (auto owner = c; owner; owner = owner->parent.lock())
+    for (auto owner = c; owner; owner = owner->Parent())
         if (!owner->playing) return false;
     return true;
 }
@@ -125,8 +125,12 @@ int Tween::Kill(Object& object, bool complete) {
 int Tween::Kill(std::string_view id, bool complete) {
     TweenManager* manager = TweenManager::CurrentOrNull();
     if (!manager || id.empty()) return 0;
-    return manager->KillWhere([id](const detail::TweenCore& t) { return t.settings.id == id; },
-                              complete);
+    return manager->KillWhere(
+        [id](const detail::TweenCore& t) {
+            const detail::TweenExtras* extras = t.extrasOrNull();
+            return extras && extras->id == id;
+        },
+        complete);
 }
 
 } // namespace Engine

@@ -17,7 +17,7 @@ double TweenCore::FullDuration() const {
 
 bool TweenCore::IsAlive() const {
     if (!active || Gone()) return false;
-    auto owner = parent.lock();
+    auto owner = Parent();
     return !owner || owner->IsAlive();
 }
 
@@ -51,7 +51,7 @@ void TweenCore::Move(double time, bool toEnd) {
         // Inside the cycle of the last move, which is not the last one's end: never done here.
         Apply(steadyCycle, steadyLocal);
         if (!active) return;
-        Invoke(onUpdate);
+        Run(&TweenExtras::onUpdate);
         return;
     }
     time = std::max(0.0, time);
@@ -65,7 +65,7 @@ void TweenCore::Move(double time, bool toEnd) {
     if (!started) {
         started = true;
         if (!Gone()) Startup();
-        Invoke(onStart);
+        Run(&TweenExtras::onStart);
         if (!active) return;
     }
     const double d = CycleDuration();
@@ -98,18 +98,18 @@ void TweenCore::Move(double time, bool toEnd) {
     }
     Apply(cycle, local);
     if (!active) return;
-    Invoke(onUpdate);
+    Run(&TweenExtras::onUpdate);
     if (!active) return;
     if (done && !completed) {
         completed = true;
-        Invoke(onComplete);
+        Run(&TweenExtras::onComplete);
     }
 }
 
 void TweenCore::Kill(bool runKillCallback) {
     if (!active) return;
     active = false;
-    if (runKillCallback) Invoke(onKill);
+    if (runKillCallback) Run(&TweenExtras::onKill);
 }
 
 } // namespace Engine::detail

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/loop/Time.h"
@@ -17,18 +18,26 @@ namespace Engine::detail {
 
 using Engine::kTimeEpsilon;
 
+class TweenCore;
+
+// What a tween's frames seldom read: its callbacks, the sequence that holds it and its id. Kept
+// apart from the tween and made when first set, so that the per-frame fields of a tween sit
+// together in its first cache lines.
+struct TweenExtras {
+    std::function<void()> onStart, onUpdate, onComplete, onKill;
+    std::weak_ptr<TweenCore> parent; // that sequence
+    std::string id;                  // for Tween::Kill(id); empty: none
+};
+
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
 
-    // The fields a frame of a playing tween reads are kept together at the end, next to those of
-    // the derived tween, so that a frame touches few cache lines; the rarely read ones come first.
-    std::function<void()> onStart, onComplete, onKill;
-    std::weak_ptr<TweenCore> parent; // that sequence
-    TweenSettings settings;
-
+    // The fields a frame of a playing tween reads come first, right after the virtual table and
+    // before those of the derived tween, so that a frame touches few cache lines; the rarely read
+    // ones are in the extras.
     bool active = true;   // false once killed
     bool playing = true;  // false while paused
     bool started = false; // start value read and OnStart run
@@ -36,6 +45,7 @@ public:
     bool nested = false;  // a step of a sequence, driven by it
     double elapsed = 0;   // seconds played, the delay included
     double lastClock = 0; // the value of the tween's clock when it was last advanced
+    TweenSettings settings;
 
 private:
     // The cycle a move landed in, kept so that the next moves inside the same cycle (nearly every
@@ -51,11 +61,22 @@ private:
     };
 
     CycleWindow window_;
+    std::unique_ptr<TweenExtras> extras_;
+    unsigned long aliveAt_ = 0; // the DestroyCount() at which target and link were last alive
 
 public:
-    Ref<Object> target; // the object whose value the tween changes, if any
-    Ref<Object> link;   // the object whose life the tween is bound to, if any
-    std::function<void()> onUpdate;
+    Ref<Object> target; // the object whose value the tween changes, if any (see SetTarget)
+    Ref<Object> link;   // the object whose life the tween is bound to, if any (see SetLink)
+
+    // The callbacks, sequence and id, made on first use.
+    TweenExtras& extras() {
+        if (!extras_) extras_ = std::make_unique<TweenExtras>();
+        return *extras_;
+    }
+    // The same without making them: null while nothing was set.
+    const TweenExtras* extrasOrNull() const { return extras_.get(); }
+    // The sequence that holds this tween, or null.
+    std::shared_ptr<TweenCore> Parent() const { return extras_ ? extras_->parent.lock() : nullptr; }
 
     // Seconds of one cycle, without the delay.
     virtual double CycleDuration() const = 0;
@@ -66,6 +87,26 @@ public:
     double FullDuration() const;
     // The target or the linked object was destroyed: the tween must not touch anything any more.
     bool Gone() const { return Dead(target) || Dead(link); }
+    // The same for the frame's pass, which reads the life states again only when some object was
+    // destroyed since they were last found alive (see detail::DestroyCount).
+    bool GoneNow() {
+        const unsigned long count = DestroyCount();
+        if (aliveAt_ == count) return false;
+        if (Gone()) return true;
+        aliveAt_ = count;
+        return false;
+    }
+    // Whether GoneNow() will read the life states.
+    bool LifeUnchecked() const { return aliveAt_ != DestroyCount(); }
+    // Replaces the target or the linked object.
+    void SetTarget(Ref<Object> object) {
+        target = std::move(object);
+        aliveAt_ = 0;
+    }
+    void SetLink(Ref<Object> object) {
+        link = std::move(object);
+        aliveAt_ = 0;
+    }
     // Asks the memory for the life states Gone() reads, ahead of the frame's pass reaching this
     // tween: they live apart from it, and waiting for them was most of the pass.
     void PrefetchLife() const {
@@ -118,6 +159,10 @@ private:
                settings.loops == window_.loops && d == window_.d;
     }
     void KeepWindow(int cycle, double d);
+
+protected:
+    // Runs one of the extras' callbacks, if set (see Invoke).
+    void Run(std::function<void()> TweenExtras::*callback) const;
 };
 
 // Runs a callback through a copy, so that it may replace or kill the tween that holds it.
@@ -125,6 +170,10 @@ inline void Invoke(const std::function<void()>& callback) {
     if (!callback) return;
     auto keep = callback;
     keep();
+}
+
+inline void TweenCore::Run(std::function<void()> TweenExtras::*callback) const {
+    if (extras_) Invoke((*extras_).*callback);
 }
 
 } // namespace Engine::detail

@@ -49,14 +49,17 @@ void TweenManager::Tick() {
     for (size_t i = 0; i < n; ++i) {
         // The tweens and their objects' life states are scattered over the heap: fetch a later
         // tween, then (once it has arrived) its life states, while this one is advanced.
+        // (The life states are not read at all while no object has been destroyed since.)
         if (i + kFarAhead < n) __builtin_prefetch(&tweens_[i + kFarAhead]->active);
-        if (i + kAhead < n) tweens_[i + kAhead]->PrefetchLife();
+        if (i + kAhead < n)
+            if (detail::TweenCore* next = tweens_[i + kAhead].get(); next->LifeUnchecked())
+                next->PrefetchLife();
         detail::TweenCore* t = tweens_[i].get();
         if (!t->active || t->IsNested()) {
             finished = true;
             continue;
         }
-        if (t->Gone()) {
+        if (t->GoneNow()) {
             t->Kill(false); // its object died: no callback may run
             finished = true;
             continue;

@@ -27,6 +27,7 @@ template <class V> struct ValueAccess {
         return true;
     }
     void Write(V value) const { setter(value); }
+    void Write(V value, const ObjectState* /*alive*/) const { setter(value); }
 };
 
 // A property of an engine object; nothing is read or written once the object is destroyed.
@@ -44,6 +45,14 @@ template <class T, class V> struct TargetAccess {
     void Write(V value) const {
         if (T* t = target.Get()) setter(*t, value);
     }
+    // The same when the caller has just found the object of life state `alive` alive: a target
+    // with that state is written without reading it again.
+    void Write(V value, const ObjectState* alive) const {
+        if (target.State().get() == alive)
+            setter(*target.Raw(), value);
+        else
+            Write(value);
+    }
 };
 
 template <class V, class Access = ValueAccess<V>> class Tweener final : public TweenCore {
@@ -60,7 +69,7 @@ public:
         double local;
         if (!SteadyMove(time, duration_, cycle, local)) return Goto(time);
         Show(cycle, local); // the manager has just found the tween alive; nothing ran since
-        if (active) Invoke(onUpdate);
+        if (active) Run(&TweenExtras::onUpdate);
     }
 
 protected:
@@ -71,17 +80,20 @@ protected:
     }
 
 private:
+    // Called only right after the tween was found alive (not Gone), so that the accessor may skip
+    // asking again about a target that is the tween's own.
     void Show(int cycle, double local) {
+        const ObjectState* alive = target.State().get();
         double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
         if (Backward(cycle)) t = 1 - t;
         const bool incremental = settings.loopType == LoopType::Incremental;
         // Exact end values, whatever the rounding.
-        if (!incremental && t >= 1) return access_.Write(end_);
-        if (!incremental && t <= 0) return access_.Write(start_);
+        if (!incremental && t >= 1) return access_.Write(end_, alive);
+        if (!incremental && t <= 0) return access_.Write(start_, alive);
         double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(settings.ease, t);
         V change = end_ - start_;
         V from = incremental ? start_ + change * static_cast<float>(cycle) : start_;
-        access_.Write(from + change * static_cast<float>(k));
+        access_.Write(from + change * static_cast<float>(k), alive);
     }
 
     V start_{};

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "TweenTestSupport.h"
 #include "engine/core/Behaviour.h"
@@ -163,6 +164,83 @@ TEST_F(TweenTest, TweensBoundToADestroyedObjectStopWithoutTouchingIt) {
     EXPECT_EQ(sets, setsBefore);
     EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(TweenManager::Current().ActiveCount(), 0u);
+}
+
+// Runs an action in its first LateUpdate: after the frame's tweens.
+class RunInLateUpdate : public MonoBehaviour {
+public:
+    std::function<void()> action;
+    void LateUpdate() override {
+        if (auto a = std::move(action)) {
+            action = nullptr;
+            a();
+        }
+    }
+};
+
+// A playing tween has been found alive in earlier passes; each way its life can end afterwards
+// must still stop it before its next write: a destroy from inside the same pass (an earlier
+// tween's setter), or a new link or target that was destroyed before the tween's last pass.
+TEST_F(TweenTest, TweensFoundAliveBeforeStillStopWhenTheirLifeEnds) {
+    enum class Ending {
+        DestroyedInThePass,
+        RelinkedToADestroyedObject,
+        RetargetedToADestroyedObject
+    };
+    for (Ending ending : {Ending::DestroyedInThePass, Ending::RelinkedToADestroyedObject,
+                          Ending::RetargetedToADestroyedObject}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        GameObject& linked = GameObject::Create("linked");
+        GameObject& gone = GameObject::Create("gone");
+        bool destroyInPass = false;
+        float first = 0, v = 0;
+        int sets = 0;
+        Log log;
+        // Made first, so that it runs before the watched tween in every pass.
+        Tween earlier = Tween::To<float>([&] { return first; },
+                                         [&](float x) {
+                                             first = x;
+                                             if (std::exchange(destroyInPass, false))
+                                                 Destroy(linked);
+                                         },
+                                         1.0f, 10.0);
+        Tween watched = Tween::To<float>([&] { return v; },
+                                         [&](float x) {
+                                             v = x;
+                                             ++sets;
+                                         },
+                                         1.0f, 10.0)
+                            .SetLink(linked)
+                            .OnKill(log.Add("kill"));
+        rt.RunFrames(2, kDt);
+        const int setsBefore =
+            sets + 1; // the frame below writes once more, except in the pass case
+
+        if (ending == Ending::DestroyedInThePass) {
+            destroyInPass = true;
+        } else {
+            // `gone` is destroyed in Update, before the frame's tweens run (and find the watched
+            // one alive); it is taken as link or target after them, while it is not yet freed.
+            GameObject::Create("destroyer").AddComponent<RunInUpdate>().action = [&] {
+                Destroy(gone);
+            };
+            GameObject::Create("relinker").AddComponent<RunInLateUpdate>().action = [&] {
+                if (ending == Ending::RelinkedToADestroyedObject)
+                    watched.SetLink(gone);
+                else
+                    watched.SetTarget(gone);
+            };
+        }
+        rt.RunFrames(3, kDt);
+
+        EXPECT_EQ(sets, ending == Ending::DestroyedInThePass ? setsBefore - 1 : setsBefore);
+        EXPECT_FALSE(watched.IsActive());
+        EXPECT_TRUE(log.Take().empty()); // a tween whose object died runs no callback
+        earlier.Kill();
+        // Whichever of the two is still there (the other one was destroyed and freed above).
+        Destroy(ending == Ending::DestroyedInThePass ? gone : linked);
+        rt.RunFrames(1, kDt);
+    }
 }
 
 TEST_F(TweenTest, KillByTargetOrIdKillsTheMatchingTopLevelTweens) {
