@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -51,14 +52,14 @@ public:
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T> T& GetOrAddComponent() {
@@ -96,6 +97,14 @@ private:
     friend class Transform;
     friend class Component;
     explicit GameObject(std::string name);
+    // The component as a T, or nullptr. A final class is matched by its exact type, which costs far
+    // less than a dynamic_cast (physics asks every contact's colliders for their rigidbody).
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     void Attach(std::unique_ptr<Component> component);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (IsDestroyed() || (!includeInactive && !activeInHierarchy())) return;

@@ -24,6 +24,21 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
     return b2_dynamicBody;
 }
 
+// The world z of a transform, summed from the root down as Transform::position() sums it, without
+// the world matrices that position() computes for x and y (the body only moves in x and y).
+float WorldZ(const Transform& t) {
+    constexpr int kMaxDepth = 32;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* at = &t; at; at = at->parent()) {
+        if (depth == kMaxDepth) return t.position().z;
+        chain[depth++] = at;
+    }
+    float z = chain[depth - 1]->localPosition().z;
+    for (int i = depth - 2; i >= 0; --i) z = z + chain[i]->localPosition().z;
+    return z;
+}
+
 } // namespace
 
 Rigidbody2D::~Rigidbody2D() { ReleaseBody(); }
@@ -106,7 +121,7 @@ void Rigidbody2D::PushTransform() {
     float angle = body_->GetAngle();
     if (p.x == agreedPosition_.x && p.y == agreedPosition_.y && angle == agreedAngle_) return;
     Transform& t = *transform_;
-    t.SetPosition({p.x, p.y, t.parent() ? t.position().z : t.localPosition().z});
+    t.SetPosition({p.x, p.y, WorldZ(t)});
     if (angle != agreedAngle_) t.SetRotationZ(angle * Mathf::Rad2Deg);
     agreedPosition_ = {p.x, p.y};
     agreedAngle_ = angle;

@@ -121,6 +121,41 @@ TEST_F(BodyMotionTest, BodyFollowsTransformMovedByOthers) {
     EXPECT_NEAR(ball.transform().localPosition().x, 4, 1e-3f);
 }
 
+// The transform follows the body in x, y and rotation only: the depth an object was given (its
+// own and its parents') stays what it was, at any depth of the hierarchy.
+TEST_F(BodyMotionTest, FallingBodyKeepsItsDepthUnderItsParents) {
+    struct Case {
+        std::vector<float> parentDepths; // root first
+        float ownDepth;
+    };
+    const Case cases[] = {{{}, 0.25f}, {{-3}, 0.5f}, {{1.5f, -0.75f, 0.1f}, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parentDepths.size());
+        Transform* parent = nullptr;
+        float worldDepth = 0;
+        for (float z : c.parentDepths) {
+            GameObject& level = GameObject::Create("level", parent);
+            level.transform().SetLocalPosition({0.5f, 0.25f, z});
+            level.transform().SetLocalRotationZ(10);
+            parent = &level.transform();
+            worldDepth += z;
+        }
+        GameObject& go = GameObject::Create("falling", parent);
+        go.transform().SetLocalPosition({0, 3, c.ownDepth});
+        go.AddComponent<Rigidbody2D>();
+        go.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+        worldDepth += c.ownDepth;
+        const float startY = go.transform().position().y;
+
+        rt.RunFor(0.5);
+        EXPECT_LT(go.transform().position().y, startY - 0.5f) << "falling";
+        EXPECT_FLOAT_EQ(go.transform().position().z, worldDepth);
+        EXPECT_FLOAT_EQ(go.transform().localPosition().z, c.ownDepth);
+        Destroy(go.transform().root().gameObject());
+        rt.RunFrames(1);
+    }
+}
+
 TEST_F(BodyMotionTest, DisabledBodiesNeitherMoveNorTouch) {
     struct Case {
         const char* what;
