@@ -112,7 +112,7 @@ bool Graphics::Open(const Options& options, std::string* error) {
                 // A default priority leaves the choice to an SDL_FRAMEBUFFER_ACCELERATION variable.
                 SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
                 SDL_Surface* shown = SDL_GetWindowSurface(window_);
-                showsInWindowSurface_ = shown && MakeFrame(shown->w, shown->h);
+                showsInWindowSurface_ = shown && UseWindowSurface(shown);
                 if (!showsInWindowSurface_) FreeFrame();
             }
             if (!showsInWindowSurface_) {
@@ -156,8 +156,29 @@ bool Graphics::MakeFrame(int width, int height) {
     // ARGB8888: the software renderer's own format and pixman's fastest one.
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) return false;
+    ownsSurface_ = true;
     // Shown in a window, the frame is copied as it is, not blended.
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+    return AttachRenderer();
+}
+
+bool Graphics::UseWindowSurface(SDL_Surface* shown) {
+    // A 32-bit window surface is drawn on directly (no frame of our own, no copy); any other
+    // format gets a frame of its own, copied over each time.
+    Uint32 format = shown->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+        return MakeFrame(shown->w, shown->h);
+    FreeFrame();
+    surface_ = shown;
+    framePixels_ = shown->pixels;
+    frameW_ = shown->w;
+    frameH_ = shown->h;
+    framePitch_ = shown->pitch;
+    ownsSurface_ = false;
+    return AttachRenderer();
+}
+
+bool Graphics::AttachRenderer() {
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) return false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -168,43 +189,35 @@ bool Graphics::MakeFrame(int width, int height) {
 void Graphics::FreeFrame() {
     compositor_.reset();
     if (surface_ && renderer_) {
+        // Neither call touches the surface, which SDL may already have freed after a resize.
         Texture::ReleaseRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
-    if (surface_) {
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-    }
+    if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    ownsSurface_ = false;
 }
 
 void Graphics::FitFrameToWindow() {
+    // After a resize SDL makes the window's surface anew (and frees the old one) here.
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
-    if (!shown || (shown->w == surface_->w && shown->h == surface_->h)) return;
-    int w = shown->w, h = shown->h;
-    // Keep drawing at the old size when the new frame cannot be made.
-    SDL_Surface* old = surface_;
-    SDL_Renderer* oldRenderer = renderer_;
-    auto oldCompositor = std::move(compositor_);
-    surface_ = nullptr;
-    renderer_ = nullptr;
-    if (MakeFrame(w, h)) {
-        oldCompositor.reset();
-        Texture::ReleaseRenderer(oldRenderer);
-        SDL_DestroyRenderer(oldRenderer);
-        SDL_FreeSurface(old);
+    bool resized = windowResized_;
+    windowResized_ = false;
+    // A new surface may come at the old one's address: only the same pixels in the same shape
+    // are the frame still.
+    if (shown && !resized && shown == surface_ && shown->pixels == framePixels_ &&
+        shown->w == frameW_ && shown->h == frameH_ && shown->pitch == framePitch_)
         return;
-    }
-    FreeFrame();
-    surface_ = old;
-    renderer_ = oldRenderer;
-    compositor_ = std::move(oldCompositor);
+    if (shown && ownsSurface_ && shown->w == surface_->w && shown->h == surface_->h) return;
+    // Without a surface to show, nothing is drawn until the window has one again.
+    if (!shown || !UseWindowSurface(shown)) FreeFrame();
 }
 
 void Graphics::ShowFrameInWindow() {
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return;
-    SDL_BlitSurface(surface_, nullptr, shown, nullptr);
+    if (shown != surface_) SDL_BlitSurface(surface_, nullptr, shown, nullptr);
     SDL_UpdateWindowSurface(window_);
 }
 
@@ -260,8 +273,8 @@ void Graphics::DrawFrame() {
 }
 
 void Graphics::RenderFrame() {
-    if (!renderer_) return;
     if (showsInWindowSurface_) FitFrameToWindow();
+    if (!renderer_) return;
     DrawFrame();
     SDL_RenderPresent(renderer_);
     if (showsInWindowSurface_) ShowFrameInWindow();
@@ -397,6 +410,10 @@ void Graphics::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // SDL makes the window's surface anew: the frame follows before the next draw.
+                    windowResized_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Application::NotifyFocus(true);
                     break;

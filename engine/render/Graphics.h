@@ -143,8 +143,12 @@ private:
     void ApplyLogicalSize();
     // The frame in memory (surface_, its software renderer and compositor) at width x height pixels.
     bool MakeFrame(int width, int height);
+    // The window's surface as the frame, or a frame of its size when it has another pixel format.
+    bool UseWindowSurface(SDL_Surface* shown);
+    // The software renderer and compositor of surface_.
+    bool AttachRenderer();
     void FreeFrame();
-    // Window surface: makes the frame anew when the window's size changed, then shows the frame.
+    // Window surface: takes the window's new surface after a resize, then shows the frame.
     void FitFrameToWindow();
     void ShowFrameInWindow();
     // Window pixels to logical draw pixels, letterbox bars included (outside 0..size there).
@@ -157,6 +161,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the frame in memory (offscreen, or shown in the window)
+    bool ownsSurface_ = false;       // false: surface_ is the window's own
+    // The window's surface when it became the frame.
+    void* framePixels_ = nullptr;
+    int frameW_ = 0, frameH_ = 0, framePitch_ = 0;
+    bool windowResized_ = false; // since the frame last followed the window
     bool showsInWindowSurface_ = false;
     std::unique_ptr<SoftwareCompositor> compositor_;
     bool videoInitialised_ = false;

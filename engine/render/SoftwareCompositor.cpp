@@ -23,7 +23,9 @@ pixman_color_t Premultiplied(Color c) {
 }
 
 pixman_image_t* Wrap(SDL_Surface* surface) {
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface->w, surface->h,
+    // A window's surface may have no alpha (XRGB8888).
+    pixman_format_code_t format = surface->format->Amask ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+    return pixman_image_create_bits(format, surface->w, surface->h,
                                     static_cast<std::uint32_t*>(surface->pixels), surface->pitch);
 }
 
@@ -109,6 +111,15 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
     double wholeX = std::floor(m[2]), wholeY = std::floor(m[5]);
     int fractionX = static_cast<int>(std::lround((m[2] - wholeX) * 16));
     int fractionY = static_cast<int>(std::lround((m[5] - wholeY) * 16));
+    // Just below a whole pixel rounds to it.
+    if (fractionX == 16) {
+        wholeX += 1;
+        fractionX = 0;
+    }
+    if (fractionY == 16) {
+        wholeY += 1;
+        fractionY = 0;
+    }
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::lround(Mathf::Clamp01(v) * 255));
     };
@@ -124,6 +135,9 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
             fractionX,
             fractionY,
             byte(tint.r) << 24 | byte(tint.g) << 16 | byte(tint.b) << 8 | byte(tint.a)};
+    if (DrawUnfiltered(texture, srcX, srcY, srcW, srcH, m, static_cast<int>(wholeX),
+                       static_cast<int>(wholeY), fractionX, fractionY, key.tint))
+        return;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         Affine toImage{m[0], m[1], fractionX / 16.0, m[3], m[4], fractionY / 16.0};
@@ -137,6 +151,29 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
         PIXMAN_OP_OVER, kept.image, nullptr, target_, 0, 0, 0, 0,
         static_cast<int>(wholeX) + kept.offsetX, static_cast<int>(wholeY) + kept.offsetY,
         pixman_image_get_width(kept.image), pixman_image_get_height(kept.image));
+}
+
+bool SoftwareCompositor::DrawUnfiltered(const Texture& texture, int srcX, int srcY, int srcW,
+                                        int srcH, const Affine& m, int x, int y, int fractionX,
+                                        int fractionY, std::uint32_t tint) {
+    // Only a sprite at its own size, unturned and unmirrored, on whole pixels and untinted: its
+    // pixels are the texture's as they are. Scales carry float rounding (a camera of size 4.8 has
+    // 99.99999 pixels per unit); 1e-5 is a hundredth of a pixel across a 1000 pixel sprite.
+    constexpr double kSame = 1e-5;
+    if (std::fabs(m[0] - 1) > kSame || std::fabs(m[4] - 1) > kSame || std::fabs(m[1]) > kSame ||
+        std::fabs(m[3]) > kSame || fractionX != 0 || fractionY != 0 || tint != 0xFFFFFFFFu)
+        return false;
+    const std::vector<std::uint32_t>& pixels = texture.premultipliedPixels();
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, srcW, srcH,
+                                 const_cast<std::uint32_t*>(pixels.data()) +
+                                     static_cast<size_t>(srcY) * texture.width() + srcX,
+                                 texture.width() * 4);
+    if (!source) return false;
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, x, y, srcW,
+                             srcH);
+    pixman_image_unref(source);
+    return true;
 }
 
 SoftwareCompositor::Kept SoftwareCompositor::Filter(const Texture& texture, int srcX, int srcY,

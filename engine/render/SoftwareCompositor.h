@@ -5,11 +5,12 @@
 // logical draw pixels (origin top-left, y down) and the compositor applies the letterbox scale and
 // offset.
 //
-// A transformed sprite is kept as it was filtered: the same texture drawn again with the same
-// scale, turn and tint (and a position differing by whole pixels, or by less than 1/16 pixel) is
-// only blended, which is what a board of resting pieces draws every frame. Entries not drawn in
-// the last frame are dropped at the start of the next (BeginFrame). Main thread only; the surface
-// must outlive the compositor.
+// A sprite at its own size, unturned, untinted and on whole pixels is blended straight from its
+// texture (a background or a board frame: no second copy of large pictures). Any other sprite is
+// kept as it was filtered: the same texture drawn again with the same scale, turn and tint (and a
+// position differing by whole pixels, or by less than 1/16 pixel) is only blended, which is what a
+// board of resting pieces draws every frame. Entries not drawn in the last frame are dropped at the
+// start of the next (BeginFrame). Main thread only; the surface must outlive the compositor.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -32,7 +33,7 @@ public:
     // An affine map [a b c; d e f]: x' = a x + b y + c, y' = d x + e y + f.
     using Affine = std::array<double, 6>;
 
-    // surface: ARGB8888 pixels (the offscreen target). logicalWidth x logicalHeight: the logical surface,
+    // surface: ARGB8888 or XRGB8888 pixels (the offscreen frame or a window's surface). logicalWidth x logicalHeight: the logical surface,
     // scaled uniformly to fit the output and centred.
     SoftwareCompositor(SDL_Surface* surface, int logicalWidth, int logicalHeight);
     ~SoftwareCompositor();
@@ -80,6 +81,11 @@ private:
     Affine ToOutput(const Affine& toLogical) const;
     // The output pixels the logical area covers (SDL's viewport for the logical size).
     pixman_box32_t LogicalBox() const;
+    // Blends the source rectangle as it is at output pixel (x, y) when m (to output pixels) only
+    // moves it by whole pixels and the tint is white; false otherwise.
+    bool DrawUnfiltered(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                        const Affine& m, int x, int y, int fractionX, int fractionY,
+                        std::uint32_t tint);
     // Filters the source through the transform into a new image of the transformed bounds.
     Kept Filter(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
                 const Affine& toImage, Color tint) const;

@@ -73,6 +73,8 @@ Frame Render(const Placement& p, bool compositing, const std::string& file) {
 TEST(SoftwareCompositor, DrawsSpritesAsSdlsSoftwareRendererDoes) {
     const Placement cases[] = {
         {"plain", {0, 0, 0}, 0, {1, 1}, Color::White(), false, 540},
+        // 40 texture pixels on 40 surface pixels: blended without filtering.
+        {"at its own size", {0.5f, 1, 0}, 0, {0.2f, 0.2f}, Color::White(), false, 540},
         {"turned", {0.5f, -1, 0}, 30, {1, 1}, Color::White(), false, 540},
         {"flipped and mirrored", {-1, 1, 0}, 0, {-1.2f, 0.8f}, Color::White(), true, 540},
         {"tinted and faded", {0, 2, 0}, -75, {1.5f, 1.5f}, Color(1, 0.6f, 0.2f, 0.6f), false, 540},
@@ -108,7 +110,8 @@ TEST(SoftwareCompositor, KeptSpritesFollowMovesTintsAndTextures) {
     Graphics& graphics = runtime.Service<Graphics>();
     ASSERT_TRUE(graphics.compositor());
     runtime.RunFrames(2);
-    EXPECT_EQ(graphics.compositor()->cachedSprites(), 3);
+    // The three solid sprites stand at their own size on whole pixels: nothing to keep.
+    EXPECT_EQ(graphics.compositor()->cachedSprites(), 0);
     auto colourAt = [&](const char* file, Vec3 world) {
         auto shot = DemoScene::Screenshot(graphics, file);
         Vec2 at = scene.camera->WorldToDrawPoint(world);
@@ -132,7 +135,7 @@ TEST(SoftwareCompositor, KeptSpritesFollowMovesTintsAndTextures) {
     Color replaced = colourAt("replaced.png", {-2, -1, 0});
     EXPECT_NEAR(replaced.b, 1, 0.05);
     EXPECT_NEAR(replaced.r, 0, 0.05);
-    // What no longer draws is let go.
+    // What no longer draws is let go: only the replaced sprite, off whole pixels, is kept.
     runtime.RunFrames(2);
-    EXPECT_EQ(graphics.compositor()->cachedSprites(), 3);
+    EXPECT_EQ(graphics.compositor()->cachedSprites(), 1);
 }
