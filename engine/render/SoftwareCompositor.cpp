@@ -4,12 +4,16 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/render/Texture.h"
 
 namespace Engine {
 namespace {
+
+// Opaque textures are read as 32-bit words straight from their RGBA bytes.
+static_assert(std::endian::native == std::endian::little);
 
 // Rounded to 8 bits first, as SDL rounds its draw colours, so both back ends fill alike.
 std::uint16_t Channel16(float v) {
@@ -153,6 +157,24 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
         pixman_image_get_width(kept.image), pixman_image_get_height(kept.image));
 }
 
+pixman_image_t* SoftwareCompositor::SourceImage(const Texture& texture, int srcX, int srcY,
+                                                int srcW, int srcH) {
+    size_t corner = static_cast<size_t>(srcY) * static_cast<size_t>(texture.width()) +
+                    static_cast<size_t>(srcX);
+    if (texture.opaque()) {
+        // RGBA bytes are the 32-bit words 0xAABBGGRR on a little-endian machine; with full alpha
+        // they need no premultiplying (and outside the image pixman still reads transparent).
+        auto* rgba = const_cast<std::uint8_t*>(texture.pixels().data()) + corner * 4;
+        return pixman_image_create_bits(PIXMAN_x8b8g8r8, srcW, srcH,
+                                        reinterpret_cast<std::uint32_t*>(rgba),
+                                        texture.width() * 4);
+    }
+    const std::vector<std::uint32_t>& pixels = texture.premultipliedPixels();
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, srcW, srcH,
+                                    const_cast<std::uint32_t*>(pixels.data()) + corner,
+                                    texture.width() * 4);
+}
+
 bool SoftwareCompositor::DrawUnfiltered(const Texture& texture, int srcX, int srcY, int srcW,
                                         int srcH, const Affine& m, int x, int y, int fractionX,
                                         int fractionY, std::uint32_t tint) {
@@ -163,12 +185,7 @@ bool SoftwareCompositor::DrawUnfiltered(const Texture& texture, int srcX, int sr
     if (std::fabs(m[0] - 1) > kSame || std::fabs(m[4] - 1) > kSame || std::fabs(m[1]) > kSame ||
         std::fabs(m[3]) > kSame || fractionX != 0 || fractionY != 0 || tint != 0xFFFFFFFFu)
         return false;
-    const std::vector<std::uint32_t>& pixels = texture.premultipliedPixels();
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, srcW, srcH,
-                                 const_cast<std::uint32_t*>(pixels.data()) +
-                                     static_cast<size_t>(srcY) * texture.width() + srcX,
-                                 texture.width() * 4);
+    pixman_image_t* source = SourceImage(texture, srcX, srcY, srcW, srcH);
     if (!source) return false;
     pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, x, y, srcW,
                              srcH);
@@ -201,14 +218,9 @@ SoftwareCompositor::Kept SoftwareCompositor::Filter(const Texture& texture, int 
     placed[5] -= kept.offsetY;
     if (!Invert(placed, inverse)) return kept;
 
-    const std::vector<std::uint32_t>& pixels = texture.premultipliedPixels();
     // The source rectangle as an image of its own: filtering never reads its neighbours, and
     // outside it everything is transparent, which also smooths the edges of turned sprites.
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, srcW, srcH,
-                                 const_cast<std::uint32_t*>(pixels.data()) +
-                                     static_cast<size_t>(srcY) * texture.width() + srcX,
-                                 texture.width() * 4);
+    pixman_image_t* source = SourceImage(texture, srcX, srcY, srcW, srcH);
     if (!source) return kept;
     pixman_image_set_transform(source, &inverse);
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);

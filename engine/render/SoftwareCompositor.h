@@ -81,6 +81,9 @@ private:
     Affine ToOutput(const Affine& toLogical) const;
     // The output pixels the logical area covers (SDL's viewport for the logical size).
     pixman_box32_t LogicalBox() const;
+    // The texture rectangle as a premultiplied pixman image over the texture's own pixels.
+    static pixman_image_t* SourceImage(const Texture& texture, int srcX, int srcY, int srcW,
+                                       int srcH);
     // Blends the source rectangle as it is at output pixel (x, y) when m (to output pixels) only
     // moves it by whole pixels and the tint is white; false otherwise.
     bool DrawUnfiltered(const Texture& texture, int srcX, int srcY, int srcW, int srcH,

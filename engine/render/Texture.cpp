@@ -200,6 +200,19 @@ const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
     return premultiplied_;
 }
 
+bool Texture::opaque() const {
+    if (opaque_ < 0) {
+        const std::vector<std::uint8_t>& px = pixels();
+        opaque_ = 1;
+        for (size_t i = 3; i < px.size(); i += 4)
+            if (px[i] != 255) {
+                opaque_ = 0;
+                break;
+            }
+    }
+    return opaque_ == 1;
+}
+
 bool Texture::decoded() const { return decoded_.load(std::memory_order_acquire); }
 
 void Texture::Decode() const {

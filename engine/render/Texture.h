@@ -63,6 +63,10 @@ public:
     // The pixels with premultiplied alpha, as 32-bit words 0xAARRGGBB, made on first use for
     // software compositing. Main thread only.
     const std::vector<std::uint32_t>& premultipliedPixels() const;
+    // Whether every pixel has full alpha: the pixels are then premultiplied as they are, and
+    // software compositing reads them without a premultiplied copy. Found on first use; main
+    // thread only.
+    bool opaque() const;
 
     // How reads past the edges behave: the edge texel (the only mode engine textures have).
     TextureWrapMode wrapMode() const { return wrapMode_; }
@@ -97,6 +101,7 @@ private:
     mutable std::atomic<bool> decoded_{false};
     mutable std::vector<std::uint8_t> pixels_;
     mutable std::vector<std::uint32_t> premultiplied_;
+    mutable int opaque_ = -1; // unknown until asked
     std::map<SDL_Renderer*, SDL_Texture*> uploaded_;
 };
 

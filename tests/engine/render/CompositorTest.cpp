@@ -12,8 +12,9 @@ using namespace Engine;
 
 namespace {
 
-// A 40 x 40 texture: red, green, blue and white quadrants with a transparent corner texel block.
-std::shared_ptr<Texture> Quadrants() {
+// A 40 x 40 texture: red, green, blue and white quadrants with a transparent corner texel block
+// (or without it: opaque).
+std::shared_ptr<Texture> Quadrants(bool opaque = false) {
     std::vector<std::uint8_t> px(40 * 40 * 4, 255);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -22,7 +23,7 @@ std::shared_ptr<Texture> Quadrants() {
             p[0] = top == left ? 255 : 0;
             p[1] = top ? (left ? 0 : 255) : 255;
             p[2] = top ? 0 : 255;
-            if (x < 6 && y < 6) p[3] = 0;
+            if (x < 6 && y < 6 && !opaque) p[3] = 0;
         }
     return Texture::FromPixels(40, 40, std::move(px));
 }
@@ -40,6 +41,7 @@ struct Placement {
     Color tint;
     bool flipX;
     int outputWidth;
+    bool opaqueTexture = false;
 };
 
 Frame Render(const Placement& p, bool compositing, const std::string& file) {
@@ -59,7 +61,7 @@ Frame Render(const Placement& p, bool compositing, const std::string& file) {
     piece.transform().SetRotationZ(p.rotation);
     piece.transform().SetLocalScale({p.scale.x, p.scale.y, 1});
     auto& renderer = piece.AddComponent<SpriteRenderer>();
-    renderer.SetSprite(Sprite::Create(Quadrants(), 20.0f)); // 2 x 2 units, 200 x 200 px
+    renderer.SetSprite(Sprite::Create(Quadrants(p.opaqueTexture), 20.0f)); // 200 x 200 px
     renderer.SetColor(p.tint);
     renderer.SetFlipX(p.flipX);
     runtime.RunFrames(1);
@@ -79,6 +81,23 @@ TEST(SoftwareCompositor, DrawsSpritesAsSdlsSoftwareRendererDoes) {
         {"flipped and mirrored", {-1, 1, 0}, 0, {-1.2f, 0.8f}, Color::White(), true, 540},
         {"tinted and faded", {0, 2, 0}, -75, {1.5f, 1.5f}, Color(1, 0.6f, 0.2f, 0.6f), false, 540},
         {"in a letterboxed output", {1, 0, 0}, 45, {1, 1}, Color::White(), false, 720},
+        // Opaque textures are read without a premultiplied copy.
+        {"opaque, at its own size",
+         {0.5f, 1, 0},
+         0,
+         {0.2f, 0.2f},
+         Color::White(),
+         false,
+         540,
+         true},
+        {"opaque, turned and tinted",
+         {0, 0, 0},
+         20,
+         {1, 1},
+         Color(0.5f, 1, 1, 0.8f),
+         false,
+         540,
+         true},
         // 800 px wide on a 540 px surface: the bars stay empty.
         {"wider than the surface, letterboxed", {0, 0, 0}, 0, {4, 1}, Color::White(), false, 720},
     };
