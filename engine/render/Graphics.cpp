@@ -11,6 +11,7 @@
 
 #include "engine/loop/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DisplayDpi.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareCompositor.h"
@@ -107,6 +108,7 @@ bool Graphics::Open(const Options& options, std::string* error) {
             window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, outW, outH, flags);
             if (!window_) return fail("cannot create the window");
+            DisplayDpi::ApplyForWindow(window_);
             if (options_.windowSurface) {
                 // SDL would otherwise back the window's surface with a GL texture where it can.
                 // A default priority leaves the choice to an SDL_FRAMEBUFFER_ACCELERATION variable.
@@ -425,6 +427,10 @@ void Graphics::HandleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     Application::NotifyPause(false);
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Dragged onto another monitor: its density may differ.
+                    DisplayDpi::ApplyForWindow(window_);
                     break;
                 default:
                     break;
