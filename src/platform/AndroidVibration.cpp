@@ -28,28 +28,27 @@ std::shared_ptr<Sdk::Java::JavaBridge> AndroidVibration::Bridge() {
     return Sdk::Services::Current().java;
 }
 
+AndroidVibration::RuntimeState& AndroidVibration::State() {
+    static RuntimeState withoutRuntime;
+    Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
+    return runtime ? runtime->Service<RuntimeState>() : withoutRuntime;
+}
+
+int32_t AndroidVibration::GetApiLevel() { return State().ApiLevel; }
+
+int32_t AndroidVibration::GetDefaultAmplitude() { return State().defaultAmplitude; }
+
 void AndroidVibration::Reset() {
     PredefinedEffect::EFFECT_CLICK = PredefinedEffect::EFFECT_DOUBLE_CLICK = 0;
     PredefinedEffect::EFFECT_HEAVY_CLICK = PredefinedEffect::EFFECT_TICK = 0;
     minIntervalMilliseconds = 100;
     LogLevel = logLevel::Disabled;
-    lastVibrateTimeMilliseconds() = -1;
-    vibrator = nullptr;
-    vibrationEffectClass = nullptr;
-    defaultAmplitude = 255;
-    ApiLevel = 1;
-    isInitialized = false;
-}
-
-float& AndroidVibration::lastVibrateTimeMilliseconds() {
-    static LastVibrateTime withoutRuntime;
-    Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
-    return runtime ? runtime->Service<LastVibrateTime>().milliseconds : withoutRuntime.milliseconds;
+    State() = RuntimeState{};
 }
 
 bool AndroidVibration::CanVibrate() {
     const float now = static_cast<float>(Engine::Time::time() * 1000.0);
-    float& last = lastVibrateTimeMilliseconds();
+    float& last = State().lastVibrateTimeMilliseconds;
     // -1 marks "no request yet"; any stamp at or above 0 counts, the game's first instant included.
     if (last >= 0 && now - last < minIntervalMilliseconds) return false;
     last = now;
@@ -57,10 +56,11 @@ bool AndroidVibration::CanVibrate() {
 }
 
 void AndroidVibration::Initialize() {
-    if (isInitialized) return;
+    RuntimeState& state = State();
+    if (state.isInitialized) return;
     auto bridge = Bridge();
     if (!bridge) return; // the engine does not run on Android
-    ApiLevel = As<int32_t>(bridge->FindClass(kBuildVersion)->GetStatic("SDK_INT"));
+    state.ApiLevel = As<int32_t>(bridge->FindClass(kBuildVersion)->GetStatic("SDK_INT"));
     std::shared_ptr<Sdk::Java::JavaClass> player =
         bridge->FindClass(Sdk::Java::JavaBridge::kPlayerClass);
     const JavaObjectRef activity = As<JavaObjectRef>(player->GetStatic("currentActivity"));
@@ -68,12 +68,12 @@ void AndroidVibration::Initialize() {
         JavaObjectRef service =
             As<JavaObjectRef>(activity->Call("getSystemService", {std::string("vibrator")}));
         std::shared_ptr<Sdk::Java::JavaClass> effects;
-        int32_t amplitude = defaultAmplitude;
-        if (ApiLevel >= 26) {
+        int32_t amplitude = state.defaultAmplitude;
+        if (state.ApiLevel >= 26) {
             effects = bridge->FindClass(kVibrationEffect);
             amplitude = std::clamp(As<int32_t>(effects->GetStatic("DEFAULT_AMPLITUDE")), 1, 255);
         }
-        if (ApiLevel >= 29) {
+        if (state.ApiLevel >= 29) {
             const int32_t click = As<int32_t>(effects->GetStatic("EFFECT_CLICK"));
             const int32_t doubleClick = As<int32_t>(effects->GetStatic("EFFECT_DOUBLE_CLICK"));
             const int32_t heavyClick = As<int32_t>(effects->GetStatic("EFFECT_HEAVY_CLICK"));
@@ -83,75 +83,80 @@ void AndroidVibration::Initialize() {
             PredefinedEffect::EFFECT_HEAVY_CLICK = heavyClick;
             PredefinedEffect::EFFECT_TICK = tick;
         }
-        vibrator = std::move(service);
-        vibrationEffectClass = std::move(effects);
-        defaultAmplitude = amplitude;
+        state.vibrator = std::move(service);
+        state.vibrationEffectClass = std::move(effects);
+        state.defaultAmplitude = amplitude;
     }
-    isInitialized = true;
+    state.isInitialized = true;
 }
 
 bool AndroidVibration::HasVibrator() {
-    return vibrator && As<bool>(vibrator->Call("hasVibrator", {}));
+    RuntimeState& state = State();
+    return state.vibrator && As<bool>(state.vibrator->Call("hasVibrator", {}));
 }
 
 bool AndroidVibration::HasAmplitudeControl() {
-    if (!vibrator || ApiLevel < 26) return false;
-    return As<bool>(vibrator->Call("hasAmplitudeControl", {}));
+    RuntimeState& state = State();
+    if (!state.vibrator || state.ApiLevel < 26) return false;
+    return As<bool>(state.vibrator->Call("hasAmplitudeControl", {}));
 }
 
 void AndroidVibration::Cancel() {
-    if (HasVibrator()) vibrator->Call("cancel", {});
+    if (HasVibrator()) State().vibrator->Call("cancel", {});
 }
 
 void AndroidVibration::Vibrate(int64_t milliseconds, int32_t amplitude, bool cancel) {
+    RuntimeState& state = State();
     if (!CanVibrate()) return;
     Initialize();
-    if (!isInitialized || !HasVibrator()) return;
+    if (!state.isInitialized || !HasVibrator()) return;
     if (cancel) Cancel();
-    if (ApiLevel < 26) {
-        vibrator->Call("vibrate", {milliseconds});
+    if (state.ApiLevel < 26) {
+        state.vibrator->Call("vibrate", {milliseconds});
         return;
     }
     if (amplitude == 0)
-        amplitude = defaultAmplitude;
+        amplitude = state.defaultAmplitude;
     else if (amplitude < 0 || amplitude > 255)
         amplitude = 255;
     if (!HasAmplitudeControl()) amplitude = 255;
     const JavaObjectRef effect = As<JavaObjectRef>(
-        vibrationEffectClass->CallStatic("createOneShot", {milliseconds, amplitude}));
-    vibrator->Call("vibrate", {effect});
+        state.vibrationEffectClass->CallStatic("createOneShot", {milliseconds, amplitude}));
+    state.vibrator->Call("vibrate", {effect});
 }
 
 void AndroidVibration::Vibrate(std::vector<int64_t> pattern,
                                std::optional<std::vector<int32_t>> amplitudes, int32_t repeat,
                                bool cancel) {
+    RuntimeState& state = State();
     if (!CanVibrate()) return;
     Initialize();
-    if (!isInitialized || !HasVibrator()) return;
+    if (!state.isInitialized || !HasVibrator()) return;
     if (amplitudes && amplitudes->size() != pattern.size()) amplitudes.reset();
     if (amplitudes)
         for (int32_t& a : *amplitudes) a = std::clamp(a, 1, 255);
     if (cancel) Cancel();
-    if (ApiLevel < 26) {
-        vibrator->Call("vibrate", {pattern, repeat});
+    if (state.ApiLevel < 26) {
+        state.vibrator->Call("vibrate", {pattern, repeat});
         return;
     }
     if (amplitudes && !HasAmplitudeControl()) amplitudes.reset();
     const JavaObjectRef effect = As<JavaObjectRef>(
-        amplitudes
-            ? vibrationEffectClass->CallStatic("createWaveform", {pattern, *amplitudes, repeat})
-            : vibrationEffectClass->CallStatic("createWaveform", {pattern, repeat}));
-    vibrator->Call("vibrate", {effect});
+        amplitudes ? state.vibrationEffectClass->CallStatic("createWaveform",
+                                                            {pattern, *amplitudes, repeat})
+                   : state.vibrationEffectClass->CallStatic("createWaveform", {pattern, repeat}));
+    state.vibrator->Call("vibrate", {effect});
 }
 
 void AndroidVibration::VibratePredefined(int32_t effectId, bool cancel) {
+    RuntimeState& state = State();
     if (!CanVibrate()) return;
     Initialize();
-    if (!isInitialized || ApiLevel < 29 || !HasVibrator()) return;
+    if (!state.isInitialized || state.ApiLevel < 29 || !HasVibrator()) return;
     if (cancel) Cancel();
     const JavaObjectRef effect =
-        As<JavaObjectRef>(vibrationEffectClass->CallStatic("createPredefined", {effectId}));
-    vibrator->Call("vibrate", {effect});
+        As<JavaObjectRef>(state.vibrationEffectClass->CallStatic("createPredefined", {effectId}));
+    state.vibrator->Call("vibrate", {effect});
 }
 
 std::vector<int64_t> AndroidVibration::ParsePattern(const std::optional<std::string>& pattern) {

@@ -6,8 +6,9 @@
 // takes the branch of the device's API level: the legacy calls below 26, vibration effects from 26,
 // predefined effects from 29. Refused or unsupported requests do nothing; an error of a Java call reaches
 // the caller. Main thread only; no locks. The rate limit reads the engine's game time, which stands still
-// while the game's time is stopped, and so its stamp belongs to the running engine runtime: a runtime
-// made later in the process starts with no request yet, whatever game time an earlier one reached.
+// while the game's time is stopped. The stamp and the vibrator found by the initialisation belong to the
+// running engine runtime, whose Java bridge gave that vibrator: a runtime made later in the process
+// starts with no request yet and initialises again, whatever an earlier one reached.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,29 +47,29 @@ public:
     static bool HasVibrator();
     static bool HasAmplitudeControl();
     static void Cancel();
-    static int32_t GetApiLevel() { return ApiLevel; }
-    static int32_t GetDefaultAmplitude() { return defaultAmplitude; }
+    static int32_t GetApiLevel();
+    static int32_t GetDefaultAmplitude();
 
-    // Back to the state of a new process (tests); the running runtime's stamp included.
+    // Back to the state of a new process (tests); the running runtime's state included.
     static void Reset();
 
 private:
-    // The game time x 1000 of the last accepted request, one per engine runtime; -1 = none yet.
-    struct LastVibrateTime {
-        float milliseconds = -1;
+    // What one engine runtime has seen of the vibrator.
+    struct RuntimeState {
+        // Game time x 1000 of the last accepted request; -1 = none yet.
+        float lastVibrateTimeMilliseconds = -1;
+        Sdk::Java::JavaObjectRef vibrator;
+        std::shared_ptr<Sdk::Java::JavaClass> vibrationEffectClass;
+        int32_t defaultAmplitude = 255;
+        int32_t ApiLevel = 1;
+        bool isInitialized = false;
     };
 
+    // The running runtime's state; without a runtime (game time stands at 0) one of the process.
+    static RuntimeState& State();
     static bool CanVibrate();
-    // The running runtime's stamp; without a runtime (game time stands at 0) one of the process.
-    static float& lastVibrateTimeMilliseconds();
     static void Initialize();
     static std::shared_ptr<Sdk::Java::JavaBridge> Bridge();
-
-    static inline Sdk::Java::JavaObjectRef vibrator;
-    static inline std::shared_ptr<Sdk::Java::JavaClass> vibrationEffectClass;
-    static inline int32_t defaultAmplitude = 255;
-    static inline int32_t ApiLevel = 1;
-    static inline bool isInitialized = false;
 };
 
 } // namespace Pelk::Mobile::Android

@@ -75,6 +75,26 @@ TEST(AndroidVibrationRateLimitTest, EveryRuntimeKeepsItsOwnLastRequest) {
     EXPECT_NEAR(times[2], 5.12, 1e-6);
 }
 
+TEST(AndroidVibrationRuntimeTest, ARuntimeMadeLaterVibratesThroughItsOwnPlatform) {
+    RecordingVibrator firstDevice;
+    RecordingVibrator secondDevice;
+    // Each game installs its platform's Java bridge for its runtime, as a launch does.
+    Sdk::Services::Install({.java = firstDevice.bridge});
+    {
+        Engine::Runtime first;
+        AndroidVibration::Vibrate(20);
+    }
+    Sdk::Services::Install({.java = secondDevice.bridge});
+    {
+        Engine::Runtime second; // game time 0 again, as the first's last request was
+        AndroidVibration::Vibrate(30);
+    }
+    ASSERT_EQ(firstDevice.Vibrations().size(), 1u);
+    EXPECT_EQ(firstDevice.Vibrations()[0].request.milliseconds, 20);
+    ASSERT_EQ(secondDevice.Vibrations().size(), 1u);
+    EXPECT_EQ(secondDevice.Vibrations()[0].request.milliseconds, 30);
+}
+
 TEST_F(AndroidVibrationTest, OneShotAmplitudeByApiLevelAndAmplitudeControl) {
     struct Case {
         int apiLevel;
