@@ -429,14 +429,16 @@ TEST_F(CacheCleaningTest, ACleaningDuringADownloadLeavesTheFileBeingDownloadedAl
     Fill(5);
     UseAppConfig({{"il_clean_space", "true"}});
     auto outcome = Start(at);
-    ASSERT_TRUE(Pump([&] { return Downloads("inflight") == 1; }));
     const std::string target = SimpleAssetBundleManager::GetAssetFilePath(at.URLStr);
+    // The partial file appears as the transfer starts; the transfer moves on only in frames, and
+    // none runs until the cleaning is done, so it cannot end first however late this check comes.
     ASSERT_TRUE(Pump([&] { return fs::exists(target + ".download"); }));
     SimpleAssetBundleManager::TryClean(0, 300, 40, 0, 15);
     EXPECT_TRUE(Left().empty()); // every other file went
     EXPECT_TRUE(fs::exists(target + ".download"));
     ASSERT_TRUE(Pump([&] { return outcome->completed; }));
     EXPECT_EQ(outcome->assets, (std::vector<std::string>{"in flight"}));
+    EXPECT_EQ(Downloads("inflight"), 1u);
 }
 
 TEST_F(SimpleAssetBundleManagerTest,
