@@ -11,6 +11,7 @@
 #include "bench/net/BareCurlGet.h"
 #include "bench/net/BenchServer.h"
 #include "engine/async/Task.h"
+#include "engine/async/ThreadPool.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequestService.h"
 #include "src/net/NetworkHelper.h"
@@ -30,18 +31,21 @@ BENCHMARK(BM_PipelineBareCurlGet)->UseRealTime();
 void BM_PipelineGet(benchmark::State& state) {
     Bench::BenchServer();
     Engine::Runtime runtime;
-    Engine::WebRequestService& service = Engine::WebRequestService::Current();
+    Engine::WebRequestService::Current();
     for (auto _ : state) {
         auto call = Pelk::Network::NetworkHelper::SimpleGetResponseAsync<Engine::Json>(
             URLHelper::INIT_CONFIG, std::nullopt, {}, 10, 0);
+        // Sleeps through the transfer and the reply's parse on the thread pool alike.
         while (!call.IsCompleted()) {
-            service.Wait(0.01);
+            runtime.WaitForWork(0.01);
             runtime.RunFrames(1);
         }
         const auto response = call.Result();
         if (response.HasError()) state.SkipWithError("request failed");
         benchmark::DoNotOptimize(response.Data);
     }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(runtime.time().frameCount),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PipelineGet)->UseRealTime();
 
@@ -65,5 +69,21 @@ void BM_PipelineParseReply(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PipelineParseReply);
+
+// The two thread hand-offs on their own: a job to the thread pool and its result back to the main
+// thread, which sleeps in the runtime's idle wait meanwhile.
+void BM_PipelineThreadPoolHop(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::WebRequestService::Current();
+    for (auto _ : state) {
+        auto hop = Engine::RunOnThreadPool([] { return 1; });
+        while (!hop.IsCompleted()) {
+            runtime.WaitForWork(0.01);
+            runtime.RunFrames(1);
+        }
+        benchmark::DoNotOptimize(hop.Result());
+    }
+}
+BENCHMARK(BM_PipelineThreadPoolHop)->UseRealTime();
 
 } // namespace

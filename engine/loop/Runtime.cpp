@@ -88,7 +88,32 @@ void Runtime::RunHooks(Phase phase) {
 
 void Runtime::Post(std::function<void()> action) {
     std::lock_guard<std::mutex> lock(postedMutex_);
+    const bool first = posted_.empty();
     posted_.push_back(std::move(action));
+    // Only the first action of a batch needs to wake the wait: until the batch is drained the
+    // idle wait returns at once. Under the lock, so the waiter cannot go while it is woken.
+    if (!first) return;
+    if (idleWaiter_) idleWaiter_->Wake();
+    postedArrived_.notify_one();
+}
+
+void Runtime::WaitForWork(double maxSeconds) {
+    if (maxSeconds <= 0) return;
+    std::unique_lock<std::mutex> lock(postedMutex_);
+    if (!posted_.empty()) return;
+    if (IdleWaiter* waiter = idleWaiter_) {
+        // A Post between here and the waiter's wait still ends it: the wake is kept until then.
+        lock.unlock();
+        waiter->WaitIdle(maxSeconds);
+        return;
+    }
+    postedArrived_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                            [this] { return !posted_.empty(); });
+}
+
+void Runtime::SetIdleWaiter(IdleWaiter* waiter) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    idleWaiter_ = waiter;
 }
 
 void Runtime::DrainPosted() {

@@ -9,6 +9,7 @@
 //   6. LateUpdate; Render hooks
 //   7. objects destroyed this frame are removed; EndOfFrame hooks
 // One runtime is current at a time; everything runs on the thread that made it, except Post.
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "engine/core/World.h"
 #include "engine/loop/Clock.h"
+#include "engine/loop/IdleWaiter.h"
 #include "engine/loop/Time.h"
 
 namespace Engine {
@@ -81,8 +83,16 @@ public:
     HookId AddHook(Phase phase, std::function<void()> hook, int order = 0);
     void RemoveHook(HookId id);
 
-    // Thread-safe: the action runs on the main thread in step 1 of the next frame.
+    // Thread-safe: the action runs on the main thread in step 1 of the next frame. It ends an idle
+    // wait in progress.
     void Post(std::function<void()> action);
+    // Blocks at most maxSeconds until there is work for a frame: posted work, or news of the idle
+    // waiter's service (transfers in flight). Returns at once when work is already posted. For
+    // loops without a frame pace, such as tests on the manual clock and benchmarks.
+    void WaitForWork(double maxSeconds);
+    // The service the idle wait blocks in (null: it waits for posted work only). Main thread; the
+    // service clears it before it goes.
+    void SetIdleWaiter(IdleWaiter* waiter);
 
     // Engine services: one instance of S per runtime, made on first use (S(Runtime&) or S()),
     // destroyed in reverse order of creation when the runtime ends, after the objects.
@@ -139,7 +149,9 @@ private:
     unsigned long hookPass_ = 0;
 
     std::mutex postedMutex_;
+    std::condition_variable postedArrived_;
     std::vector<std::function<void()>> posted_;
+    IdleWaiter* idleWaiter_ = nullptr; // written under postedMutex_
 
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;

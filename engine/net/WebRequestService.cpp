@@ -27,10 +27,12 @@ WebRequestService::WebRequestService(Runtime& runtime) : runtime_(runtime) {
     multi_ = curl_multi_init();
     hook_ = runtime_.AddHook(
         Phase::Network, [this] { Pump(); }, HookOrder::WebRequests);
+    runtime_.SetIdleWaiter(this);
 }
 
 WebRequestService::~WebRequestService() {
     runtime_.RemoveHook(hook_);
+    runtime_.SetIdleWaiter(nullptr);
     for (auto& transfer : transfers_) {
         curl_multi_remove_handle(Multi(multi_), transfer->easy());
         transfer->Discard();
@@ -108,9 +110,19 @@ void WebRequestService::Pump() {
 }
 
 void WebRequestService::Wait(double maxWaitSeconds) {
-    if (transfers_.empty() || !ended_.empty() || maxWaitSeconds <= 0) return;
+    if (transfers_.empty()) return;
+    Poll(maxWaitSeconds);
+}
+
+void WebRequestService::WaitIdle(double maxSeconds) { Poll(maxSeconds); }
+
+void WebRequestService::Wake() { curl_multi_wakeup(Multi(multi_)); }
+
+void WebRequestService::Poll(double maxSeconds) {
+    if (!ended_.empty() || maxSeconds <= 0) return;
     int ready = 0;
-    int wait = static_cast<int>(std::ceil(maxWaitSeconds * 1000.0));
+    int wait = static_cast<int>(std::ceil(maxSeconds * 1000.0));
+    // With no transfer in flight this still wakes on curl_multi_wakeup.
     curl_multi_poll(Multi(multi_), nullptr, 0, wait, &ready);
 }
 

@@ -18,7 +18,7 @@ namespace Engine {
 class WebRequest;
 class WebTransfer;
 
-class WebRequestService {
+class WebRequestService final : private IdleWaiter {
 public:
     explicit WebRequestService(Runtime& runtime);
     ~WebRequestService();
@@ -29,9 +29,10 @@ public:
 
     // Moves every transfer on and delivers what finished; the Network-phase hook.
     void Pump();
-    // Blocks at most maxWaitSeconds until a transfer in flight has socket activity (returns at once
-    // when none is in flight); delivers nothing: the next frame does. For loops without a frame
-    // pace, such as tests on the manual clock and benchmarks.
+    // Blocks at most maxWaitSeconds until a transfer in flight has socket activity or work is
+    // posted to the runtime (returns at once when none is in flight); delivers nothing: the next
+    // frame does. For loops without a frame pace, such as tests on the manual clock and
+    // benchmarks; Runtime::WaitForWork also waits while nothing is in flight.
     void Wait(double maxWaitSeconds);
     std::size_t activeCount() const { return transfers_.size(); }
 
@@ -41,6 +42,10 @@ private:
     void Abort(WebRequest& request);
     void ReadFinished();
     void Deliver();
+    // The runtime's idle wait: socket activity of transfers in flight, or a Wake from Post.
+    void WaitIdle(double maxSeconds) override;
+    void Wake() override;
+    void Poll(double maxSeconds);
 
     Runtime& runtime_;
     Runtime::HookId hook_;
