@@ -37,7 +37,12 @@ function(pomvex_library name)
 endfunction()
 
 # pomvex_test(NAME DEPS <targets...> [LABELS <labels...>]): one GoogleTest program of the folder's sources,
-# registered with CTest. The label "threads" marks programs the ThreadSanitizer build (preset tsan) runs.
+# registered with CTest. The label "threads" marks programs the ThreadSanitizer build (preset tsan) runs;
+# each of them joins the target pomvex_thread_tests, which that preset builds, because CTest passes
+# over a program that was never built without a word.
+if(NOT TARGET pomvex_thread_tests)
+  add_custom_target(pomvex_thread_tests)
+endif()
 function(pomvex_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -48,6 +53,9 @@ function(pomvex_test name)
   set(properties ENVIRONMENT "POMVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(pomvex_thread_tests ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
