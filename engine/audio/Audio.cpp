@@ -49,6 +49,7 @@ bool Audio::Open(const AudioOptions& options, std::string* error) {
 
 void Audio::Close() {
     if (mixerOpen_) {
+        StopStream();
         Mix_HaltChannel(-1);
         AudioClip::ReleaseAllChunks();
         Mix_CloseAudio();
@@ -85,6 +86,44 @@ int Audio::ChannelOf(unsigned long voice) const {
     return -1;
 }
 
+namespace {
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+} // namespace
+
+unsigned long Audio::StartClip(const std::shared_ptr<AudioClip>& clip, bool loop, float volume) {
+    if (!mixerOpen_ || !clip) return 0;
+    if (clip->streamable() && !stream_) {
+        if (unsigned long voice = StartStream(clip, loop, volume)) return voice;
+    }
+    return StartVoice(clip->chunk(), loop, volume);
+}
+
+unsigned long Audio::StartStream(const std::shared_ptr<AudioClip>& clip, bool loop, float volume) {
+    Mix_Music* music = clip->OpenStream();
+    if (!music) return 0; // the caller decodes it instead
+    Mix_VolumeMusic(MixerVolume(volume));
+    // The music stream counts plays through the data: -1 is for ever, 1 once.
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        Mix_FreeMusic(music);
+        return 0;
+    }
+    stream_ = music;
+    streamClip_ = clip;
+    streamVoice_ = nextVoice_++;
+    return streamVoice_;
+}
+
+void Audio::StopStream() {
+    if (!stream_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(stream_);
+    stream_ = nullptr;
+    streamClip_.reset();
+    streamVoice_ = 0;
+}
+
 unsigned long Audio::StartVoice(Mix_Chunk* chunk, bool loop, float volume) {
     if (!mixerOpen_ || !chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -97,6 +136,7 @@ unsigned long Audio::StartVoice(Mix_Chunk* chunk, bool loop, float volume) {
 }
 
 void Audio::StopVoice(unsigned long voice) {
+    if (IsStreamed(voice)) return StopStream();
     int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -104,6 +144,10 @@ void Audio::StopVoice(unsigned long voice) {
 }
 
 void Audio::PauseVoice(unsigned long voice, bool paused) {
+    if (IsStreamed(voice)) {
+        paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel < 0) return;
     if (paused)
@@ -113,6 +157,10 @@ void Audio::PauseVoice(unsigned long voice, bool paused) {
 }
 
 void Audio::SetVoiceVolume(unsigned long voice, float volume) {
+    if (IsStreamed(voice)) {
+        Mix_VolumeMusic(MixerVolume(volume));
+        return;
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0)
         Mix_Volume(channel,

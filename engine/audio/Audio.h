@@ -3,13 +3,16 @@
 // what each audio source plays on the runtime's unscaled frame time and the clips' lengths, so play
 // state reads the same with or without a sound device; the mixer back end also plays the sound
 // through SDL2_mixer. A record of every play request is kept for tests. Main thread only.
+#include <memory>
 #include <string>
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace Engine {
 
+class AudioClip;
 class AudioSource;
 class Runtime;
 
@@ -58,8 +61,13 @@ public:
     void Register(AudioSource& source);
     void Unregister(AudioSource& source);
     void Record(AudioPlayRecord record) { history_.push_back(std::move(record)); }
+    // Starts a clip: a long one on the mixer's single music stream while that is free, any other
+    // decoded on a free mixer channel. Returns a voice handle (0 when nothing plays).
+    unsigned long StartClip(const std::shared_ptr<AudioClip>& clip, bool loop, float volume);
     // Starts a chunk on a free mixer channel; returns a voice handle (0 when nothing plays).
     unsigned long StartVoice(Mix_Chunk* chunk, bool loop, float volume);
+    // Whether the voice plays on the music stream (its clip is not decoded whole).
+    bool IsStreamed(unsigned long voice) const { return voice != 0 && voice == streamVoice_; }
     void StopVoice(unsigned long voice);
     void PauseVoice(unsigned long voice, bool paused);
     void SetVoiceVolume(unsigned long voice, float volume);
@@ -68,6 +76,8 @@ public:
 private:
     void Advance();
     int ChannelOf(unsigned long voice) const;
+    unsigned long StartStream(const std::shared_ptr<AudioClip>& clip, bool loop, float volume);
+    void StopStream();
 
     Runtime& runtime_;
     AudioOptions options_;
@@ -75,6 +85,9 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<unsigned long> channelOwner_; // voice handle per mixer channel
     unsigned long nextVoice_ = 1;
+    _Mix_Music* stream_ = nullptr;
+    std::shared_ptr<AudioClip> streamClip_; // holds the bytes the stream reads
+    unsigned long streamVoice_ = 0;
     std::vector<AudioPlayRecord> history_;
     unsigned long hook_ = 0;
 };

@@ -257,6 +257,17 @@ Mix_Chunk* AudioClip::chunk() {
     return chunk_;
 }
 
+Mix_Music* AudioClip::OpenStream() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr; // no mixer open
+    if (!path_.empty()) return Mix_LoadMUS(path_.c_str());
+    if (!encoded_.empty())
+        return Mix_LoadMUS_RW(
+            SDL_RWFromConstMem(encoded_.data(), static_cast<int>(encoded_.size())), 1);
+    return nullptr;
+}
+
 void AudioClip::ReleaseChunk() {
     if (chunk_) Mix_FreeChunk(chunk_);
     chunk_ = nullptr;

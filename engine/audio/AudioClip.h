@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace Engine {
 
@@ -50,8 +51,19 @@ public:
     // Drops every decoded sound (the mixer is closing).
     static void ReleaseAllChunks();
 
+    // Clips longer than this are streamed from their file or bytes while they play instead of
+    // being decoded whole: a few minutes of music decoded to the device's format hold megabytes.
+    static constexpr float kStreamLongerThanSeconds = 10.0f;
+    bool streamable() const { return length() > kStreamLongerThanSeconds && !silent(); }
+    // A new stream of the clip for the open mixer (the caller frees it with Mix_FreeMusic and
+    // keeps the clip alive while it plays); null when no mixer is open or the data cannot stream.
+    _Mix_Music* OpenStream() const;
+    // Whether the clip is held decoded for the mixer now.
+    bool decoded() const { return chunk_ != nullptr; }
+
 private:
     AudioClip(std::string name, long long samples, int channels, int frequency);
+    bool silent() const { return path_.empty() && encoded_.empty(); }
     void ReleaseChunk();
 
     std::string name_;

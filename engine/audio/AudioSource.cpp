@@ -60,7 +60,7 @@ void AudioSource::Play() {
     if (playing_) time_ = 0; // Play on a playing source restarts it
     playing_ = true;
     paused_ = false;
-    voice_ = audio->StartVoice(clip_->chunk(), loop_, EffectiveVolume(1));
+    voice_ = audio->StartClip(clip_, loop_, EffectiveVolume(1));
     audio->Record({clip_->name(), this, audio->now(), EffectiveVolume(1), loop_, false});
 }
 

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL_mixer.h>
+
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/Runtime.h"
@@ -242,4 +245,56 @@ TEST_F(AudioFixture, MixerBackEndTracksTheSameState) {
     audio.Close();
     EXPECT_EQ(audio.backend(), AudioBackend::Silent);
     EXPECT_EQ(clip->chunk(), nullptr); // no mixer: nothing to decode for
+}
+
+// Music-length clips play from their data on the mixer's one music stream, never decoded whole;
+// while the stream is taken another long clip is decoded on a channel, and short sounds always are.
+TEST_F(AudioFixture, LongClipsStreamOneAtATimeAndShortOnesAreDecoded) {
+    std::string error;
+    ASSERT_TRUE(audio.Open({AudioBackend::Mixer}, &error)) << error;
+    const float longSeconds = AudioClip::kStreamLongerThanSeconds + 2;
+    auto music = AudioClip::FromBytes("Bgm", Wav(longSeconds, 8000));
+    auto other = AudioClip::FromBytes("OtherBgm", Wav(longSeconds, 8000));
+    auto shortClip = AudioClip::FromBytes("Drop", Wav(0.3f));
+    ASSERT_TRUE(music && other && shortClip);
+
+    source.SetClip(music);
+    source.SetLoop(true);
+    source.Play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(music->decoded());
+    EXPECT_EQ(audio.history().back().clip, "Bgm");
+
+    source.SetVolume(0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    source.Pause();
+    EXPECT_TRUE(Mix_PausedMusic());
+    source.UnPause();
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    auto& second = GameObject::Create("Second").AddComponent<AudioSource>();
+    second.SetClip(other);
+    second.Play();
+    EXPECT_TRUE(other->decoded()) << "the stream is taken";
+    second.PlayOneShot(shortClip);
+    EXPECT_TRUE(shortClip->decoded());
+
+    runtime.RunFor(longSeconds + 1);
+    EXPECT_TRUE(source.isPlaying()) << "the looping stream goes on";
+    EXPECT_FALSE(second.isPlaying());
+    source.Stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    // A non-looping stream ends with its clip's length, and the stream is free again.
+    source.SetLoop(false);
+    source.Play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    runtime.RunFor(longSeconds + 0.5);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_FALSE(Mix_PlayingMusic());
+    second.Play();
+    EXPECT_TRUE(Mix_PlayingMusic()) << "the decoded clip's next play takes the free stream";
+
+    audio.Close();
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
