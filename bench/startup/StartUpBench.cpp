@@ -23,18 +23,10 @@
 #include "engine/render/Graphics.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "server/GameServer.h"
-#include "src/account/ABManager.h"
-#include "src/account/UDIDManager.h"
-#include "src/assets/AssetBundleHelper.h"
-#include "src/foundation/Singleton.h"
-#include "src/game/GameDataManager.h"
 #include "src/game/MainSceneCenter.h"
-#include "src/platform/AppInitHelper.h"
-#include "src/platform/AppPlatformHelper.h"
-#include "src/platform/CrashReportHelper.h"
-#include "src/platform/ServerLogManager.h"
 #include "src/startup/SplashPresenter.h"
 #include "src/startup/SplashScene.h"
+#include "tests/support/ProcessState.h"
 
 namespace {
 
@@ -49,21 +41,6 @@ bool Interactive() {
            hub->GameState == GameState::WaitingStart;
 }
 
-// As a new process: no service made yet, no identity, no game record, nothing tracked, the app
-// platform not checked, no A/B values fetched, no bundle remembered.
-void ForgetProcessState() {
-    Pelk::Utility::SingletonRegistry::ResetAll();
-    Pelk::Global::UDIDManager::SetIds("", "");
-    Game::GameDataManager::ResetCache();
-    ServerLogManager::ResetState();
-    AppPlatformHelper::ResetState();
-    CrashReportHelper::isAvailable = false;
-    CrashReportHelper::InitFinished = false;
-    Game::Manager::ABManager::ResetState();
-    Pelk::Module::Common::Utility::AppInitHelper::ResetState();
-    AssetBundleHelper::Reset();
-}
-
 void BM_StartUpBeyondTheSplashFloor(benchmark::State& state) {
     PomvexServer::GameServer server(PomvexServer::GameServerOptions{});
     server.Start();
@@ -74,7 +51,7 @@ void BM_StartUpBeyondTheSplashFloor(benchmark::State& state) {
     for (auto _ : state) {
         const std::filesystem::path folder = base / std::to_string(run++);
         std::filesystem::remove_all(folder);
-        ForgetProcessState();
+        TestSupport::ForgetProcessState();
 
         const Clock::time_point start = Clock::now();
         auto runtime = std::make_unique<Engine::Runtime>(

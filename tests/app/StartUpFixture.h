@@ -40,6 +40,7 @@
 #include "src/ui/ErrorDialog.h"
 #include "src/ui/I18N.h"
 #include "tests/support/NetworkPump.h"
+#include "tests/support/ProcessState.h"
 
 namespace StartUpTest {
 
@@ -61,7 +62,7 @@ protected:
         std::filesystem::create_directories(folder_);
         server_ = std::make_unique<PomvexServer::GameServer>(PomvexServer::GameServerOptions{});
         server_->Start();
-        ForgetProcessState();
+        TestSupport::ForgetProcessState();
     }
 
     void TearDown() override {
@@ -78,23 +79,7 @@ protected:
             runtime_.reset();
         }
         Engine::PlayerPrefs::Close();
-        ForgetProcessState();
-    }
-
-    // As a fresh process: no service made yet, no identity known, no game record read, nothing
-    // tracked, the app platform not checked, crash reporting off, no A/B values fetched, no bundle
-    // remembered.
-    static void ForgetProcessState() {
-        Pelk::Utility::SingletonRegistry::ResetAll();
-        Pelk::Global::UDIDManager::SetIds("", "");
-        Game::GameDataManager::ResetCache();
-        ServerLogManager::ResetState();
-        AppPlatformHelper::ResetState();
-        CrashReportHelper::isAvailable = false;
-        CrashReportHelper::InitFinished = false;
-        Game::Manager::ABManager::ResetState();
-        Pelk::Module::Common::Utility::AppInitHelper::ResetState();
-        AssetBundleHelper::Reset();
+        TestSupport::ForgetProcessState();
     }
 
     // Starts the game against the server; settings laid over the shipped ones when given.

@@ -1,0 +1,31 @@
+#pragma once
+// Puts the process-wide state of a whole launch back as a new process finds it, so that the
+// start-up tests and the start-up benchmark can launch the game again and again in one process.
+#include "src/account/ABManager.h"
+#include "src/account/UDIDManager.h"
+#include "src/assets/AssetBundleHelper.h"
+#include "src/foundation/Singleton.h"
+#include "src/game/GameDataManager.h"
+#include "src/platform/AppInitHelper.h"
+#include "src/platform/AppPlatformHelper.h"
+#include "src/platform/CrashReportHelper.h"
+#include "src/platform/ServerLogManager.h"
+
+namespace TestSupport {
+
+// No service made yet, no identity known, no game record read, nothing tracked, the app platform
+// not checked, crash reporting off, no A/B values fetched, no bundle remembered.
+inline void ForgetProcessState() {
+    Pelk::Utility::SingletonRegistry::ResetAll();
+    Pelk::Global::UDIDManager::SetIds("", "");
+    Game::GameDataManager::ResetCache();
+    ServerLogManager::ResetState();
+    AppPlatformHelper::ResetState();
+    CrashReportHelper::isAvailable = false;
+    CrashReportHelper::InitFinished = false;
+    Game::Manager::ABManager::ResetState();
+    Pelk::Module::Common::Utility::AppInitHelper::ResetState();
+    AssetBundleHelper::Reset();
+}
+
+} // namespace TestSupport
