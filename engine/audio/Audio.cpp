@@ -130,8 +130,7 @@ unsigned long Audio::StartVoice(Mix_Chunk* chunk, bool loop, float volume) {
     if (channel < 0 || static_cast<size_t>(channel) >= channelOwner_.size()) return 0;
     unsigned long voice = nextVoice_++;
     channelOwner_[channel] = voice;
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, MixerVolume(volume));
     return voice;
 }
 
@@ -162,9 +161,7 @@ void Audio::SetVoiceVolume(unsigned long voice, float volume) {
         return;
     }
     int channel = ChannelOf(voice);
-    if (channel >= 0)
-        Mix_Volume(channel,
-                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (channel >= 0) Mix_Volume(channel, MixerVolume(volume));
 }
 
 } // namespace Engine

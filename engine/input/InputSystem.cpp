@@ -53,15 +53,20 @@ bool InputSystem::MustWaitForNextFrame(const InputEvent& e) const {
         const Button& b = buttons_[e.id];
         return b.down || b.up;
     }
-    auto it = std::find_if(touches_.begin(), touches_.end(),
-                           [&](const Touch& t) { return t.fingerId == e.id; });
+    const Touch* touch = FindTouch(e.id);
     if (e.kind == InputEvent::Kind::Down) {
-        const bool endedThisFrame = it != touches_.end() && (it->phase == TouchPhase::Ended ||
-                                                             it->phase == TouchPhase::Canceled);
+        const bool endedThisFrame =
+            touch && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled);
         const bool wouldPressPrimary = primary_ == Holder::None && (primary.down || primary.up);
         return endedThisFrame || wouldPressPrimary;
     }
-    return it != touches_.end() && it->phase == TouchPhase::Began;
+    return touch && touch->phase == TouchPhase::Began;
+}
+
+const Touch* InputSystem::FindTouch(int fingerId) const {
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == fingerId; });
+    return it == touches_.end() ? nullptr : &*it;
 }
 
 void InputSystem::Apply(const InputEvent& event) {

@@ -43,6 +43,7 @@ private:
     void TakeSnapshot();
     void Apply(const InputEvent& event);
     bool MustWaitForNextFrame(const InputEvent& event) const;
+    const Touch* FindTouch(int fingerId) const;
     void ApplyMouse(const InputEvent& event);
     void ApplyTouch(const InputEvent& event);
     void Press(int button);
