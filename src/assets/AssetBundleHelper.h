@@ -26,10 +26,10 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/async/Async.h"
 #include "engine/json/Json.h"
+#include "src/account/RemoteLocationModel.h"
 #include "src/assets/AssetSO.h"
 #include "src/assets/BuildInAssetSOCenter.h"
 #include "src/assets/HotUpdateTool.h"
-#include "src/assets/RemoteLocationModel.h"
 #include "src/foundation/SaveKey.h"
 
 class AssetBundleHelper {

@@ -26,7 +26,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/async/Async.h"
-#include "src/assets/RemoteLocationModel.h"
+#include "src/account/RemoteLocationModel.h"
 #include "src/foundation/ExceptionHelper.h"
 
 namespace Pelk::AssetBundles {

@@ -17,7 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/json/JsonFields.h"
 #include "engine/net/WebRequest.h"
-#include "src/assets/RemoteLocationModel.h"
+#include "src/account/RemoteLocationModel.h"
 #include "src/foundation/SingletonMono.h"
 
 namespace GameBase::Dialog {
