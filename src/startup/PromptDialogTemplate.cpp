@@ -10,18 +10,14 @@
 #include "src/ui/ScreenKit.h"
 
 using Engine::Color;
+using Palette = ScreenKit::Palette;
 using Place = ScreenKit::Place;
 
 namespace {
 
-const Color kAccent{0.96f, 0.52f, 0.22f, 1};
-const Color kText{0.22f, 0.2f, 0.24f, 1};
-const Color kPanel{1, 0.98f, 0.95f, 1};
-const Color kBackdrop{0, 0, 0, 0.5f};
-
 Engine::Text& Wrapped(const std::string& name, Engine::Transform& parent, const Place& place,
                       float size) {
-    return ScreenKit::AddText(name, parent, place, size, kText, false,
+    return ScreenKit::AddText(name, parent, place, size, Palette::Text, false,
                               Engine::TextAnchor::MiddleCenter, true);
 }
 
@@ -30,7 +26,7 @@ BaseButton& PromptButton(int index, Engine::Transform& panel) {
     ScreenKit::PressButton made = ScreenKit::AddPressButton(
         "Button" + std::to_string(index), panel,
         Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 60}, {280, 130}}, ScreenKit::Sprites::Button);
-    made.background->SetColor(kAccent);
+    made.background->SetColor(Palette::Accent);
     BaseButton& button = made.button->gameObject().AddComponent<BaseButton>();
     button.button = made.button;
     button.buttonImage = made.background;
@@ -53,13 +49,13 @@ Engine::GameObject& PromptDialogTemplate::Build(Engine::Transform* parent) {
     GameBase::Dialog::PromptDialog& dialog = root.AddComponent<GameBase::Dialog::PromptDialog>();
     dialog.canvasGroup = &group;
 
-    ScreenKit::AddImage("Mask", root.transform(), Place::Fill(), "", kBackdrop);
+    ScreenKit::AddImage("Mask", root.transform(), Place::Fill(), "", Palette::Backdrop);
     Engine::Image& panel =
         ScreenKit::AddImage("Panel", root.transform(), Place::Center({0, 0}, {940, 1180}),
-                            ScreenKit::Sprites::Panel, kPanel);
+                            ScreenKit::Sprites::Panel, Palette::Panel);
     Engine::Transform& body = panel.transform();
-    dialog.title =
-        &ScreenKit::AddText("Title", body, Place::Top({0, -50}, {780, 100}), 60, kText, true);
+    dialog.title = &ScreenKit::AddText("Title", body, Place::Top({0, -50}, {780, 100}), 60,
+                                       Palette::Text, true);
 
     Engine::RectTransform& normal =
         ScreenKit::Element("NormalView", body, Place::Fill(60, 330, 60, 170));
@@ -71,8 +67,9 @@ Engine::GameObject& PromptDialogTemplate::Build(Engine::Transform* parent) {
     dialog.withBannerView = &banner.gameObject();
     dialog.icon = &ScreenKit::AddImage("Icon", banner.transform(), Place::Top({0, 0}, {800, 400}),
                                        "", Color::White());
-    Engine::Image& spinner = ScreenKit::AddImage(
-        "Loading", banner.transform(), Place::Top({0, -150}, {100, 100}), "UI/Spinner", kAccent);
+    Engine::Image& spinner =
+        ScreenKit::AddImage("Loading", banner.transform(), Place::Top({0, -150}, {100, 100}),
+                            "UI/Spinner", Palette::Accent);
     dialog.loading = &spinner.gameObject().AddComponent<LoadingIndicator>();
     dialog.descriptionShort = &Wrapped("DescriptionShort", banner.transform(),
                                        Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 260}}, 42);
@@ -84,7 +81,7 @@ Engine::GameObject& PromptDialogTemplate::Build(Engine::Transform* parent) {
 
     ScreenKit::PressButton close = ScreenKit::AddPressButton(
         "CloseBtn", body, Place::TopRight({-26, -26}, {104, 104}), ScreenKit::Sprites::RoundButton);
-    close.background->SetColor(kAccent);
+    close.background->SetColor(Palette::Accent);
     ScreenKit::AddImage("Icon", *close.face, Place::Center({0, 0}, {56, 56}), "UI/IconClose");
     dialog.closeBtn = close.button;
     return root;

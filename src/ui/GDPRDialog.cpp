@@ -14,13 +14,10 @@
 #include "src/ui/ScreenKit.h"
 
 using Engine::Color;
+using Palette = ScreenKit::Palette;
 using Place = ScreenKit::Place;
 
 namespace {
-
-const Color kAccent{0.96f, 0.52f, 0.22f, 1};
-const Color kText{0.22f, 0.2f, 0.24f, 1};
-const Color kPanel{1, 0.98f, 0.95f, 1};
 
 // The step panels: what the player agrees to, what it means, and what declining costs.
 const char* const kStepTexts[] = {
@@ -34,7 +31,7 @@ Engine::Button& StepButton(const std::string& name, Engine::Transform& panel, fl
                            Engine::Text*& label) {
     ScreenKit::PressButton made = ScreenKit::AddPressButton(
         name, panel, Place::Center({x, -420}, {420, 140}), ScreenKit::Sprites::Button);
-    made.background->SetColor(kAccent);
+    made.background->SetColor(Palette::Accent);
     label = &ScreenKit::AddText("Text", *made.face, Place::Fill(16, 0, 16, 0), 36, Color::White(),
                                 true, Engine::TextAnchor::MiddleCenter, true);
     return *made.button;
@@ -45,16 +42,16 @@ Engine::GameObject& BuildGDPRDialog(Engine::Transform* parent) {
     ScreenKit::MakeCanvas(root, 900);
     Engine::Image& panel =
         ScreenKit::AddImage("Panel", root.transform(), Place::Center({0, 0}, {1000, 1100}),
-                            ScreenKit::Sprites::Panel, kPanel);
+                            ScreenKit::Sprites::Panel, Palette::Panel);
     Engine::Transform& panelTransform = panel.transform();
-    Engine::Text& title = ScreenKit::AddText("Title", panelTransform,
-                                             Place::Top({0, -90}, {900, 120}), 60, kText, true);
+    Engine::Text& title = ScreenKit::AddText(
+        "Title", panelTransform, Place::Top({0, -90}, {900, 120}), 60, Palette::Text, true);
     std::vector<Engine::Ref<Engine::GameObject>> steps;
     int index = 0;
     for (const char* text : kStepTexts) {
         Engine::RectTransform& stepPanel = ScreenKit::Element(
             "Step" + std::to_string(index++), panelTransform, Place::Center({0, 60}, {880, 600}));
-        ScreenKit::AddText("Text", stepPanel.transform(), Place::Fill(), 42, kText, false,
+        ScreenKit::AddText("Text", stepPanel.transform(), Place::Fill(), 42, Palette::Text, false,
                            Engine::TextAnchor::MiddleCenter, true)
             .SetText(text);
         steps.emplace_back(&stepPanel.gameObject());

@@ -30,6 +30,15 @@ public:
         static constexpr const char* RoundButton = "UI/ButtonRound";
     };
 
+    // The colours the system dialogs share: accent (buttons, titles), body text, panel and the
+    // dimmed backdrop behind a dialog.
+    struct Palette {
+        static constexpr Engine::Color Accent{0.96f, 0.52f, 0.22f, 1};
+        static constexpr Engine::Color Text{0.22f, 0.2f, 0.24f, 1};
+        static constexpr Engine::Color Panel{1, 0.98f, 0.95f, 1};
+        static constexpr Engine::Color Backdrop{0, 0, 0, 0.5f};
+    };
+
     // Where a rectangle sits in its parent: anchors, pivot, the pivot's offset and the size.
     struct Place {
         Engine::Vec2 anchorMin{0.5f, 0.5f};

@@ -20,14 +20,10 @@
 #include "src/ui/WeakTipDialog.h"
 
 using Engine::Color;
+using Palette = ScreenKit::Palette;
 using Place = ScreenKit::Place;
 
 namespace {
-
-const Color kAccent{0.96f, 0.52f, 0.22f, 1};
-const Color kText{0.22f, 0.2f, 0.24f, 1};
-const Color kPanel{1, 0.98f, 0.95f, 1};
-const Color kBackdrop{0, 0, 0, 0.5f};
 
 template <class Dialog>
 Dialog& DialogRoot(Engine::Transform* parent, int sortingOrder, Engine::GameObject*& root) {
@@ -37,7 +33,7 @@ Dialog& DialogRoot(Engine::Transform* parent, int sortingOrder, Engine::GameObje
     return root->AddComponent<Dialog>();
 }
 
-Engine::Image& Backdrop(Engine::Transform& root, Color color = kBackdrop) {
+Engine::Image& Backdrop(Engine::Transform& root, Color color = Palette::Backdrop) {
     return ScreenKit::AddImage("Mask", root, Place::Fill(), "", color);
 }
 
@@ -51,14 +47,14 @@ Engine::Button& MaskCloseButton(Engine::Transform& root) {
 }
 
 Engine::Image& Panel(Engine::Transform& root, const Place& place) {
-    return ScreenKit::AddImage("Panel", root, place, ScreenKit::Sprites::Panel, kPanel);
+    return ScreenKit::AddImage("Panel", root, place, ScreenKit::Sprites::Panel, Palette::Panel);
 }
 
 Engine::Button& CloseButton(Engine::Transform& panel) {
     ScreenKit::PressButton close =
         ScreenKit::AddPressButton("CloseBtn", panel, Place::TopRight({-26, -26}, {104, 104}),
                                   ScreenKit::Sprites::RoundButton);
-    close.background->SetColor(kAccent);
+    close.background->SetColor(Palette::Accent);
     ScreenKit::AddImage("Icon", *close.face, Place::Center({0, 0}, {56, 56}), "UI/IconClose");
     return *close.button;
 }
@@ -70,7 +66,8 @@ struct LabelledButton {
     LocalizedText* localized = nullptr;
 };
 LabelledButton AddLabelledButton(const std::string& name, Engine::Transform& parent,
-                                 const Place& place, const std::string& key, Color color = kAccent,
+                                 const Place& place, const std::string& key,
+                                 Color color = Palette::Accent,
                                  const char* sprite = ScreenKit::Sprites::Button) {
     ScreenKit::PressButton made = ScreenKit::AddPressButton(name, parent, place, sprite);
     made.background->SetColor(color);
@@ -80,7 +77,7 @@ LabelledButton AddLabelledButton(const std::string& name, Engine::Transform& par
 }
 
 Engine::Text& Description(Engine::Transform& panel, const Place& place, float size = 48) {
-    return ScreenKit::AddText("Description", panel, place, size, kText, false,
+    return ScreenKit::AddText("Description", panel, place, size, Palette::Text, false,
                               Engine::TextAnchor::MiddleCenter, true);
 }
 
@@ -89,8 +86,9 @@ Engine::InputField& AddInput(const std::string& name, Engine::Transform& parent,
     Engine::Image& box =
         ScreenKit::AddImage(name, parent, place, ScreenKit::Sprites::FlatButton, Color::White());
     Engine::InputField& field = box.gameObject().AddComponent<Engine::InputField>();
-    Engine::Text& text = ScreenKit::AddText("Text", box.transform(), Place::Fill(24, 12, 24, 12),
-                                            40, kText, false, Engine::TextAnchor::UpperLeft, true);
+    Engine::Text& text =
+        ScreenKit::AddText("Text", box.transform(), Place::Fill(24, 12, 24, 12), 40, Palette::Text,
+                           false, Engine::TextAnchor::UpperLeft, true);
     Engine::Text& placeholder = ScreenKit::AddLocalizedText(
         "Placeholder", box.transform(), Place::Fill(24, 12, 24, 12), placeholderKey, 40,
         Color{0.6f, 0.6f, 0.6f, 1}, false, Engine::TextAnchor::UpperLeft, true);
@@ -170,8 +168,9 @@ Engine::GameObject& SystemDialogTemplates::BuildNetErrorDialog(Engine::Transform
     Engine::Image& panel = Panel(root->transform(), Place::Center({0, 60}, {880, 560}));
     dialog.bgImageRect = &panel.rectTransform();
     dialog.description = &Description(panel.transform(), Place::Top({0, -80}, {760, 240}));
-    dialog.loadingIcon = &ScreenKit::AddImage(
-        "LoadingIcon", panel.transform(), Place::Top({0, -350}, {130, 130}), "UI/Spinner", kAccent);
+    dialog.loadingIcon =
+        &ScreenKit::AddImage("LoadingIcon", panel.transform(), Place::Top({0, -350}, {130, 130}),
+                             "UI/Spinner", Palette::Accent);
     dialog.reconnectBtn = AddLabelledButton("ReconnectBtn", panel.transform(),
                                             Place::Top({0, -370}, {520, 140}), "reconnect_btn")
                               .button;
@@ -215,7 +214,7 @@ Engine::GameObject& SystemDialogTemplates::BuildSettingDialog(Engine::Transform*
     dialog.bgImageRect = &panel.rectTransform();
     dialog.closeButton = &CloseButton(panel.transform());
     ScreenKit::AddLocalizedText("Title", panel.transform(), Place::Top({0, -50}, {620, 100}),
-                                "settings_title", 72, kText, true);
+                                "settings_title", 72, Palette::Text, true);
 
     struct Row {
         const char* name;
@@ -239,9 +238,10 @@ Engine::GameObject& SystemDialogTemplates::BuildSettingDialog(Engine::Transform*
             std::string(row.name) + "Row", panel.transform(), Place::Top({0, y}, {800, 150}),
             ScreenKit::Sprites::FlatButton, Color{0.97f, 0.92f, 0.85f, 1});
         ScreenKit::AddImage("Icon", strip.transform(), Place::Left({30, 0}, {90, 90}), row.icon,
-                            kAccent);
+                            Palette::Accent);
         ScreenKit::AddLocalizedText("Label", strip.transform(), Place::Left({150, 0}, {400, 80}),
-                                    row.key, 48, kText, true, Engine::TextAnchor::MiddleLeft);
+                                    row.key, 48, Palette::Text, true,
+                                    Engine::TextAnchor::MiddleLeft);
         Engine::Button& toggle =
             ScreenKit::AddTapArea(std::string(row.name) + "Button", strip.transform(),
                                   Place::Right({-30, 0}, {200, 100}));
@@ -282,7 +282,7 @@ Engine::GameObject& SystemDialogTemplates::BuildFeedBackDialog(Engine::Transform
     dialog.bgImageRect = &panel.rectTransform();
     dialog.closeButton = &CloseButton(panel.transform());
     ScreenKit::AddLocalizedText("Title", panel.transform(), Place::Top({0, -50}, {620, 100}),
-                                "feedback", 68, kText, true);
+                                "feedback", 68, Palette::Text, true);
 
     // The message: a scroll view whose content grows with the text.
     Engine::Image& viewport =
@@ -321,8 +321,8 @@ Engine::GameObject& SystemDialogTemplates::BuildTransitionDialog(Engine::Transfo
     TransitionDialog& dialog = DialogRoot<TransitionDialog>(parent, kWaitingSortingOrder, root);
     Engine::RectTransform& holder = ScreenKit::Element("Panel", root->transform(), Place::Fill());
     dialog.bgImageRect = &holder;
-    Engine::Image& mask = ScreenKit::AddImage("LogoMask", holder.transform(),
-                                              Place::Center({0, 0}, {600, 600}), "", kAccent);
+    Engine::Image& mask = ScreenKit::AddImage(
+        "LogoMask", holder.transform(), Place::Center({0, 0}, {600, 600}), "", Palette::Accent);
     dialog.maskLogoTrans = &mask.transform();
     dialog.logoMaskImg = &mask;
     dialog.logo = &ScreenKit::AddImage("Logo", mask.transform(), Place::Fill(60, 60, 60, 60), "",
@@ -333,7 +333,7 @@ Engine::GameObject& SystemDialogTemplates::BuildTransitionDialog(Engine::Transfo
     ScreenKit::AddImage("Back", bar.transform(), Place::Fill(), ScreenKit::Sprites::FlatButton,
                         {0, 0, 0, 0.4f});
     Engine::Image& fill =
-        ScreenKit::AddImage("Fill", bar.transform(), Place::Fill(6, 6, 6, 6), "", kAccent);
+        ScreenKit::AddImage("Fill", bar.transform(), Place::Fill(6, 6, 6, 6), "", Palette::Accent);
     fill.SetType(Engine::Image::Type::Filled);
     fill.SetFillAmount(0);
     dialog.progressSlider = &fill;
@@ -349,8 +349,8 @@ Engine::GameObject& SystemDialogTemplates::BuildDebugDialog(Engine::Transform* p
     Engine::Image& panel = Panel(root->transform(), Place::Fill(40, 200, 40, 200));
     dialog.bgImageRect = &panel.rectTransform();
     dialog.closeButton = &CloseButton(panel.transform());
-    dialog.info =
-        &ScreenKit::AddText("Info", panel.transform(), Place::Top({0, -40}, {800, 60}), 36, kText);
+    dialog.info = &ScreenKit::AddText("Info", panel.transform(), Place::Top({0, -40}, {800, 60}),
+                                      36, Palette::Text);
     Engine::Image& viewport =
         ScreenKit::AddImage("WsMessageSR", panel.transform(), Place::Fill(30, 30, 30, 160), "",
                             Color{0.1f, 0.1f, 0.12f, 1});
