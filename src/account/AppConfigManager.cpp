@@ -203,25 +203,23 @@ bool AppConfigManager::TryGetBooleanValue(const std::string& key, bool defaultVa
 }
 
 std::optional<double> AppConfigManager::TryGetNumValue(const std::string& key) const {
-    const std::optional<std::string> text = TryGetStringValue(key);
-    if (!text) return std::nullopt;
-    try {
-        return ParseDouble(*text);
-    } catch (const std::exception& error) {
-        Report(error);
-        return std::nullopt;
-    }
+    return NumGetter(key, std::nullopt);
 }
 
 std::optional<double> AppConfigManager::TryGetNumValue(const std::string& key,
                                                        double defaultOnError) const {
+    return NumGetter(key, defaultOnError);
+}
+
+std::optional<double> AppConfigManager::NumGetter(const std::string& key,
+                                                  std::optional<double> onError) const {
     const std::optional<std::string> text = TryGetStringValue(key);
     if (!text) return std::nullopt;
     try {
         return ParseDouble(*text);
     } catch (const std::exception& error) {
         Report(error);
-        return defaultOnError;
+        return onError;
     }
 }
 

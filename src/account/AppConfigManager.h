@@ -110,6 +110,8 @@ public:
 
 private:
     bool BoolGetter(const std::string& key, const char* missingText, bool unreadable) const;
+    // The value of `key` read as a number; none when it is missing, `onError` when it is no number.
+    std::optional<double> NumGetter(const std::string& key, std::optional<double> onError) const;
     void LoadCachedCopy();
 
     std::map<std::string, Engine::Json> configs;
