@@ -10,12 +10,15 @@
 #include "src/platform/AppPlatformHelper.h"
 #include "src/platform/CrashReportHelper.h"
 #include "src/platform/ServerLogManager.h"
+#include "tests/support/SocketFacadeState.h"
 
 namespace TestSupport {
 
 // No service made yet, no identity known, no game record read, nothing tracked, the app platform
-// not checked, crash reporting off, no A/B values fetched, no bundle remembered.
+// not checked, crash reporting off, no A/B values fetched, no bundle remembered, the socket facade
+// without connection, dialogs or settings of its own.
 inline void ForgetProcessState() {
+    ForgetSocketFacade();
     Pelk::Utility::SingletonRegistry::ResetAll();
     Pelk::Global::UDIDManager::SetIds("", "");
     Game::GameDataManager::ResetCache();

@@ -23,9 +23,11 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("pomvex-openurl-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        // The stand-in opener writes its argument count and each argument on a line of its own.
+        // The stand-in opener writes its argument count and each argument on a line of its own,
+        // into a file of its own that it then renames, so that what it wrote shows all at once.
         opener_ = folder_ / "opener";
-        std::ofstream(opener_) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.out\"\n";
+        std::ofstream(opener_) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.part\"\n"
+                                  "mv \"$0.part\" \"$0.out\"\n";
         ::chmod(opener_.c_str(), 0755);
         Application::SetUrlOpener(opener_.string());
     }
@@ -34,12 +36,13 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    // What the opener was given, once it has run (empty when it never ran within a second).
-    std::string Opened() {
-        auto out = opener_.string() + ".out";
-        for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i)
+    // What the opener was given, once it has run; empty when it has not run within the limit. A
+    // started opener may take long to run on a loaded machine, hence the wide default.
+    std::string Opened(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto out = opener_.string() + ".out";
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ifstream in(out);
         std::stringstream text;
         text << in.rdbuf();
@@ -81,7 +84,8 @@ TEST_F(OpenUrlTest, OtherAddressesOpenNothing) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(Application::OpenURL(url));
     }
-    EXPECT_EQ(Opened(), "");
+    // Nothing was started, so there is nothing to wait for: a second shows an opener run anyway.
+    EXPECT_EQ(Opened(std::chrono::seconds(1)), "");
 }
 
 TEST_F(OpenUrlTest, AMissingOpenerIsReported) {

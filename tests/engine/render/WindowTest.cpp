@@ -34,11 +34,32 @@ void PushWindowEvent(SDL_Window* window, Uint8 kind) {
     SDL_PushEvent(&e);
 }
 
+// A runtime whose graphics a test opens in a window. OpenRedSurface shows the whole logical
+// surface in red on a blue letterbox, after its first frame; the test chooses the window's size
+// and how the frame reaches it.
+class WindowBackend : public testing::Test {
+protected:
+    void OpenRedSurface(GraphicsOptions options) {
+        options.backend = GraphicsBackend::Window;
+        options.vsync = false;
+        options.letterboxColor = Color(0, 0, 1);
+        std::string error;
+        ASSERT_TRUE(graphics.Open(options, &error)) << error;
+        graphics.AddDrawPass(1000, [](SDL_Renderer* r) {
+            SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
+            SDL_Rect all{0, 0, 540, 960};
+            SDL_RenderFillRect(r, &all);
+        });
+        runtime.RunFrames(1);
+    }
+
+    Runtime runtime;
+    Graphics& graphics = runtime.Service<Graphics>();
+};
+
 } // namespace
 
-TEST(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
-    Runtime runtime;
-    auto& graphics = runtime.Service<Graphics>();
+TEST_F(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
     GraphicsOptions options;
     options.backend = GraphicsBackend::Window;
     options.outputWidth = 800;
@@ -82,23 +103,9 @@ TEST(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
     EXPECT_EQ(graphics.renderer(), nullptr);
 }
 
-TEST(WindowBackend, ScreenshotOfAWindowHoldsTheWholeOutput) {
-    Runtime runtime;
-    auto& graphics = runtime.Service<Graphics>();
-    GraphicsOptions options;
-    options.backend = GraphicsBackend::Window;
-    options.outputWidth = 300;
-    options.outputHeight = 300;
-    options.vsync = false;
-    options.letterboxColor = Color(0, 0, 1);
+TEST_F(WindowBackend, ScreenshotOfAWindowHoldsTheWholeOutput) {
+    ASSERT_NO_FATAL_FAILURE(OpenRedSurface({.outputWidth = 300, .outputHeight = 300}));
     std::string error;
-    ASSERT_TRUE(graphics.Open(options, &error)) << error;
-    graphics.AddDrawPass(1000, [](SDL_Renderer* r) {
-        SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
-        SDL_Rect all{0, 0, 540, 960};
-        SDL_RenderFillRect(r, &all);
-    });
-    runtime.RunFrames(1);
     auto path = testing::TempDir() + "window-shot.png";
     ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
     auto shot = Texture::Load(path, &error);
@@ -142,55 +149,44 @@ Uint32 ShownPixel(SDL_Window* window, int x, int y) {
 
 // Through the window's surface (the default) and through the fallback renderer: the frame reaches
 // the window letterboxed, follows a resize of the window, and presses map to the logical surface.
-TEST(WindowBackend, TheFrameFollowsAResizeAndPressesMapToTheLogicalSurface) {
-    for (bool windowSurface : {true, false}) {
-        SCOPED_TRACE(windowSurface ? "window surface" : "renderer");
-        Runtime runtime;
-        auto& graphics = runtime.Service<Graphics>();
-        GraphicsOptions options;
-        options.backend = GraphicsBackend::Window;
-        options.outputWidth = 800;
-        options.outputHeight = 600;
-        options.vsync = false;
-        options.highDpi = false;
-        options.windowSurface = windowSurface;
-        options.letterboxColor = Color(0, 0, 1);
-        std::string error;
-        ASSERT_TRUE(graphics.Open(options, &error)) << error;
-        graphics.AddDrawPass(1000, [](SDL_Renderer* r) {
-            SDL_SetRenderDrawColor(r, 255, 0, 0, 255);
-            SDL_Rect all{0, 0, 540, 960};
-            SDL_RenderFillRect(r, &all);
-        });
-        runtime.RunFrames(1);
-        // 540 x 960 at scale 0.625 in the middle of 800 x 600: 231 px bars left and right.
-        EXPECT_EQ(ShownPixel(graphics.window(), 400, 300), 0xFF0000u);
-        EXPECT_EQ(ShownPixel(graphics.window(), 100, 300), 0x0000FFu);
+class WindowBackendBothWays : public WindowBackend, public testing::WithParamInterface<bool> {};
 
-        // Taller than wide: 600 x 1200 holds the surface at scale 10/9, with 67 px bars above and
-        // below.
-        SDL_SetWindowSize(graphics.window(), 600, 1200);
-        runtime.RunFrames(1);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        EXPECT_EQ(ShownPixel(graphics.window(), 300, 600), 0xFF0000u);
-        EXPECT_EQ(ShownPixel(graphics.window(), 300, 30), 0x0000FFu);
-        EXPECT_EQ(ShownPixel(graphics.window(), 300, 1170), 0x0000FFu);
-        auto path = testing::TempDir() + "window-resized.png";
-        ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
-        auto shot = Texture::Load(path, &error);
-        ASSERT_TRUE(shot) << error;
-        EXPECT_EQ(shot->width(), 600);
-        EXPECT_EQ(shot->height(), 1200);
+TEST_P(WindowBackendBothWays, TheFrameFollowsAResizeAndPressesMapToTheLogicalSurface) {
+    ASSERT_NO_FATAL_FAILURE(OpenRedSurface(
+        {.outputWidth = 800, .outputHeight = 600, .highDpi = false, .windowSurface = GetParam()}));
+    // 540 x 960 at scale 0.625 in the middle of 800 x 600: 231 px bars left and right.
+    EXPECT_EQ(ShownPixel(graphics.window(), 400, 300), 0xFF0000u);
+    EXPECT_EQ(ShownPixel(graphics.window(), 100, 300), 0x0000FFu);
 
-        // A quarter across and a quarter down the picture: logical (135, 240), y up 720.
-        PushMouseDown(graphics.window(), 150, 67 + 1067 / 4);
-        runtime.RunFrames(1);
-        ASSERT_TRUE(Input::GetMouseButtonDown(0));
-        EXPECT_NEAR(Input::mousePosition().x, 135, 1.5f);
-        EXPECT_NEAR(Input::mousePosition().y, 720, 1.5f);
-        // A press on a bar is outside the picture.
-        PushMouseDown(graphics.window(), 300, 20);
-        runtime.RunFrames(1);
-        EXPECT_FALSE(Input::GetMouseButtonDown(0));
-    }
+    // Taller than wide: 600 x 1200 holds the surface at scale 10/9, with 67 px bars above and
+    // below.
+    SDL_SetWindowSize(graphics.window(), 600, 1200);
+    runtime.RunFrames(1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(ShownPixel(graphics.window(), 300, 600), 0xFF0000u);
+    EXPECT_EQ(ShownPixel(graphics.window(), 300, 30), 0x0000FFu);
+    EXPECT_EQ(ShownPixel(graphics.window(), 300, 1170), 0x0000FFu);
+    std::string error;
+    auto path = testing::TempDir() + "window-resized.png";
+    ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
+    auto shot = Texture::Load(path, &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width(), 600);
+    EXPECT_EQ(shot->height(), 1200);
+
+    // A quarter across and a quarter down the picture: logical (135, 240), y up 720.
+    PushMouseDown(graphics.window(), 150, 67 + 1067 / 4);
+    runtime.RunFrames(1);
+    ASSERT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_NEAR(Input::mousePosition().x, 135, 1.5f);
+    EXPECT_NEAR(Input::mousePosition().y, 720, 1.5f);
+    // A press on a bar is outside the picture.
+    PushMouseDown(graphics.window(), 300, 20);
+    runtime.RunFrames(1);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Presentation, WindowBackendBothWays, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WindowSurface" : "Renderer";
+                         });

@@ -26,7 +26,6 @@ std::string CompanionKey(int pair) { return "pair." + std::to_string(pair) + ".s
 // The child: from generation `first` on, writes every pair as one batch (an int and its companion text),
 // then two single values; signals the parent after its first whole generation. Never returns.
 [[noreturn]] void RunWriter(const std::filesystem::path& folder, int first, int readyFd) {
-    alarm(10); // never outlive a parent that failed to kill it
     try {
         PlayerPrefs::Open(folder);
         for (int generation = first;; ++generation) {

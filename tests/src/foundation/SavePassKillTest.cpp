@@ -55,7 +55,6 @@ std::string DocumentKey(SaveHelper::Step step) {
 // The child: every owner holds a model of the current generation; each round saves them all through the
 // pass and writes one encrypted value. Signals after its first whole round. Never returns.
 [[noreturn]] void RunSaver(const std::filesystem::path& folder, int first, int readyFd) {
-    alarm(10); // never outlive a parent that failed to kill it
     try {
         PlayerPrefs::Open(folder);
         int generation = first;

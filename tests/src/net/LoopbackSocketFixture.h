@@ -49,12 +49,7 @@ protected:
         Pelk::Global::UserManager::ForgetWealth();
     }
     void TearDown() override {
-        GlobalWebSocketHelper::ForgetConnection();
-        GlobalWebSocketHelper::SetTransportFactory(
-            Game::WebSocket::EngineWebSocketTransport::Factory());
-        GlobalWebSocketHelper::SetNetErrorDialog({}, {});
-        GlobalWebSocketHelper::SetServerErrorDialog({});
-        GlobalWebSocketHelper::SetEnableReconnectDialog(false);
+        TestSupport::ForgetSocketFacade();
         runtime_.reset();
         server_.Stop();
         NetTestBase::TearDown();

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the network tests: a fresh preference store in a temporary folder, fixed device
 // and server clocks, and every piece of process state the URLs read (stored parameters, fallback
-// list, identity, A/B values, app configuration) put back to a new process's state.
+// list, identity, A/B values, app configuration), the server-time offset and the socket facade
+// put back to a new process's state, so that each test also passes after any other in one process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,11 +16,13 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "src/account/ABManager.h"
 #include "src/account/AppConfigManager.h"
+#include "src/account/TimeCorrectionManager.h"
 #include "src/account/UDIDManager.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DeviceInfoProvider.h"
 #include "src/net/ErrorInfo.h"
 #include "src/net/URLHelper.h"
+#include "tests/support/SocketFacadeState.h"
 
 namespace NetTest {
 
@@ -75,6 +78,8 @@ protected:
         Pelk::Global::UDIDManager::SetIds({}, {});
         Game::Manager::ABManager::ResetState();
         Pelk::Global::AppConfigManager::Instance().SetIPList({});
+        Pelk::Global::TimeCorrectionManager::SetDelta(0);
+        TestSupport::ForgetSocketFacade();
     }
 
     // Fixed clocks; the device id and the advertising-id consent follow the test's choices.

@@ -239,16 +239,23 @@ TEST_F(NetworkHelperTest, CancelledCallEndsWithTheCancelMarker) {
     EXPECT_TRUE(HttpEvents().empty());
 }
 
+// The server holds every attempt: the call ends after the first try and its two retries, each ended
+// by its one-second time-out. A fourth attempt would show in the server's count of requests; a
+// missing time-out would hold the call until the outer limit. That limit is wide
+// because a loaded machine may run the frames slowly; only the lower bound is tight, as no
+// time-out ends early.
 TEST_F(NetworkHelperTest, ServerThatNeverAnswersCostsThreeTimeOuts) {
     server.Script(kPath, ScriptedReply::Stall(), 3);
     const auto started = std::chrono::steady_clock::now();
-    const Response<Engine::Json> result = Get(1);
+    const Response<Engine::Json> result = Await(
+        NetworkHelper::SimpleGetResponseAsync<Engine::Json>(kPath, std::nullopt, {}, 1, 2), 30);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_TRUE(result.HasError());
+    ASSERT_TRUE(result.CurrentErrorInfo);
+    EXPECT_EQ(result.CurrentErrorInfo->ErrorMsg, "Request timeout");
     EXPECT_EQ(server.Requests(kPath).size(), 3u);
     EXPECT_GE(seconds, 2.9);
-    EXPECT_LT(seconds, 6.0);
     EXPECT_EQ(HttpEvents().size(), 1u);
 }
 

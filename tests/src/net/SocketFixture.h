@@ -40,10 +40,7 @@ protected:
         Pelk::Global::UserManager::ForgetWealth();
     }
     void TearDown() override {
-        GlobalWebSocketHelper::ForgetConnection();
-        GlobalWebSocketHelper::SetTransportFactory({});
-        GlobalWebSocketHelper::SetNetErrorDialog({}, {});
-        GlobalWebSocketHelper::SetServerErrorDialog({});
+        TestSupport::ForgetSocketFacade();
         runtime_.reset();
         NetTestBase::TearDown();
     }

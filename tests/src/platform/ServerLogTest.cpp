@@ -240,7 +240,6 @@ TEST_F(ServerLogTest, TheStoredQueueIsReadBeforeItIsWrittenAndAnUnreadableOneLoa
 // The child: a launch that logs 30 records and goes to the background, whose upload the server holds;
 // it signals once the background step is done and keeps running frames until it is killed.
 [[noreturn]] void RunCutOffUpload(const std::filesystem::path& folder, int readyFd) {
-    alarm(10);
     try {
         Engine::PlayerPrefs::Open(folder);
         Engine::Runtime runtime;
@@ -262,12 +261,15 @@ TEST_F(ServerLogTest, TheStoredQueueIsReadBeforeItIsWrittenAndAnUnreadableOneLoa
 TEST_F(ServerLogTest, ABatchCutOffByAKillIsDeliveredAtTheNextLaunchOnce) {
     server.Script(kLogPath, ScriptedReply::Stall());
     Engine::PlayerPrefs::Close(); // an SQLite connection must not cross a fork
-    const TestSupport::KilledChild child = TestSupport::ForkAndKill(
-        [&](int readyFd) { RunCutOffUpload(folder, readyFd); }, std::chrono::milliseconds(300));
+    // The kill comes while the server holds the child's upload, however slowly the child got there.
+    bool uploadHeld = false;
+    const TestSupport::KilledChild child = TestSupport::ForkAndKillWhen(
+        [&](int readyFd) { RunCutOffUpload(folder, readyFd); },
+        [&] { uploadHeld = server.WaitForRequests(kLogPath, 1, std::chrono::seconds(30)); });
     ASSERT_TRUE(child.forked);
     ASSERT_TRUE(child.started);
+    ASSERT_TRUE(uploadHeld) << "the child's upload never reached the server";
     ASSERT_TRUE(child.killed) << "status " << child.status;
-    ASSERT_TRUE(server.WaitForRequests(kLogPath, 1, std::chrono::seconds(2)));
     const std::vector<std::string> cutOff = Ids(Body(Uploads()[0]));
     ASSERT_EQ(cutOff.size(), 30u);
     EXPECT_TRUE(server.store().Logs().empty());
