@@ -6,6 +6,7 @@
 // beat. Run with repetitions; the medians are the numbers to watch.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -85,21 +86,22 @@ void BM_PlainLoopAnchor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_FrameWith1000BehavioursAnd1000Tweens)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameWith1000Behaviours)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameWith1000Tweens)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainLoopAnchor)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// The fastest repetition beside the median: on a shared machine it shows a change that the
+// other processes' noise hides in the median.
+double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK(BM_FrameWith1000BehavioursAnd1000Tweens)->Apply(Configure);
+BENCHMARK(BM_FrameWith1000Behaviours)->Apply(Configure);
+BENCHMARK(BM_FrameWith1000Tweens)->Apply(Configure);
+BENCHMARK(BM_PlainLoopAnchor)->Apply(Configure);
 
 } // namespace

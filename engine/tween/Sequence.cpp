@@ -25,7 +25,7 @@ std::shared_ptr<detail::TweenCore> StepCore(const std::weak_ptr<detail::TweenCor
 } // namespace
 
 Sequence Sequence::Create() {
-    auto core = std::make_shared<detail::SequenceCore>();
+    auto core = detail::MakePooled<detail::SequenceCore>();
     Sequence handle(core);
     TweenManager::Current().Add(std::move(core));
     return handle;

@@ -4,6 +4,8 @@
 
 namespace Engine {
 
+detail::TweenPool& detail::CurrentTweenPool() { return TweenManager::Current().Pool(); }
+
 Tween Tween::Make(std::shared_ptr<detail::TweenCore> core) {
     Tween handle(core);
     TweenManager::Current().Add(std::move(core));

@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "engine/core/Ref.h"
+#include "engine/tween/TweenPool.h"
 #include "engine/tween/Tweener.h"
 
 namespace Engine {
@@ -27,22 +28,21 @@ class Tween {
 public:
     Tween() = default; // inert
 
-    // A tween of a value through a getter and a setter, `duration` seconds long.
-    template <class V> static Tween To(std::type_identity_t<std::function<V()>> getter,
-                                       std::type_identity_t<std::function<void(V)>> setter, V end,
-                                       double duration) {
-        return Make(std::make_shared<detail::Tweener<V>>(
-            detail::ValueAccess<V>{std::move(setter), std::move(getter)}, end, duration));
+    // A tween of a value through a getter and a setter, `duration` seconds long. The getter and
+    // setter are kept as given (any callables), so that a frame calls them directly.
+    template <class V, class Get, class Set>
+    static Tween To(Get getter, Set setter, V end, double duration) {
+        using Access = detail::ValueAccess<V, Get, Set>;
+        return Make(detail::MakePooled<detail::Tweener<V, Access>>(
+            Access{std::move(setter), std::move(getter)}, end, duration));
     }
     // The same for a property of an engine object: getter and setter receive the live target and
     // are never called once it is destroyed. This is the form the shortcut functions are built on.
-    template <class T, class V>
-    static Tween To(T& target, std::type_identity_t<std::function<V(T&)>> getter,
-                    std::type_identity_t<std::function<void(T&, V)>> setter, V end,
-                    double duration) {
+    template <class T, class V, class Get, class Set>
+    static Tween To(T& target, Get getter, Set setter, V end, double duration) {
         static_assert(std::is_base_of_v<Object, T>, "the target must be an engine object");
-        using Access = detail::TargetAccess<T, V>;
-        Tween tween = Make(std::make_shared<detail::Tweener<V, Access>>(
+        using Access = detail::TargetAccess<T, V, Get, Set>;
+        Tween tween = Make(detail::MakePooled<detail::Tweener<V, Access>>(
             Access{Ref<T>(target), std::move(setter), std::move(getter)}, end, duration));
         return tween.SetTarget(target);
     }

@@ -4,13 +4,15 @@
 
 namespace Engine {
 
-TweenManager::TweenManager(Runtime& runtime) : runtime_(runtime) {
+TweenManager::TweenManager(Runtime& runtime)
+    : runtime_(runtime), pool_(detail::TweenPool::Create()) {
     hook_ = runtime_.AddHook(Phase::Tweens, [this] { Tick(); });
 }
 
 TweenManager::~TweenManager() {
     runtime_.RemoveHook(hook_);
     for (auto& t : tweens_) t->active = false;
+    pool_->Release();
 }
 
 TweenManager& TweenManager::Current() { return Runtime::Current().Service<TweenManager>(); }

@@ -11,6 +11,7 @@
 
 #include "engine/loop/Runtime.h"
 #include "engine/tween/TweenCore.h"
+#include "engine/tween/TweenPool.h"
 
 namespace Engine {
 
@@ -35,6 +36,9 @@ public:
     // Top-level tweens that are active (playing or paused).
     size_t ActiveCount() const;
 
+    // Where this manager's tweens and sequences are made (see detail::MakePooled).
+    detail::TweenPool& Pool() { return *pool_; }
+
     // Kills a top-level tween: completing it first when asked, running OnKill.
     static void Kill(detail::TweenCore& tween, bool complete);
 
@@ -43,6 +47,7 @@ private:
 
     Runtime& runtime_;
     Runtime::HookId hook_;
+    detail::TweenPool* pool_; // released, not deleted: handles may hold its tweens a while
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
 };
 

@@ -3,8 +3,10 @@
 // through an accessor: a getter and a setter of their own (ValueAccess), or a getter and a setter
 // of a property of an engine object (TargetAccess), called with the live object. The start value
 // is read when the tween starts playing (after its delay); while its target or linked object is
-// gone the getter and setter are never called. The accessor is a template argument so that one
-// frame of a tween costs one call of the setter, not a chain of wrappers. Main thread only.
+// gone the getter and setter are never called. The accessor, and the getter and setter inside it,
+// are template arguments: the callables are kept as they were given (a lambda without captures
+// takes no room), so that one frame of a tween calls the setter directly, with no wrapper and no
+// indirect call. Main thread only.
 #include <functional>
 #include <type_traits>
 
@@ -18,9 +20,12 @@ template <class V> inline constexpr bool kTweenable =
     std::is_same_v<V, Color>;
 
 // A value reached through a getter and a setter of its own.
-template <class V> struct ValueAccess {
-    std::function<void(V)> setter;
-    std::function<V()> getter;
+template <class V, class Get = std::function<V()>, class Set = std::function<void(V)>>
+struct ValueAccess {
+    static_assert(std::is_invocable_r_v<V, Get&>, "the getter gives the tweened value");
+    static_assert(std::is_invocable_v<Set&, V>, "the setter takes the tweened value");
+    [[no_unique_address]] mutable Set setter; // mutable: as a std::function, it may keep state
+    [[no_unique_address]] mutable Get getter;
 
     bool Read(V& value) const {
         value = getter();
@@ -31,10 +36,14 @@ template <class V> struct ValueAccess {
 };
 
 // A property of an engine object; nothing is read or written once the object is destroyed.
-template <class T, class V> struct TargetAccess {
+template <class T, class V, class Get = std::function<V(T&)>,
+          class Set = std::function<void(T&, V)>>
+struct TargetAccess {
+    static_assert(std::is_invocable_r_v<V, Get&, T&>, "the getter gives the tweened value");
+    static_assert(std::is_invocable_v<Set&, T&, V>, "the setter takes the tweened value");
     Ref<T> target;
-    std::function<void(T&, V)> setter;
-    std::function<V(T&)> getter;
+    [[no_unique_address]] mutable Set setter; // mutable: as a std::function, it may keep state
+    [[no_unique_address]] mutable Get getter;
 
     bool Read(V& value) const {
         T* t = target.Get();
