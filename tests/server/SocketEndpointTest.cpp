@@ -233,10 +233,12 @@ TEST_F(SocketEndpointTest, JunkFromAClientIsRecordedAndIgnoredAndTheConnectionLi
 
 TEST_F(SocketEndpointTest, PushesJunkAndEchoReachTheClient) {
     BareSocket& socket = Open();
-    ASSERT_TRUE(server_.sockets().WaitForUpgrades(1, 1s));
-    // The session registers once its handshake is done; wait for it to count as open.
-    for (int i = 0; i < 100 && server_.sockets().openConnections() < 1; ++i)
+    ASSERT_TRUE(server_.sockets().WaitForUpgrades(1, 10s));
+    // The session registers once its handshake is done; a push needs it to count as open.
+    const auto registered = std::chrono::steady_clock::now() + 10s;
+    while (server_.sockets().openConnections() < 1 && std::chrono::steady_clock::now() < registered)
         std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(server_.sockets().openConnections(), 1);
 
     ASSERT_TRUE(server_.sockets().Push("s_user_wealth", R"({"privileges":[]})"));
     Json push = NextJson(socket);

@@ -19,17 +19,11 @@
 #include "src/ads/AdConfigHelper.h"
 #include "src/ads/BuiltInAdIds.h"
 #include "src/ads/MediationPlatform.h"
+#include "tests/support/ShippedSettings.h"
 
 namespace AdTest {
 
-inline Engine::Settings ShippedSettings() {
-    Engine::SettingsOptions options;
-    options.baseFile = std::filesystem::path(POMVEX_SOURCE_DIR) / "data" / "settings.json";
-    options.environment = [](const std::string&) -> std::optional<std::string> {
-        return std::nullopt;
-    };
-    return Engine::Settings::Load(options);
-}
+using TestSupport::ShippedSettings;
 
 class AdTestKit {
 public:

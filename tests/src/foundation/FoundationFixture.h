@@ -17,17 +17,11 @@
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/GameHelper.h"
 #include "src/foundation/PlayerSwitches.h"
+#include "tests/support/ShippedSettings.h"
 
 namespace FoundationTest {
 
-inline Engine::Settings ShippedSettings() {
-    Engine::SettingsOptions options;
-    options.baseFile = std::filesystem::path(POMVEX_SOURCE_DIR) / "data" / "settings.json";
-    options.environment = [](const std::string&) -> std::optional<std::string> {
-        return std::nullopt;
-    };
-    return Engine::Settings::Load(options);
-}
+using TestSupport::ShippedSettings;
 
 // The messages of the errors reported to crash reporting.
 class ReportRecorder {
