@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/assets/Addressables.h"
 #include "engine/loop/Runtime.h"
@@ -13,7 +16,8 @@ namespace {
 
 TEST(SpriteAssets, ReadScalePivotAndBorderInEitherForm) {
     Engine::Runtime rt;
-    auto dir = std::filesystem::path(testing::TempDir()) / "pomvex-sprite-assets";
+    auto dir = std::filesystem::path(testing::TempDir()) /
+               ("pomvex-sprite-assets-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(POMVEX_SOURCE_DIR "/data/art/ui/PanelBg.png", dir / "Panel.png",
                                std::filesystem::copy_options::overwrite_existing);
@@ -38,6 +42,7 @@ TEST(SpriteAssets, ReadScalePivotAndBorderInEitherForm) {
     EXPECT_FLOAT_EQ(b->border().z, 7);
     EXPECT_FLOAT_EQ(b->border().w, 8);
     EXPECT_THROW(Engine::Addressables::LoadAsset<Engine::Sprite>("Missing"), std::runtime_error);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -106,10 +110,11 @@ TEST_F(WindowBackend, WindowEventsBecomeFocusPauseAndQuit) {
 TEST_F(WindowBackend, ScreenshotOfAWindowHoldsTheWholeOutput) {
     ASSERT_NO_FATAL_FAILURE(OpenRedSurface({.outputWidth = 300, .outputHeight = 300}));
     std::string error;
-    auto path = testing::TempDir() + "window-shot.png";
+    auto path = testing::TempDir() + "window-shot-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
     auto shot = Texture::Load(path, &error);
     ASSERT_TRUE(shot) << error;
+    std::filesystem::remove(path);
     EXPECT_EQ(shot->width(), 300);
     // The surface is 169 px wide in the middle; the bars keep the letterbox colour.
     EXPECT_EQ(shot->GetPixel(150, 150), Color(1, 0, 0, 1));
@@ -167,10 +172,11 @@ TEST_P(WindowBackendBothWays, TheFrameFollowsAResizeAndPressesMapToTheLogicalSur
     EXPECT_EQ(ShownPixel(graphics.window(), 300, 30), 0x0000FFu);
     EXPECT_EQ(ShownPixel(graphics.window(), 300, 1170), 0x0000FFu);
     std::string error;
-    auto path = testing::TempDir() + "window-resized.png";
+    auto path = testing::TempDir() + "window-resized-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(graphics.SaveScreenshot(path, &error)) << error;
     auto shot = Texture::Load(path, &error);
     ASSERT_TRUE(shot) << error;
+    std::filesystem::remove(path);
     EXPECT_EQ(shot->width(), 600);
     EXPECT_EQ(shot->height(), 1200);
 
