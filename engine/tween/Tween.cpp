@@ -14,7 +14,9 @@ Tween Tween::Make(std::shared_ptr<detail::TweenCore> core) {
 
 std::shared_ptr<detail::TweenCore> Tween::Live() const {
     auto core = core_.lock();
-    return core && core->IsAlive() ? core : nullptr;
+    if (!core || !core->IsAlive()) return nullptr;
+    core->LeaveLane(); // what the handle reads or changes is the tween's own state again
+    return core;
 }
 
 std::shared_ptr<detail::TweenCore> Tween::LiveTopLevel() const {
@@ -104,11 +106,15 @@ void Tween::Play() {
     c->lastClock = Now(c->settings.timeKind); // the paused time is not played
 }
 
-bool Tween::IsActive() const { return Live() != nullptr; }
+// The queries read nothing that the manager's lane holds, so they leave a tween in it.
+bool Tween::IsActive() const {
+    auto core = core_.lock();
+    return core && core->IsAlive();
+}
 
 bool Tween::IsPlaying() const {
-    auto c = Live();
-    if (!c) return false;
+    auto c = core_.lock();
+    if (!c || !c->IsAlive()) return false;
     for (auto owner = c; owner; owner = owner->Parent())
         if (!owner->playing) return false;
     return true;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/tween/SteadyLane.h"
+
 namespace Engine::detail {
 
 int TweenCore::EffectiveLoops() const {
@@ -106,7 +108,29 @@ void TweenCore::Move(double time, bool toEnd) {
     }
 }
 
+bool TweenCore::LaneReady(double d) const {
+    return active && playing && started && !completed && !nested && aliveAt_ == DestroyCount() &&
+           (!extras_ || !extras_->onUpdate) && window_.lo < window_.hi &&
+           window_.loops == settings.loops && window_.d == d;
+}
+
+void TweenCore::FillLane(SteadyLane& lane) const {
+    lane.elapsed = elapsed;
+    lane.lastClock = lastClock;
+    lane.delay = settings.delay;
+    lane.lo = window_.lo;
+    lane.hi = window_.hi;
+    lane.start = window_.start;
+    lane.duration = window_.d;
+    lane.aliveAt = aliveAt_;
+    lane.cycle = window_.cycle;
+    lane.ease = settings.ease;
+    lane.loopType = settings.loopType;
+    lane.timeKind = settings.timeKind;
+}
+
 void TweenCore::Kill(bool runKillCallback) {
+    LeaveLane();
     if (!active) return;
     active = false;
     if (runKillCallback) Run(&TweenExtras::onKill);

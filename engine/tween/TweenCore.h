@@ -14,11 +14,16 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenSettings.h"
 
+namespace Engine {
+class TweenManager;
+}
+
 namespace Engine::detail {
 
 using Engine::kTimeEpsilon;
 
 class TweenCore;
+struct SteadyLane;
 
 // What a tween's frames seldom read: its callbacks, the sequence that holds it and its id. Kept
 // apart from the tween and made when first set, so that the per-frame fields of a tween sit
@@ -63,6 +68,12 @@ private:
     CycleWindow window_;
     std::unique_ptr<TweenExtras> extras_;
     unsigned long aliveAt_ = 0; // the DestroyCount() at which target and link were last alive
+    // While the manager moves this tween in its steady lane: that manager and the index of the
+    // tween in its list. The lane then holds the tween's elapsed time and clock (see LeaveLane).
+    friend class Engine::TweenManager;
+    TweenManager* lane_ = nullptr;
+    size_t laneIndex_ = 0;
+    void LeaveLaneNow();
 
 public:
     Ref<Object> target; // the object whose value the tween changes, if any (see SetTarget)
@@ -126,12 +137,27 @@ public:
     // Stops the tween and its steps; runs OnKill when runKillCallback is set.
     virtual void Kill(bool runKillCallback);
 
+    // Fills `lane` so that the manager can move this tween from it alone (see SteadyLane); false
+    // when the next frames may need more than moving on in the cycle this tween is in.
+    virtual bool EnterLane(SteadyLane& /*lane*/) { return false; }
+    // Takes the tween out of its manager's lane, with the time it played there. Whatever reads
+    // or changes a top-level tween from outside the manager's pass calls this first.
+    void LeaveLane() {
+        if (lane_) LeaveLaneNow();
+    }
+
 protected:
     TweenCore() = default;
     // Reads the start value (tweens of a value); called once, on the first move past the delay.
     virtual void Startup() {}
     // Shows cycle `cycle` at `local` seconds into it.
     virtual void Apply(int cycle, double local) = 0;
+    // Whether the frames from now until the end of the current cycle only move the tween on:
+    // playing at top level, started, life found alive at the current DestroyCount(), no update
+    // callback, and a cycle window made for its current loops and cycle duration `d`.
+    bool LaneReady(double d) const;
+    // The fields of a lane that every tween of a value shares.
+    void FillLane(SteadyLane& lane) const;
     // Whether this cycle plays backwards (the odd cycles of a yoyo).
     bool Backward(int cycle) const { return settings.loopType == LoopType::Yoyo && cycle % 2 == 1; }
     // A move to `time` that stays inside the cycle of the last move, which does not end the

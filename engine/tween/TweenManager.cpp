@@ -11,7 +11,10 @@ TweenManager::TweenManager(Runtime& runtime)
 
 TweenManager::~TweenManager() {
     runtime_.RemoveHook(hook_);
-    for (auto& t : tweens_) t->active = false;
+    for (auto& e : tweens_) {
+        e.core->active = false;
+        e.core->lane_ = nullptr;
+    }
     pool_->Release();
 }
 
@@ -24,10 +27,11 @@ TweenManager* TweenManager::CurrentOrNull() {
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
     tween->lastClock = Now(tween->settings.timeKind);
-    tweens_.push_back(std::move(tween));
+    tweens_.push_back({std::move(tween), {}});
 }
 
 void TweenManager::Kill(detail::TweenCore& tween, bool complete) {
+    tween.LeaveLane();
     if (!tween.active) return;
     if (tween.Gone()) {
         tween.Kill(false); // its object died: no callback may run
@@ -40,24 +44,63 @@ void TweenManager::Kill(detail::TweenCore& tween, bool complete) {
     tween.Kill(true);
 }
 
+bool TweenManager::MoveInLane(detail::SteadyLane& lane, const double* clocks) {
+    // The same steps as the tween's own frame (Tick, then Tweener::Advance), for a tween known to
+    // be playing inside one cycle with nothing to run but its setter.
+    if (lane.aliveAt != detail::DestroyCount()) return false; // its objects must be looked at
+    const double now = clocks[static_cast<int>(lane.timeKind)];
+    const double time = std::max(0.0, lane.elapsed + (now - lane.lastClock));
+    const double played = time - lane.delay;
+    const double x = played + kTimeEpsilon;
+    if (!(played >= 0 && x >= lane.lo && x < lane.hi)) return false; // leaves the cycle
+    lane.lastClock = now;
+    lane.elapsed = time;
+    lane.show(lane, std::max(0.0, played - lane.start));
+    return true;
+}
+
+void TweenManager::EnterLane(size_t index) {
+    Entry& e = tweens_[index];
+    if (!e.core->EnterLane(e.lane)) return;
+    e.core->lane_ = this;
+    e.core->laneIndex_ = index;
+}
+
+void TweenManager::LeaveLane(size_t index) {
+    Entry& e = tweens_[index];
+    detail::TweenCore& t = *e.core;
+    t.elapsed = e.lane.elapsed;
+    t.lastClock = e.lane.lastClock;
+    t.lane_ = nullptr;
+    e.lane.show = nullptr;
+}
+
 void TweenManager::Tick() {
     const double clocks[] = {Now(TimeKind::Game), Now(TimeKind::Unscaled), Now(TimeKind::Realtime)};
-    // Tweens added while this runs (by callbacks) are appended and wait for the next frame.
+    // Tweens added while this runs (by callbacks) are appended and wait for the next frame. The
+    // list may grow meanwhile, so entries are found by index after anything has run.
     const size_t n = tweens_.size();
     // Finished tweens are skipped wherever the list is read, so the list is compacted only when
     // this pass saw one (a tween killed by a callback behind the pass goes on the next frame).
     bool finished = false;
-    constexpr size_t kAhead = 4, kFarAhead = 8;
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        // The tweens and their objects' life states are scattered over the heap: fetch a later
-        // tween, then (once it has arrived) its life states, while this one is advanced.
-        // (The life states are not read at all while no object has been destroyed since.)
-        if (i + kFarAhead < n) __builtin_prefetch(&tweens_[i + kFarAhead]->active);
-        if (i + kAhead < n)
-            if (detail::TweenCore* next = tweens_[i + kAhead].get(); next->LifeUnchecked())
+        if (tweens_[i].lane.show) {
+            if (MoveInLane(tweens_[i].lane, clocks)) {
+                // Its setter may have killed it, which took it out of the lane.
+                if (!tweens_[i].lane.show) finished = finished || Finished(*tweens_[i].core);
+                continue;
+            }
+            LeaveLane(i); // and the tween makes this frame's move itself
+        }
+        // The objects' life states are scattered over the heap: fetch those of a later tween
+        // while this one is advanced. (They are not read at all while no object has been
+        // destroyed since they were last found alive.)
+        if (i + kAhead < n && !tweens_[i + kAhead].lane.show)
+            if (detail::TweenCore* next = tweens_[i + kAhead].core.get(); next->LifeUnchecked())
                 next->PrefetchLife();
-        detail::TweenCore* t = tweens_[i].get();
-        if (!t->active || t->IsNested()) {
+        detail::TweenCore* t = tweens_[i].core.get();
+        if (Finished(*t)) {
             finished = true;
             continue;
         }
@@ -72,17 +115,27 @@ void TweenManager::Tick() {
         if (!t->playing) continue;
         t->Advance(t->elapsed + dt);
         if (t->active && t->completed) t->Kill(true);
-        finished = finished || !t->active || t->IsNested();
+        if (Finished(*t)) {
+            finished = true;
+            continue;
+        }
+        EnterLane(i);
     }
     if (finished) RemoveFinished();
 }
 
 void TweenManager::RemoveFinished() {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const std::shared_ptr<detail::TweenCore>& t) {
-                                     return !t->active || t->IsNested();
-                                 }),
-                  tweens_.end());
+    // A tween in the lane is active and top level; one that moves down keeps its index current.
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        if (!tweens_[i].lane.show && Finished(*tweens_[i].core)) continue;
+        if (kept != i) {
+            tweens_[kept] = std::move(tweens_[i]);
+            if (tweens_[kept].lane.show) tweens_[kept].core->laneIndex_ = kept;
+        }
+        ++kept;
+    }
+    tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept), tweens_.end());
 }
 
 int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>& match,
@@ -90,7 +143,7 @@ int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>&
     int killed = 0;
     // Index loop: completing may run callbacks that make new tweens.
     for (size_t i = 0; i < tweens_.size(); ++i) {
-        auto t = tweens_[i];
+        auto t = tweens_[i].core;
         if (!t->active || t->IsNested() || !match(*t)) continue;
         Kill(*t, complete);
         ++killed;
@@ -99,10 +152,15 @@ int TweenManager::KillWhere(const std::function<bool(const detail::TweenCore&)>&
 }
 
 size_t TweenManager::ActiveCount() const {
-    return std::count_if(tweens_.begin(), tweens_.end(),
-                         [](const std::shared_ptr<detail::TweenCore>& t) {
-                             return t->active && !t->IsNested() && !t->Gone();
-                         });
+    return std::count_if(tweens_.begin(), tweens_.end(), [](const Entry& e) {
+        return e.core->active && !e.core->IsNested() && !e.core->Gone();
+    });
 }
 
 } // namespace Engine
+
+namespace Engine::detail {
+
+void TweenCore::LeaveLaneNow() { lane_->LeaveLane(laneIndex_); }
+
+} // namespace Engine::detail

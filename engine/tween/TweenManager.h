@@ -4,12 +4,17 @@
 // unscaled or real time): it advances by the change of that clock since it was made or last
 // advanced, so a tween made during Update gets its first update (at time 0) in the same frame.
 // Tweens made during the Tweens phase (in a callback) wait for the next frame.
+// A tween whose next frames only move it on within its cycle is moved from a record the manager
+// keeps in its list (its steady lane, see detail::SteadyLane) until its cycle ends, a handle
+// reaches it or some object is destroyed; the tweens are still advanced in the order they were
+// made, so that where two write one value the later one's value stays.
 // Made on first use (Runtime::Service); main thread only.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/loop/Runtime.h"
+#include "engine/tween/SteadyLane.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenPool.h"
 
@@ -43,12 +48,30 @@ public:
     static void Kill(detail::TweenCore& tween, bool complete);
 
 private:
+    friend class detail::TweenCore; // takes itself out of the lane (TweenCore::LeaveLane)
+
+    // A top-level tween and, while it is in it, its steady lane.
+    struct Entry {
+        std::shared_ptr<detail::TweenCore> core;
+        detail::SteadyLane lane; // lane.show is null while the tween is not in the lane
+    };
+
+    static bool Finished(const detail::TweenCore& tween) {
+        return !tween.active || tween.IsNested();
+    }
+    // One frame of the tween at `index` from its lane; false (and nothing changed) when the frame
+    // needs the tween's own move.
+    static bool MoveInLane(detail::SteadyLane& lane, const double* clocks);
+    // Puts the tween at `index` into the lane when its next frames allow it.
+    void EnterLane(size_t index);
+    // Takes the tween at `index` out of the lane, giving it back the time played there.
+    void LeaveLane(size_t index);
     void RemoveFinished();
 
     Runtime& runtime_;
     Runtime::HookId hook_;
     detail::TweenPool* pool_; // released, not deleted: handles may hold its tweens a while
-    std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+    std::vector<Entry> tweens_;
 };
 
 } // namespace Engine

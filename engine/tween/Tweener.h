@@ -7,10 +7,12 @@
 // are template arguments: the callables are kept as they were given (a lambda without captures
 // takes no room), so that one frame of a tween calls the setter directly, with no wrapper and no
 // indirect call. Main thread only.
+#include <cstring>
 #include <functional>
 #include <type_traits>
 
 #include "engine/core/Math.h"
+#include "engine/tween/SteadyLane.h"
 #include "engine/tween/TweenCore.h"
 
 namespace Engine::detail {
@@ -33,6 +35,13 @@ struct ValueAccess {
     }
     void Write(V value) const { setter(value); }
     void Write(V value, const ObjectState* /*alive*/) const { setter(value); }
+
+    // For the steady lane (see SteadyLane): always ready; the lane writes through this accessor.
+    bool LaneReady(const ObjectState* /*alive*/) const { return true; }
+    void* LaneObject() { return this; }
+    static void LaneWrite(void* object, V value) {
+        static_cast<ValueAccess*>(object)->setter(value);
+    }
 };
 
 // A property of an engine object; nothing is read or written once the object is destroyed.
@@ -62,6 +71,27 @@ struct TargetAccess {
         else
             Write(value);
     }
+
+    // For the steady lane (see SteadyLane), which holds only tweens whose objects it knows alive:
+    // ready when this target is the tween's own. A setter without state is called on the target
+    // itself, so the lane's write reaches neither the tween nor this accessor.
+    static constexpr bool kStatelessSetter =
+        std::is_empty_v<Set> && std::is_default_constructible_v<Set>;
+    bool LaneReady(const ObjectState* alive) const { return target.State().get() == alive; }
+    void* LaneObject() {
+        if constexpr (kStatelessSetter)
+            return target.Raw();
+        else
+            return this;
+    }
+    static void LaneWrite(void* object, V value) {
+        if constexpr (kStatelessSetter) {
+            Set{}(*static_cast<T*>(object), value);
+        } else {
+            auto* self = static_cast<TargetAccess*>(object);
+            self->setter(*self->target.Raw(), value);
+        }
+    }
 };
 
 template <class V, class Access = ValueAccess<V>> class Tweener final : public TweenCore {
@@ -81,6 +111,16 @@ public:
         if (active) Run(&TweenExtras::onUpdate);
     }
 
+    bool EnterLane(SteadyLane& lane) override {
+        if (!LaneReady(duration_) || !access_.LaneReady(target.State().get())) return false;
+        FillLane(lane);
+        lane.show = &ShowInLane;
+        lane.object = access_.LaneObject();
+        std::memcpy(lane.from, &start_, sizeof(V));
+        std::memcpy(lane.to, &end_, sizeof(V));
+        return true;
+    }
+
 protected:
     void Startup() override { access_.Read(start_); }
 
@@ -89,20 +129,38 @@ protected:
     }
 
 private:
+    static_assert(sizeof(V) <= sizeof(SteadyLane::from) && std::is_trivially_copyable_v<V>);
+
+    // The value at `local` seconds into cycle `cycle`. One function for the tween's own moves and
+    // for those of the lane, so that both give the same value to the last bit.
+    static V ValueAt(const V& start, const V& end, double duration, LoopType loopType, Ease ease,
+                     int cycle, double local) {
+        double t = duration > kTimeEpsilon ? local / duration : 1.0;
+        if (loopType == LoopType::Yoyo && cycle % 2 == 1) t = 1 - t;
+        const bool incremental = loopType == LoopType::Incremental;
+        // Exact end values, whatever the rounding.
+        if (!incremental && t >= 1) return end;
+        if (!incremental && t <= 0) return start;
+        double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(ease, t);
+        V change = end - start;
+        V from = incremental ? start + change * static_cast<float>(cycle) : start;
+        return from + change * static_cast<float>(k);
+    }
+
     // Called only right after the tween was found alive (not Gone), so that the accessor may skip
     // asking again about a target that is the tween's own.
     void Show(int cycle, double local) {
-        const ObjectState* alive = target.State().get();
-        double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
-        if (Backward(cycle)) t = 1 - t;
-        const bool incremental = settings.loopType == LoopType::Incremental;
-        // Exact end values, whatever the rounding.
-        if (!incremental && t >= 1) return access_.Write(end_, alive);
-        if (!incremental && t <= 0) return access_.Write(start_, alive);
-        double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(settings.ease, t);
-        V change = end_ - start_;
-        V from = incremental ? start_ + change * static_cast<float>(cycle) : start_;
-        access_.Write(from + change * static_cast<float>(k), alive);
+        access_.Write(
+            ValueAt(start_, end_, duration_, settings.loopType, settings.ease, cycle, local),
+            target.State().get());
+    }
+
+    static void ShowInLane(const SteadyLane& lane, double local) {
+        V start, end;
+        std::memcpy(&start, lane.from, sizeof(V));
+        std::memcpy(&end, lane.to, sizeof(V));
+        Access::LaneWrite(lane.object, ValueAt(start, end, lane.duration, lane.loopType, lane.ease,
+                                               lane.cycle, local));
     }
 
     V start_{};
