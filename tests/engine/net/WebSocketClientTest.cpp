@@ -193,16 +193,20 @@ TEST_F(WebSocketClientServerTest, FramesEchoThroughTheEndpointInOrderAndCloseCle
 
 TEST_F(WebSocketClientServerTest, EachServerFaultEndsTheWayTheCallerCanSee) {
     PomvexServer::SocketEndpoint& endpoint = server_.sockets();
+    // Only the stalled handshake waits for the connect time-out, so only it has a short one; the
+    // other faults must show as themselves however long a loaded machine takes to connect.
     WebSocketOptions quick;
     quick.connectTimeoutSeconds = 0.5;
+    WebSocketOptions roomy;
+    roomy.connectTimeoutSeconds = 20;
 
     {
         SCOPED_TRACE("refused upgrade");
         endpoint.RefuseUpgrades(1);
-        auto socket = WebSocketClient::Create(Url(), quick);
+        auto socket = WebSocketClient::Create(Url(), roomy);
         TestSupport::WebSocketEvents events(socket);
         socket->Connect();
-        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 30));
         EXPECT_EQ(events.log,
                   (std::vector<std::string>{"error:Upgrade refused: HTTP 403", "close:1006"}));
     }
@@ -218,12 +222,12 @@ TEST_F(WebSocketClientServerTest, EachServerFaultEndsTheWayTheCallerCanSee) {
     {
         SCOPED_TRACE("closed after the acknowledgement, before the reply");
         endpoint.CloseAfterMessage("c_app_config", PomvexServer::CloseAfter::Ack);
-        auto socket = WebSocketClient::Create(Url(), quick);
+        auto socket = WebSocketClient::Create(Url(), roomy);
         TestSupport::WebSocketEvents events(socket);
         socket->Connect();
         socket->SendText(
             R"({"client_id":"a","ts":1,"jms":null,"type":"c_app_config","payload":{}})");
-        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 5));
+        ASSERT_TRUE(events.PumpUntilClosed(runtime_, 30));
         ASSERT_EQ(events.messages.size(), 1u);
         EXPECT_NE(events.messages[0].find(R"("type":"s_ack")"), std::string::npos);
         EXPECT_EQ(events.log.back(), "close:1000");
@@ -232,10 +236,10 @@ TEST_F(WebSocketClientServerTest, EachServerFaultEndsTheWayTheCallerCanSee) {
     {
         SCOPED_TRACE("the server closes every connection");
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return endpoint.openConnections() == 0; }));
-        auto socket = WebSocketClient::Create(Url(), quick);
+        auto socket = WebSocketClient::Create(Url(), roomy);
         TestSupport::WebSocketEvents events(socket);
         socket->Connect();
-        ASSERT_TRUE(events.PumpUntilOpen(runtime_, 5));
+        ASSERT_TRUE(events.PumpUntilOpen(runtime_, 30));
         // The server counts a connection once its side of the upgrade is done.
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return endpoint.openConnections() == 1; }));
         endpoint.CloseAll();

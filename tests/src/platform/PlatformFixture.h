@@ -37,6 +37,8 @@ inline std::filesystem::path PrivateFolder(const std::string& what) {
 // Process state the platform services keep, back to a new process's.
 inline void ResetPlatformState() {
     ServerLogManager::ResetState();
+    // A reset keeps the upload time-out, as a setting; a new process has the default.
+    ServerLogManager::SetUploadTimeoutSeconds(ServerLogManager::kDefaultUploadTimeoutSeconds);
     AppPlatformHelper::ResetState();
     Pelk::Global::URLHelper::ResetState();
     Pelk::Global::UDIDManager::SetIds({}, {});

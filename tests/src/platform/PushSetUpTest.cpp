@@ -130,7 +130,9 @@ TEST_F(PushSetUpTest, OnlyTheFirstMessageWithinTheWindowIsTheLaunchMessageAndANe
         messaging->Deliver(Message("local://open_url?url=second"));
         const std::vector<std::string> records = PushRecords();
         EXPECT_EQ(records.size(), before + (c.launch ? 1 : 0));
-        if (c.launch) EXPECT_EQ(records.back(), "perform local://open_url?url=first");
+        if (c.launch) {
+            EXPECT_EQ(records.back(), "perform local://open_url?url=first");
+        }
     }
     // The plugin's new-intent URL takes precedence over the launch message; "http" is not ours.
     ASSERT_TRUE(javaListener);

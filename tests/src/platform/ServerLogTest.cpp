@@ -207,10 +207,11 @@ TEST_F(ServerLogTest, AnUploadThatNeverCompletesTimesOutAndTheNextOneGoesThrough
     ServerLogManager::OnAppPause();
     ASSERT_TRUE(PumpUploads(1, 5)) << "the stalled upload never ended";
     EXPECT_EQ(MainQueueLabels(), Range(0, 30));
-    ServerLogManager::OnAppPause();
-    ASSERT_TRUE(PumpUploads(2));
-    EXPECT_EQ(StoredLabelsOnServer(), Range(0, 30));
+    // The next upload has the usual time-out: on a loaded machine a short one could end it too.
     ServerLogManager::SetUploadTimeoutSeconds(ServerLogManager::kDefaultUploadTimeoutSeconds);
+    ServerLogManager::OnAppPause();
+    ASSERT_TRUE(PumpUploads(2, 30));
+    EXPECT_EQ(StoredLabelsOnServer(), Range(0, 30));
 }
 
 TEST_F(ServerLogTest, TheStoredQueueIsReadBeforeItIsWrittenAndAnUnreadableOneLoadsNothing) {
