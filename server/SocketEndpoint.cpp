@@ -80,10 +80,9 @@ SocketEndpoint::~SocketEndpoint() = default;
 
 void SocketEndpoint::Defaults() {
     controlParams_ = kDefaultControlParams;
-    replies_ = {
-        {"c_advertise_config", AdvertiseConfig::DefaultPayload()},
-    };
-    replies_.insert(AccountReplies().begin(), AccountReplies().end());
+    replies_.clear();
+    replies_["c_advertise_config"] = PayloadOf(AdvertiseConfig::DefaultPayload());
+    for (const auto& [type, payload] : AccountReplies()) replies_.emplace(type, PayloadOf(payload));
     replyType_ = "s_ack";
     errors_.clear();
     answerKeepAlive_ = true;
@@ -105,7 +104,7 @@ void SocketEndpoint::SetControlParams(std::string payloadJson) {
 
 void SocketEndpoint::SetReply(const std::string& requestType, std::string payloadJson) {
     std::lock_guard<std::mutex> guard(mutex_);
-    replies_[requestType] = std::move(payloadJson);
+    replies_[requestType] = PayloadOf(payloadJson);
 }
 
 void SocketEndpoint::SetReplyType(std::string type) {
@@ -294,9 +293,10 @@ bool SocketEndpoint::TakeClose(const std::string& type, CloseAfter point) {
     return false;
 }
 
-std::string SocketEndpoint::ReplyPayload(const std::string& type) const {
+const Json& SocketEndpoint::ReplyPayload(const std::string& type) const {
+    static const Json kEmpty = Json::object();
     auto it = replies_.find(type);
-    return it == replies_.end() ? "{}" : it->second;
+    return it == replies_.end() ? kEmpty : it->second;
 }
 
 std::string SocketEndpoint::TimeSyncAnswer(const std::string& clientId) const {
@@ -411,7 +411,7 @@ SocketEndpoint::Answer SocketEndpoint::AnswerAckType(const std::string& type,
             message["client_id"] = clientId;
             message["request_type"] = type;
             message["ts"] = serverNowMs_();
-            message["payload"] = PayloadOf(ReplyPayload(type));
+            message["payload"] = ReplyPayload(type);
         }
         reply = message.dump();
         if (!clientId.empty()) replyCache_[clientId] = reply;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "server/RecordedRequest.h"
 
 namespace PomvexServer {
@@ -155,7 +157,7 @@ private:
     std::string TimeSyncAnswer(const std::string& clientId) const;
     Answer AnswerAckType(const std::string& type, const std::string& clientId, bool resend);
     bool TakeClose(const std::string& type, CloseAfter point);
-    std::string ReplyPayload(const std::string& type) const;
+    const nlohmann::ordered_json& ReplyPayload(const std::string& type) const;
     void Defaults();
 
     std::function<std::int64_t()> serverNowMs_;
@@ -163,7 +165,8 @@ private:
     mutable std::condition_variable recorded_;
 
     std::string controlParams_;
-    std::map<std::string, std::string> replies_;
+    // Parsed when set, not for every request answered.
+    std::map<std::string, nlohmann::ordered_json> replies_;
     std::string replyType_;
     std::map<std::string, std::vector<ErrorScript>> errors_;
     bool answerKeepAlive_ = true;

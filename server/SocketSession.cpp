@@ -1,5 +1,8 @@
 #include "server/SocketSession.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 #include <array>
 
 #include <boost/asio/post.hpp>
@@ -134,6 +137,9 @@ void SocketSession::OnRead(beast::error_code ec) {
 }
 
 void SocketSession::Perform(SocketEndpoint::Answer answer) {
+    // An acknowledgement and its reply leave in one segment: the client reads both with one
+    // wake-up, rather than being woken for the acknowledgement and again for the reply.
+    if (answer.frames.size() > 1 && !ended_ && !closing_) Cork(true);
     std::size_t sent = 0;
     auto closeDue = [&] { return answer.closeAfterFrame && *answer.closeAfterFrame == sent; };
     if (closeDue()) {
@@ -181,7 +187,9 @@ void SocketSession::Enqueue(Queued item) {
 }
 
 void SocketSession::WriteNext() {
-    if (writing_ || queue_.empty() || ended_) return;
+    if (writing_ || ended_) return;
+    if (queue_.empty() || queue_.front().close) Cork(false);
+    if (queue_.empty()) return;
     if (queue_.front().close) {
         queue_.clear();
         closing_ = true;
@@ -202,6 +210,15 @@ void SocketSession::WriteNext() {
                         self->queue_.pop_front();
                         self->WriteNext();
                     });
+}
+
+void SocketSession::Cork(bool on) {
+    if (corked_ == on) return;
+    corked_ = on;
+    // Uncorking sends what the cork held at once.
+    int value = on ? 1 : 0;
+    ::setsockopt(beast::get_lowest_layer(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK,
+                 &value, sizeof value);
 }
 
 void SocketSession::Ended() {

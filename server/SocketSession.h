@@ -38,6 +38,8 @@ private:
     void Perform(SocketEndpoint::Answer answer);
     void Enqueue(Queued item);
     void WriteNext();
+    // While corked, the frames written are held and leave together once uncorked.
+    void Cork(bool on);
     void Ended();
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
@@ -49,6 +51,7 @@ private:
     bool closing_ = false;
     bool ended_ = false;
     bool opened_ = false;
+    bool corked_ = false;
 };
 
 } // namespace PomvexServer

@@ -1,8 +1,9 @@
 // Web-socket round trips on loopback, in one run so they can be compared: a bare Boost.Beast client
 // against a bare Beast echo server (the floor), and the engine's WebSocketClient through the game
-// server's endpoint, its events delivered by frames of a runtime: an echo, and an acknowledged
-// request (acknowledgement and reply); and the game's typed request API over that client, a
-// request awaited until its reply, as in play.
+// server's endpoint, its events delivered by frames of a runtime that waits for work between
+// frames (Runtime::WaitForWork, which a socket event ends): an echo, and an acknowledged request
+// (acknowledgement and reply); and the game's typed request API over that client, a request
+// awaited until its reply, as in play.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,7 +19,6 @@
 #include "engine/loop/Clock.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebSocketClient.h"
-#include "engine/net/WebSocketService.h"
 #include "server/GameServer.h"
 #include "src/net/GlobalWebSocketHelper.h"
 
@@ -95,9 +95,8 @@ void ClientRoundTrip(benchmark::State& state, bool echo, int expected) {
     socket->SetOnOpen([&] { open = true; });
     socket->SetOnMessage([&](const std::string&, bool) { ++delivered; });
     socket->Connect();
-    auto& service = Engine::WebSocketService::Current();
     for (int i = 0; i < 1000 && !open; ++i) {
-        service.Wait(0.01);
+        runtime.WaitForWork(0.01);
         runtime.RunFrames(1);
     }
     if (!open) {
@@ -113,7 +112,7 @@ void ClientRoundTrip(benchmark::State& state, bool echo, int expected) {
         socket->SendText(std::move(text));
         long target = sent * expected;
         while (delivered < target) {
-            service.Wait(0.01);
+            runtime.WaitForWork(0.01);
             runtime.RunFrames(1);
         }
     }
@@ -137,11 +136,10 @@ void BM_TypedRequestRoundTrip(benchmark::State& state) {
     using Game::WebSocket::ClientMessageType;
     Bench::BenchServer().sockets().SetEcho(false);
     Engine::Runtime runtime({.clock = std::make_shared<Engine::RealClock>()});
-    auto& service = Engine::WebSocketService::Current();
     auto runUntil = [&](const auto& done) {
         for (int frames = 0; !done(); ++frames) {
             if (frames > 100000) return false;
-            service.Wait(0.01);
+            runtime.WaitForWork(0.01);
             runtime.Frame();
         }
         return true;

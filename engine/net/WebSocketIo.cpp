@@ -16,10 +16,19 @@ WebSocketIo::~WebSocketIo() {
     // Sockets still held by clients are closed with the context, after the thread has ended.
 }
 
+void WebSocketIo::SetWake(std::function<void()> wake) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    wake_ = std::move(wake);
+}
+
 void WebSocketIo::Queue(WebSocketEvent event) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
+        const bool first = events_.empty();
         events_.push_back(std::move(event));
+        // Events already waiting have woken the main thread; until it takes them, one wake is
+        // enough. Under the lock, so that Stop cannot clear the wake while it runs.
+        if (first && wake_) wake_();
     }
     queued_.notify_all();
 }
@@ -52,6 +61,7 @@ void WebSocketIo::Stop() {
     std::vector<std::shared_ptr<WebSocketConnection>> live;
     {
         std::lock_guard<std::mutex> guard(mutex_);
+        wake_ = nullptr; // the runtime it wakes is going
         for (auto& weak : connections_)
             if (auto connection = weak.lock()) live.push_back(std::move(connection));
         connections_.clear();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,7 +40,10 @@ public:
     boost::asio::io_context& context() { return context_; }
     bool stopped() const { return stopped_; }
 
-    // I/O thread: queues an event for the main thread.
+    // Main thread, before the first connection: called when an event is queued while none waits,
+    // so that a main thread blocked in the runtime's idle wait wakes for it. Stop clears it.
+    void SetWake(std::function<void()> wake);
+    // I/O thread (and the main thread for refused connects): queues an event for the main thread.
     void Queue(WebSocketEvent event);
     // Main thread: takes every queued event.
     std::vector<WebSocketEvent> TakeEvents();
@@ -60,6 +64,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<WebSocketEvent> events_;
+    std::function<void()> wake_;
     std::vector<std::weak_ptr<WebSocketConnection>> connections_;
 };
 

@@ -9,6 +9,9 @@ WebSocketService::WebSocketService(Runtime& runtime)
     : runtime_(runtime), io_(std::make_shared<WebSocketIo>()) {
     hook_ = runtime_.AddHook(
         Phase::Network, [this] { Pump(); }, HookOrder::WebSockets);
+    // An event for the main thread is work for a frame: posting ends the runtime's idle wait. The
+    // action itself has nothing to do; the frame's Network phase delivers the event.
+    io_->SetWake([&runtime] { runtime.Post([] {}); });
 }
 
 WebSocketService::~WebSocketService() {

@@ -72,14 +72,14 @@ constexpr std::array<ServerTypeRow, 9> kServerTypes{{
     {ServerMessageType::S_NOTIFICATION_DAILY_REWARD, "S_NOTIFICATION_DAILY_REWARD"},
 }};
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
+// Whether two texts are equal in any letter case. Every message received is looked up twice,
+// so the lookup compares in place rather than making upper-case copies.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
 }
-
-std::string MemberUpper(const char* member) { return Upper(member); }
 
 } // namespace
 
@@ -109,17 +109,15 @@ ClientMessageType GlobalWebSocketHelper::StrToCMsgType(std::string_view str) {
     if (str.empty()) return ClientMessageType::None;
     if (str == "c_payment_google_verification" || str == "c_payment_apple_verification")
         return ClientMessageType::C_PAYMENT_VERIFICATION;
-    const std::string upper = Upper(str);
     for (const ClientTypeRow& row : kClientTypes)
-        if (MemberUpper(row.member) == upper) return row.type;
+        if (SameIgnoringCase(row.member, str)) return row.type;
     return ClientMessageType::None;
 }
 
 ServerMessageType GlobalWebSocketHelper::StrToSMsgType(std::string_view str) {
     if (str.empty()) return ServerMessageType::None;
-    const std::string upper = Upper(str);
     for (const ServerTypeRow& row : kServerTypes)
-        if (upper == row.member) return row.type;
+        if (SameIgnoringCase(row.member, str)) return row.type;
     return ServerMessageType::None;
 }
 

@@ -9,7 +9,7 @@ std::optional<ServerMessageModel> ServerMessageModel::Parse(std::string_view tex
     if (!parsed || !parsed.value.is_object()) return std::nullopt;
     ServerMessageModel model;
     // Each member is read on its own so that one unreadable member keeps only itself at its default.
-    const Engine::Json& json = parsed.value;
+    Engine::Json& json = parsed.value;
     auto text_of = [&json](const char* key, std::string& out) {
         auto it = json.find(key);
         if (it != json.end() && it->is_string()) out = it->get<std::string>();
@@ -19,7 +19,8 @@ std::optional<ServerMessageModel> ServerMessageModel::Parse(std::string_view tex
     text_of("type", model.Type);
     if (auto it = json.find("ts"); it != json.end() && it->is_number_integer())
         model.Ts = it->get<int64_t>();
-    if (auto it = json.find("payload"); it != json.end()) model.Payload = *it;
+    // The parsed document is thrown away: its payload is moved, not copied.
+    if (auto it = json.find("payload"); it != json.end()) model.Payload = std::move(*it);
     return model;
 }
 

@@ -1,0 +1,67 @@
+// A web-socket event ends the runtime's idle wait, whether the wait blocks in the transfer
+// service's poll or on its own: the open, every message and the close each wake a loop that waits
+// for work between frames. Each wait is given far longer than the traffic takes, so an event that
+// does not wake the runtime shows as a wait that ran out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/loop/Runtime.h"
+#include "engine/net/WebRequestService.h"
+#include "engine/net/WebSocketClient.h"
+#include "server/GameServer.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr double kLongWait = 30;
+
+// Runs frames until the condition holds, waiting for work before each; false when a wait ran out.
+bool RunUntil(Runtime& runtime, const std::function<bool()>& done) {
+    while (!done()) {
+        auto start = std::chrono::steady_clock::now();
+        runtime.WaitForWork(kLongWait);
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(kLongWait))
+            return false;
+        runtime.RunFrames(1);
+    }
+    return true;
+}
+
+} // namespace
+
+class WebSocketIdleWait : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WebSocketIdleWait, EverySocketEventEndsTheWait) {
+    PomvexServer::GameServer server{{}};
+    server.Start();
+    server.sockets().SetEcho(true);
+    Runtime runtime;
+    if (GetParam()) WebRequestService::Current(); // the wait blocks in the transfer poll
+    auto socket =
+        WebSocketClient::Create("ws://" + server.endpoint() + PomvexServer::SocketEndpoint::kPath);
+    bool open = false;
+    bool closed = false;
+    std::vector<std::string> received;
+    socket->SetOnOpen([&] { open = true; });
+    socket->SetOnMessage([&](const std::string& data, bool) { received.push_back(data); });
+    socket->SetOnClose([&](int, const std::string&) { closed = true; });
+    socket->Connect();
+    ASSERT_TRUE(RunUntil(runtime, [&] { return open || closed; }));
+    ASSERT_TRUE(open);
+    for (int round = 0; round < 20; ++round) {
+        const std::string text = "round " + std::to_string(round);
+        socket->SendText(text);
+        ASSERT_TRUE(RunUntil(runtime, [&] { return received.size() > std::size_t(round); }))
+            << "round " << round;
+        EXPECT_EQ(received.back(), text);
+    }
+    server.sockets().CloseAll();
+    EXPECT_TRUE(RunUntil(runtime, [&] { return closed; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransfers, WebSocketIdleWait, ::testing::Bool());
