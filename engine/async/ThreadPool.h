@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -26,13 +27,22 @@ public:
     Runtime& runtime() { return runtime_; }
 
 private:
-    void WorkerLoop();
+    // One worker thread and its own wake-up, so that a job wakes one chosen worker.
+    struct Worker {
+        std::condition_variable wake;
+        bool woken = false; // under mutex_
+        std::thread thread;
+    };
+    void WorkerLoop(Worker& self);
+
     Runtime& runtime_;
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    // Parked workers, the most recently parked last: a job wakes that one, whose cache and core
+    // are still warm from its last job, so a lone job a frame does not wander between threads.
+    std::vector<Worker*> idle_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 template <class F, class R = std::invoke_result_t<F>> Task<R> RunOnThreadPool(F fn) {

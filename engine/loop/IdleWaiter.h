@@ -7,6 +7,10 @@ namespace Engine {
 class IdleWaiter {
 public:
     virtual ~IdleWaiter() = default;
+    // Main thread: whether there is activity of the service's own to wait for. While there is
+    // none, the runtime waits for posted work on its own, which wakes faster than the service's
+    // wait would.
+    virtual bool HasActivity() const = 0;
     // Main thread: blocks at most maxSeconds until the service has news or Wake is called. A Wake
     // that comes before the wait begins ends the next wait at once.
     virtual void WaitIdle(double maxSeconds) = 0;

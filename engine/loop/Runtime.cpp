@@ -87,28 +87,42 @@ void Runtime::RunHooks(Phase phase) {
 }
 
 void Runtime::Post(std::function<void()> action) {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    const bool first = posted_.empty();
-    posted_.push_back(std::move(action));
-    // Only the first action of a batch needs to wake the wait: until the batch is drained the
-    // idle wait returns at once. Under the lock, so the waiter cannot go while it is woken.
-    if (!first) return;
-    if (idleWaiter_) idleWaiter_->Wake();
-    postedArrived_.notify_one();
+    bool notify = false;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        const bool first = posted_.empty();
+        posted_.push_back(std::move(action));
+        // Only the first action of a batch needs to wake the wait: until the batch is drained the
+        // idle wait returns at once. Only the wait in progress is woken, so no wake is left
+        // pending in one that is not running. The service is woken under the lock, so it cannot
+        // go while it is woken.
+        if (!first) return;
+        if (idleWait_ == IdleWait::InService)
+            idleWaiter_->Wake();
+        else
+            notify = idleWait_ == IdleWait::ForPosted;
+    }
+    // Outside the lock, so the main thread does not wake only to wait for it.
+    if (notify) postedArrived_.notify_one();
 }
 
 void Runtime::WaitForWork(double maxSeconds) {
     if (maxSeconds <= 0) return;
     std::unique_lock<std::mutex> lock(postedMutex_);
     if (!posted_.empty()) return;
-    if (IdleWaiter* waiter = idleWaiter_) {
+    if (IdleWaiter* waiter = idleWaiter_; waiter && waiter->HasActivity()) {
         // A Post between here and the waiter's wait still ends it: the wake is kept until then.
+        idleWait_ = IdleWait::InService;
         lock.unlock();
         waiter->WaitIdle(maxSeconds);
+        lock.lock();
+        idleWait_ = IdleWait::None;
         return;
     }
+    idleWait_ = IdleWait::ForPosted;
     postedArrived_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
                             [this] { return !posted_.empty(); });
+    idleWait_ = IdleWait::None;
 }
 
 void Runtime::SetIdleWaiter(IdleWaiter* waiter) {

@@ -84,11 +84,13 @@ public:
     void RemoveHook(HookId id);
 
     // Thread-safe: the action runs on the main thread in step 1 of the next frame. It ends an idle
-    // wait in progress.
+    // wait in progress. A thread that posts must be done posting before the runtime ends (the
+    // engine's own threads are joined by their services as the runtime ends).
     void Post(std::function<void()> action);
     // Blocks at most maxSeconds until there is work for a frame: posted work, or news of the idle
-    // waiter's service (transfers in flight). Returns at once when work is already posted. For
-    // loops without a frame pace, such as tests on the manual clock and benchmarks.
+    // waiter's service (transfers in flight; without any it waits for posted work alone). Returns
+    // at once when work is already posted. For loops without a frame pace, such as tests on the
+    // manual clock and benchmarks.
     void WaitForWork(double maxSeconds);
     // The service the idle wait blocks in (null: it waits for posted work only). Main thread; the
     // service clears it before it goes.
@@ -152,6 +154,10 @@ private:
     std::condition_variable postedArrived_;
     std::vector<std::function<void()>> posted_;
     IdleWaiter* idleWaiter_ = nullptr; // written under postedMutex_
+    // Where the main thread's idle wait blocks now, so that Post wakes that wait alone; under
+    // postedMutex_.
+    enum class IdleWait { None, ForPosted, InService };
+    IdleWait idleWait_ = IdleWait::None;
 
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;

@@ -90,7 +90,8 @@ public:
     const std::string& caFile() const { return caFile_; }
 
     // ----- sending -----
-    // Starts the transfer. Calling it twice is a programming error (std::logic_error).
+    // Starts the transfer: the request goes out at once, its completion runs in a later Network
+    // phase, never inside Send. Calling it twice is a programming error (std::logic_error).
     void Send();
     // Sends and waits. Returns when the request succeeded; throws WebRequestException when it ended
     // in any other result; aborts the request and throws OperationCanceledException when the token

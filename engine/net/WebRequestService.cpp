@@ -56,6 +56,13 @@ void WebRequestService::Start(const std::shared_ptr<WebRequest>& request) {
         return;
     }
     transfers_.push_back(std::move(transfer));
+    // Moved on at once, so the request leaves now rather than in the next frame's network phase
+    // and its reply can be read a frame earlier. A transfer that ends here (a file, a quick
+    // reply, a refused connection) is taken off by the next Pump like any other, so no request
+    // ends inside Send; until then the idle wait must not block for it.
+    int running = 0;
+    curl_multi_perform(Multi(multi_), &running);
+    if (static_cast<std::size_t>(running) < transfers_.size()) endedUnread_ = true;
 }
 
 void WebRequestService::Abort(WebRequest& request) {
@@ -106,6 +113,7 @@ void WebRequestService::Pump() {
         curl_multi_perform(Multi(multi_), &running);
         ReadFinished();
     }
+    endedUnread_ = false;
     if (!transfers_.empty() || !ended_.empty()) Deliver();
 }
 
@@ -114,12 +122,15 @@ void WebRequestService::Wait(double maxWaitSeconds) {
     Poll(maxWaitSeconds);
 }
 
+// Ended requests not yet delivered count as well: the wait then returns at once.
+bool WebRequestService::HasActivity() const { return !transfers_.empty() || !ended_.empty(); }
+
 void WebRequestService::WaitIdle(double maxSeconds) { Poll(maxSeconds); }
 
 void WebRequestService::Wake() { curl_multi_wakeup(Multi(multi_)); }
 
 void WebRequestService::Poll(double maxSeconds) {
-    if (!ended_.empty() || maxSeconds <= 0) return;
+    if (!ended_.empty() || endedUnread_ || maxSeconds <= 0) return;
     int ready = 0;
     int wait = static_cast<int>(std::ceil(maxSeconds * 1000.0));
     // With no transfer in flight this still wakes on curl_multi_wakeup.

@@ -5,8 +5,9 @@
 // the first Send; when the runtime ends, transfers still in flight are dropped without completions
 // and their partial files are removed.
 //
-// The transfer library does its socket work inside Pump, on the main thread; name resolution runs
-// on the library's own resolver threads. Main thread only.
+// The transfer library does its socket work inside Send (a new request goes out at once) and
+// Pump, on the main thread; name resolution runs on the library's own resolver threads. Main
+// thread only.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -43,6 +44,7 @@ private:
     void ReadFinished();
     void Deliver();
     // The runtime's idle wait: socket activity of transfers in flight, or a Wake from Post.
+    bool HasActivity() const override;
     void WaitIdle(double maxSeconds) override;
     void Wake() override;
     void Poll(double maxSeconds);
@@ -53,6 +55,8 @@ private:
     std::vector<std::unique_ptr<WebTransfer>> transfers_;
     // Ended requests whose completions run in the next delivery, in the order they ended.
     std::vector<std::shared_ptr<WebRequest>> ended_;
+    // A transfer ended inside Send and waits for the next Pump to be read.
+    bool endedUnread_ = false;
 };
 
 } // namespace Engine

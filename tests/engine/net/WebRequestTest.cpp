@@ -194,6 +194,36 @@ TEST_F(WebRequestTest, TransportRulesRefuseWhatWouldLeaveTheMachineInTheClear) {
     }
 }
 
+TEST_F(WebRequestTest, SendPutsTheRequestOnTheWireAtOnceButItEndsOnlyInANetworkPhase) {
+    SendAndWait(WebRequest::Get(base_ + "/common/init/config")); // the connection is open
+
+    auto request = WebRequest::Get(base_ + "/common/init/config");
+    int completions = 0;
+    request->OnCompleted([&](WebRequest&) { ++completions; });
+    request->Send();
+    // No frame has run: the request left inside Send.
+    ASSERT_TRUE(server_.WaitForRequests("/common/init/config", 2, 5s));
+    EXPECT_FALSE(request->isDone());
+
+    // A file is read whole inside Send, yet the request ends in the next frame, not before.
+    const auto file = folder_ / "local.json";
+    std::ofstream(file) << "{}";
+    auto local = WebRequest::Get("file://" + file.string());
+    bool localCompleted = false;
+    local->OnCompleted([&](WebRequest&) { localCompleted = true; });
+    local->Send();
+    EXPECT_FALSE(local->isDone());
+    runtime_.RunFrames(1);
+    EXPECT_TRUE(local->isDone());
+    EXPECT_TRUE(localCompleted);
+    EXPECT_EQ(local->downloadText(), "{}");
+
+    ASSERT_TRUE(TestSupport::PumpUntil(runtime_, [&] { return completions > 0; }));
+    EXPECT_EQ(request->result(), WebRequestResult::Success);
+    runtime_.RunFrames(2);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(WebRequestTest, FileUrlsAreReadFromDisk) {
     const auto file = folder_ / "cached.bin";
     std::ofstream(file, std::ios::binary) << std::string("cached\0bytes", 12);

@@ -6,8 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/async/ThreadPool.h"
 #include "engine/loop/Runtime.h"
@@ -77,6 +82,22 @@ TEST(IdleWaitForTransfers, AReplyAndItsParseOnThePoolEachEndTheWait) {
         EXPECT_EQ(parsed->Result(), request->downloadText().size());
         EXPECT_GT(parsed->Result(), 0u);
     }
+}
+
+TEST(IdleWaitForTransfers, ATransferThatEndsInsideSendDoesNotHoldTheWait) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("pomvex-idle-wait-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << "{}";
+    Runtime runtime;
+    for (int round = 0; round < 3; ++round) {
+        auto request = WebRequest::Get("file://" + file.string());
+        bool completed = false;
+        request->OnCompleted([&](WebRequest&) { completed = true; });
+        request->Send(); // read whole here, taken off by the next frame
+        ASSERT_TRUE(WaitUntil(runtime, [&] { return completed; })) << "round " << round;
+        EXPECT_EQ(request->downloadText(), "{}");
+    }
+    std::filesystem::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransfers, IdleWait, ::testing::Bool(),
