@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <string_view>
 
@@ -246,37 +245,55 @@ QueryParams URLHelper::CommonParams() {
     return params;
 }
 
-std::string URLHelper::EscapeValue(const std::string& value) {
+namespace {
+
+// Letters, digits and "()*-._~" stand as they are in a form value (ASCII only, whatever the
+// locale).
+bool StandsAsIs(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') || byte == '(' || byte == ')' || byte == '*' ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+void AppendEscaped(std::string& out, const std::string& value) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(value.size());
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) && byte < 0x80) {
-            escaped += c;
-        } else if (c == '(' || c == ')' || c == '*' || c == '-' || c == '.' || c == '_' ||
-                   c == '~') {
-            escaped += c;
+        if (StandsAsIs(byte)) {
+            out += c;
         } else if (c == ' ') {
-            escaped += '+';
+            out += '+';
         } else {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0xF];
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         }
     }
+}
+
+void AppendQuery(std::string& out, const QueryParams& parms) {
+    bool first = true;
+    for (const auto& [key, value] : parms) {
+        if (!first) out += '&';
+        first = false;
+        out += key;
+        out += '=';
+        if (value) AppendEscaped(out, *value);
+    }
+}
+
+} // namespace
+
+std::string URLHelper::EscapeValue(const std::string& value) {
+    std::string escaped;
+    escaped.reserve(value.size());
+    AppendEscaped(escaped, value);
     return escaped;
 }
 
 std::string URLHelper::ParmsDictToString(const std::optional<QueryParams>& parms) {
-    if (!parms) return {};
     std::string query;
-    for (const auto& [key, value] : *parms) {
-        if (!query.empty()) query += '&';
-        query += key;
-        query += '=';
-        if (value) query += EscapeValue(*value);
-    }
+    if (parms) AppendQuery(query, *parms);
     return query;
 }
 
@@ -285,7 +302,14 @@ std::string URLHelper::AssembleGetURLStr(const std::string& path,
     QueryParams params = CommonParams();
     if (parms) params.SetAll(*parms);
     const std::string base = GenURLWithHost() ? Host() : IP().value_or(std::string());
-    return base + path + "?" + ParmsDictToString(params);
+    // One buffer for the whole URL: about 400 characters with the common parameters.
+    std::string url;
+    url.reserve(512);
+    url += base;
+    url += path;
+    url += '?';
+    AppendQuery(url, params);
+    return url;
 }
 
 QueryParams URLHelper::ParseQueryString(const std::optional<std::string>& queryString) {
