@@ -103,16 +103,20 @@ TEST_F(WebRequestTest, PostSendsTheRawBodyWithItsTypeAndNoContinueRoundTrip) {
 }
 
 // Each way a reply can go wrong ends the request in a failure within its time-out, never a hang.
+// Only the stall waits for its time-out, so only it has a short one; every other fault ends as
+// itself long before its roomy time-out, however slowly a loaded machine carries the reply.
 TEST_F(WebRequestTest, FaultyRepliesEndInTheirResult) {
     struct Case {
         const char* name;
         ScriptedReply reply;
         WebRequestResult result;
         long status;
+        double timeoutSeconds = 20;
     };
     const Case cases[] = {
         {"HTTP 500", ScriptedReply::ServerError(), WebRequestResult::ProtocolError, 500},
-        {"stall past the time-out", ScriptedReply::Stall(), WebRequestResult::ConnectionError, 0},
+        {"stall past the time-out", ScriptedReply::Stall(), WebRequestResult::ConnectionError, 0,
+         0.5},
         {"closed without a word", ScriptedReply::CloseOnly(), WebRequestResult::ConnectionError, 0},
         {"cut mid-body", ScriptedReply::CutBody(), WebRequestResult::ConnectionError, 200},
         {"not HTTP", ScriptedReply::Raw(std::string(4096, '\x07')),
@@ -123,12 +127,12 @@ TEST_F(WebRequestTest, FaultyRepliesEndInTheirResult) {
         SCOPED_TRACE(c.name);
         server_.Script("/common/init/config", c.reply);
         auto request = WebRequest::Get(base_ + "/common/init/config");
-        request->SetTimeout(0.5);
+        request->SetTimeout(c.timeoutSeconds);
         auto started = std::chrono::steady_clock::now();
-        SendAndWait(request, 3);
+        SendAndWait(request, 30);
         EXPECT_EQ(request->result(), c.result);
         EXPECT_EQ(request->responseCode(), c.status);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
         if (c.result != WebRequestResult::Success) {
             EXPECT_NE(request->error(), "");
         }

@@ -120,19 +120,28 @@ TEST_F(IdentityTest, AServerErrorReachesTheCallerWithItsMessage) {
     EXPECT_FALSE(PlayerPrefs::HasKey(Keys::HAS_SET_KEYCHAIN_KEY));
 }
 
+// Each reading of the server time is taken between two readings of the device time, so the
+// checks hold exactly however long the machine holds the test up between two readings.
 TEST_F(IdentityTest, ServerTimeIsDeviceTimePlusTheOffsetTruncated) {
-    EXPECT_NEAR(static_cast<double>(TimeCorrectionManager::CurrentServerTimestamp() -
-                                    TimeCorrectionManager::CurrentLocalTimestamp()),
-                0, 5);
+    {
+        const int64_t before = TimeCorrectionManager::CurrentLocalTimestamp();
+        const int64_t server = TimeCorrectionManager::CurrentServerTimestamp();
+        const int64_t after = TimeCorrectionManager::CurrentLocalTimestamp();
+        EXPECT_GE(server, before);
+        EXPECT_LE(server, after);
+    }
     TimeCorrectionManager::SetDelta(-1500.7);
-    const int64_t local = TimeCorrectionManager::CurrentLocalTimestamp();
+    const int64_t before = TimeCorrectionManager::CurrentLocalTimestamp();
     const int64_t server = TimeCorrectionManager::CurrentServerTimestamp();
-    EXPECT_GE(local - server, 1500 - 5);
-    EXPECT_LE(local - server, 1500 + 5);
+    const int64_t after = TimeCorrectionManager::CurrentLocalTimestamp();
+    // -1500.7 ms truncates to -1500.
+    EXPECT_GE(server, before - 1500);
+    EXPECT_LE(server, after - 1500);
     // Everything that stamps a request reads the corrected time.
-    EXPECT_NEAR(
-        static_cast<double>(Pelk::Utility::BaseUtilities::GetMillisecondTimestamp() - server), 0,
-        5);
+    const int64_t stamp = Pelk::Utility::BaseUtilities::GetMillisecondTimestamp();
+    const int64_t serverAfter = TimeCorrectionManager::CurrentServerTimestamp();
+    EXPECT_GE(stamp, server);
+    EXPECT_LE(stamp, serverAfter);
 }
 
 TEST_F(IdentityTest, TheRemainingTimeNamesItsBiggestUnitInTheCurrentLanguage) {
