@@ -123,9 +123,7 @@ void TweenCore::FillLane(SteadyLane& lane) const {
     lane.start = window_.start;
     lane.duration = window_.d;
     lane.aliveAt = aliveAt_;
-    lane.cycle = window_.cycle;
     lane.ease = settings.ease;
-    lane.loopType = settings.loopType;
     lane.timeKind = settings.timeKind;
 }
 

@@ -158,6 +158,8 @@ protected:
     bool LaneReady(double d) const;
     // The fields of a lane that every tween of a value shares.
     void FillLane(SteadyLane& lane) const;
+    // The cycle of the last move's window (while LaneReady).
+    int CurrentCycle() const { return window_.cycle; }
     // Whether this cycle plays backwards (the odd cycles of a yoyo).
     bool Backward(int cycle) const { return settings.loopType == LoopType::Yoyo && cycle % 2 == 1; }
     // A move to `time` that stays inside the cycle of the last move, which does not end the

@@ -44,21 +44,6 @@ void TweenManager::Kill(detail::TweenCore& tween, bool complete) {
     tween.Kill(true);
 }
 
-bool TweenManager::MoveInLane(detail::SteadyLane& lane, const double* clocks) {
-    // The same steps as the tween's own frame (Tick, then Tweener::Advance), for a tween known to
-    // be playing inside one cycle with nothing to run but its setter.
-    if (lane.aliveAt != detail::DestroyCount()) return false; // its objects must be looked at
-    const double now = clocks[static_cast<int>(lane.timeKind)];
-    const double time = std::max(0.0, lane.elapsed + (now - lane.lastClock));
-    const double played = time - lane.delay;
-    const double x = played + kTimeEpsilon;
-    if (!(played >= 0 && x >= lane.lo && x < lane.hi)) return false; // leaves the cycle
-    lane.lastClock = now;
-    lane.elapsed = time;
-    lane.show(lane, std::max(0.0, played - lane.start));
-    return true;
-}
-
 void TweenManager::EnterLane(size_t index) {
     Entry& e = tweens_[index];
     if (!e.core->EnterLane(e.lane)) return;
@@ -72,7 +57,7 @@ void TweenManager::LeaveLane(size_t index) {
     t.elapsed = e.lane.elapsed;
     t.lastClock = e.lane.lastClock;
     t.lane_ = nullptr;
-    e.lane.show = nullptr;
+    e.lane.move = nullptr;
 }
 
 void TweenManager::Tick() {
@@ -85,10 +70,10 @@ void TweenManager::Tick() {
     bool finished = false;
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (tweens_[i].lane.show) {
-            if (MoveInLane(tweens_[i].lane, clocks)) {
+        if (detail::SteadyLane& lane = tweens_[i].lane; lane.move) {
+            if (lane.move(lane, clocks)) {
                 // Its setter may have killed it, which took it out of the lane.
-                if (!tweens_[i].lane.show) finished = finished || Finished(*tweens_[i].core);
+                if (!tweens_[i].lane.move) finished = finished || Finished(*tweens_[i].core);
                 continue;
             }
             LeaveLane(i); // and the tween makes this frame's move itself
@@ -96,7 +81,7 @@ void TweenManager::Tick() {
         // The objects' life states are scattered over the heap: fetch those of a later tween
         // while this one is advanced. (They are not read at all while no object has been
         // destroyed since they were last found alive.)
-        if (i + kAhead < n && !tweens_[i + kAhead].lane.show)
+        if (i + kAhead < n && !tweens_[i + kAhead].lane.move)
             if (detail::TweenCore* next = tweens_[i + kAhead].core.get(); next->LifeUnchecked())
                 next->PrefetchLife();
         detail::TweenCore* t = tweens_[i].core.get();
@@ -128,10 +113,10 @@ void TweenManager::RemoveFinished() {
     // A tween in the lane is active and top level; one that moves down keeps its index current.
     size_t kept = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {
-        if (!tweens_[i].lane.show && Finished(*tweens_[i].core)) continue;
+        if (!tweens_[i].lane.move && Finished(*tweens_[i].core)) continue;
         if (kept != i) {
             tweens_[kept] = std::move(tweens_[i]);
-            if (tweens_[kept].lane.show) tweens_[kept].core->laneIndex_ = kept;
+            if (tweens_[kept].lane.move) tweens_[kept].core->laneIndex_ = kept;
         }
         ++kept;
     }

@@ -53,15 +53,12 @@ private:
     // A top-level tween and, while it is in it, its steady lane.
     struct Entry {
         std::shared_ptr<detail::TweenCore> core;
-        detail::SteadyLane lane; // lane.show is null while the tween is not in the lane
+        detail::SteadyLane lane; // lane.move is null while the tween is not in the lane
     };
 
     static bool Finished(const detail::TweenCore& tween) {
         return !tween.active || tween.IsNested();
     }
-    // One frame of the tween at `index` from its lane; false (and nothing changed) when the frame
-    // needs the tween's own move.
-    static bool MoveInLane(detail::SteadyLane& lane, const double* clocks);
     // Puts the tween at `index` into the lane when its next frames allow it.
     void EnterLane(size_t index);
     // Takes the tween at `index` out of the lane, giving it back the time played there.

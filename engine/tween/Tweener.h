@@ -7,8 +7,10 @@
 // are template arguments: the callables are kept as they were given (a lambda without captures
 // takes no room), so that one frame of a tween calls the setter directly, with no wrapper and no
 // indirect call. Main thread only.
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 
 #include "engine/core/Math.h"
@@ -114,10 +116,9 @@ public:
     bool EnterLane(SteadyLane& lane) override {
         if (!LaneReady(duration_) || !access_.LaneReady(target.State().get())) return false;
         FillLane(lane);
-        lane.show = &ShowInLane;
+        lane.move = &MoveInLane;
         lane.object = access_.LaneObject();
-        std::memcpy(lane.from, &start_, sizeof(V));
-        std::memcpy(lane.to, &end_, sizeof(V));
+        new (lane.plan) CyclePlan(PlanOf(CurrentCycle()));
         return true;
     }
 
@@ -129,38 +130,59 @@ protected:
     }
 
 private:
-    static_assert(sizeof(V) <= sizeof(SteadyLane::from) && std::is_trivially_copyable_v<V>);
+    // What the values of one cycle are: where it starts and by how much it changes, the end
+    // value, and how it plays.
+    struct CyclePlan {
+        V from, change, end;
+        bool backward;    // the odd cycles of a yoyo
+        bool incremental; // no exact end values: each cycle goes on from the last one's end
+    };
+    static_assert(sizeof(CyclePlan) <= sizeof(SteadyLane::plan) &&
+                  alignof(CyclePlan) <= alignof(SteadyLane) &&
+                  std::is_trivially_copyable_v<CyclePlan> &&
+                  std::is_trivially_destructible_v<CyclePlan>);
 
-    // The value at `local` seconds into cycle `cycle`. One function for the tween's own moves and
+    CyclePlan PlanOf(int cycle) const {
+        CyclePlan plan;
+        plan.change = end_ - start_;
+        plan.incremental = settings.loopType == LoopType::Incremental;
+        plan.backward = Backward(cycle);
+        plan.from = plan.incremental ? start_ + plan.change * static_cast<float>(cycle) : start_;
+        plan.end = end_;
+        return plan;
+    }
+
+    // The value at the normalised time `t` of a cycle. One function for the tween's own moves and
     // for those of the lane, so that both give the same value to the last bit.
-    static V ValueAt(const V& start, const V& end, double duration, LoopType loopType, Ease ease,
-                     int cycle, double local) {
-        double t = duration > kTimeEpsilon ? local / duration : 1.0;
-        if (loopType == LoopType::Yoyo && cycle % 2 == 1) t = 1 - t;
-        const bool incremental = loopType == LoopType::Incremental;
-        // Exact end values, whatever the rounding.
-        if (!incremental && t >= 1) return end;
-        if (!incremental && t <= 0) return start;
-        double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(ease, t);
-        V change = end - start;
-        V from = incremental ? start + change * static_cast<float>(cycle) : start;
-        return from + change * static_cast<float>(k);
+    static V ValueAt(const CyclePlan& plan, Ease ease, double t) {
+        // Chosen without a branch: tweens side by side play in either direction, so a branch
+        // would be mispredicted about every other tween.
+        const std::uint64_t backward = -static_cast<std::uint64_t>(plan.backward); // all ones or 0
+        t = std::bit_cast<double>((std::bit_cast<std::uint64_t>(1 - t) & backward) |
+                                  (std::bit_cast<std::uint64_t>(t) & ~backward));
+        // Exact end values, whatever the rounding (`from` is the start value here).
+        if (!plan.incremental && t >= 1) return plan.end;
+        if (!plan.incremental && t <= 0) return plan.from;
+        const double k = t <= 0 ? 0.0 : t >= 1 ? 1.0 : Evaluate(ease, t);
+        return plan.from + plan.change * static_cast<float>(k);
     }
 
     // Called only right after the tween was found alive (not Gone), so that the accessor may skip
     // asking again about a target that is the tween's own.
     void Show(int cycle, double local) {
-        access_.Write(
-            ValueAt(start_, end_, duration_, settings.loopType, settings.ease, cycle, local),
-            target.State().get());
+        const double t = duration_ > kTimeEpsilon ? local / duration_ : 1.0;
+        access_.Write(ValueAt(PlanOf(cycle), settings.ease, t), target.State().get());
     }
 
-    static void ShowInLane(const SteadyLane& lane, double local) {
-        V start, end;
-        std::memcpy(&start, lane.from, sizeof(V));
-        std::memcpy(&end, lane.to, sizeof(V));
-        Access::LaneWrite(lane.object, ValueAt(start, end, lane.duration, lane.loopType, lane.ease,
-                                               lane.cycle, local));
+    // A frame in the lane, whose cycle has a duration (the lane holds no other).
+    static bool MoveInLane(SteadyLane& lane, const double* clocks) {
+        double local;
+        if (!lane.Step(clocks, local)) return false;
+        // Read where it lies: a copy would be stored and loaded again in other widths, which
+        // stalls the processor's store forwarding.
+        const CyclePlan& plan = *std::launder(reinterpret_cast<const CyclePlan*>(lane.plan));
+        Access::LaneWrite(lane.object, ValueAt(plan, lane.ease, local / lane.duration));
+        return true;
     }
 
     V start_{};
