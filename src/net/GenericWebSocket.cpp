@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "engine/async/Scheduler.h"
-#include "engine/core/Random.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
@@ -20,6 +19,16 @@ int64_t Now() { return BaseUtilities::GetClientMillisecondTimestamp(); }
 
 Engine::DelayAwaiter WaitMs(int64_t ms) {
     return Engine::Delay(static_cast<double>(ms) / 1000.0, Engine::TimeKind::Unscaled);
+}
+
+// The quiet reconnect's pause, in whole milliseconds from the minimum up to the maximum. It is
+// drawn from a source of the socket's own, not from the engine's shared one: a seeded game must
+// play the same pieces whether or not its connection dropped and reconnected meanwhile.
+int64_t ReconnectPauseMs() {
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<int64_t>(
+        GenericWebSocket::kAutoReconnectMinPauseMs,
+        GenericWebSocket::kAutoReconnectMaxPauseMs - 1)(generator);
 }
 
 // 32 lower-case hex digits in the 8-4-4-4-12 grouping.
@@ -179,7 +188,7 @@ void GenericWebSocket::StartAutoReconnect() {
 
 Engine::Task<void> GenericWebSocket::AutoReconncetAsync(std::shared_ptr<GenericWebSocket> self) {
     for (int cycle = 0; cycle < kAutoReconnectCycles; ++cycle) {
-        co_await WaitMs(Engine::Random::Range(kAutoReconnectMinPauseMs, kAutoReconnectMaxPauseMs));
+        co_await WaitMs(ReconnectPauseMs());
         if (!self->isAutoReconnecting_) co_return;
         if (self->curState_ == State::Connecting || self->curState_ == State::Connected) {
             self->isAutoReconnecting_ = false;

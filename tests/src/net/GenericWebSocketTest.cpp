@@ -2,6 +2,9 @@
 // control parameters, keep-alive, acknowledgement with resend and drop, reconnection.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/Random.h"
 #include "tests/src/net/SocketFixture.h"
 
 namespace {
@@ -132,6 +135,23 @@ TEST_F(ConnectionEngine, QuietReconnectTriesThreeCyclesThenAsksForAManualReconne
     EXPECT_GE(waited, 3 * 5 + 3 * 2 - 1);
     EXPECT_LE(waited, 3 * 15 + 3 * 2 + 1);
     EXPECT_FALSE(Socket().IsAutoReconnecting());
+}
+
+TEST_F(ConnectionEngine, AQuietReconnectLeavesTheSeededGameSequenceAlone) {
+    // A seeded game draws its pieces from the engine's shared source; a dropped connection that
+    // draws its reconnect pause from there too would change the pieces that follow.
+    Connect();
+    Engine::Random::InitState(7);
+    const std::vector<int> expected = {Engine::Random::Range(0, 1000),
+                                       Engine::Random::Range(0, 1000)};
+    Engine::Random::InitState(7);
+    const int first = Engine::Random::Range(0, 1000);
+    peer_->refuseConnect = true;
+    peer_->CloseNewest();
+    Run(0.1);
+    ASSERT_TRUE(Socket().IsAutoReconnecting());
+    EXPECT_EQ(first, expected[0]);
+    EXPECT_EQ(Engine::Random::Range(0, 1000), expected[1]);
 }
 
 TEST_F(ConnectionEngine, UnacknowledgedMessagesAreSentAgainUntilTheDeadlineForcesAReconnect) {
