@@ -22,14 +22,18 @@ void WebSocketIo::SetWake(std::function<void()> wake) {
 }
 
 void WebSocketIo::Queue(WebSocketEvent event) {
+    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        const bool first = events_.empty();
-        events_.push_back(std::move(event));
         // Events already waiting have woken the main thread; until it takes them, one wake is
-        // enough. Under the lock, so that Stop cannot clear the wake while it runs.
-        if (first && wake_) wake_();
+        // enough.
+        if (events_.empty()) wake = wake_;
+        events_.push_back(std::move(event));
     }
+    // Outside the lock, so the main thread woken does not block on it at once. The runtime the
+    // wake posts to outlives this call: Stop clears the wake and joins the I/O thread before the
+    // runtime goes, and the main thread queues only while its runtime runs.
+    if (wake) wake();
     queued_.notify_all();
 }
 
