@@ -8,10 +8,6 @@
 
 namespace Engine {
 
-namespace {
-unsigned long g_transformVersion = 0;
-}
-
 Transform::Affine Transform::Affine::Then(const Affine& l) const {
     Affine r;
     r.a = a * l.a + c * l.b;
@@ -59,8 +55,6 @@ Transform::Affine Transform::WorldMatrix() const {
     if (!parent_) return LocalMatrix();
     return parent_->WorldMatrix().Then(LocalMatrix());
 }
-
-void Transform::Touch() { version_ = ++g_transformVersion; }
 
 unsigned long Transform::version() const {
     unsigned long v = version_;

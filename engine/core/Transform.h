@@ -70,7 +70,11 @@ private:
     };
     Affine LocalMatrix() const;
     Affine WorldMatrix() const;
-    void Touch();
+    // Stamps this transform with a new number of the process-wide count, so that a later
+    // version() differs from every earlier one. Inline: every tween's frame and every physics
+    // write-back ends here.
+    void Touch() { version_ = ++touchCount_; }
+    static inline unsigned long touchCount_ = 0;
     void DetachFromParent();
 
     Vec3 localPosition_{};
