@@ -19,26 +19,11 @@
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestService.h"
 #include "server/GameServer.h"
+#include "tests/engine/net/threads/IdleWaitPump.h"
 
 using namespace Engine;
 
-namespace {
-
-constexpr double kLongWait = 30;
-
-// Waits until the condition holds, each wait at most kLongWait; false when a wait ran out.
-bool WaitUntil(Runtime& runtime, const std::function<bool()>& done) {
-    while (!done()) {
-        auto start = std::chrono::steady_clock::now();
-        runtime.WaitForWork(kLongWait);
-        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(kLongWait))
-            return false;
-        runtime.RunFrames(1);
-    }
-    return true;
-}
-
-} // namespace
+using IdleWaitPump::WaitUntil;
 
 class IdleWait : public ::testing::TestWithParam<bool> {};
 

@@ -4,8 +4,6 @@
 // does not wake the runtime shows as a wait that ran out.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,26 +11,11 @@
 #include "engine/net/WebRequestService.h"
 #include "engine/net/WebSocketClient.h"
 #include "server/GameServer.h"
+#include "tests/engine/net/threads/IdleWaitPump.h"
 
 using namespace Engine;
 
-namespace {
-
-constexpr double kLongWait = 30;
-
-// Runs frames until the condition holds, waiting for work before each; false when a wait ran out.
-bool RunUntil(Runtime& runtime, const std::function<bool()>& done) {
-    while (!done()) {
-        auto start = std::chrono::steady_clock::now();
-        runtime.WaitForWork(kLongWait);
-        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(kLongWait))
-            return false;
-        runtime.RunFrames(1);
-    }
-    return true;
-}
-
-} // namespace
+using IdleWaitPump::WaitUntil;
 
 class WebSocketIdleWait : public ::testing::TestWithParam<bool> {};
 
@@ -51,17 +34,17 @@ TEST_P(WebSocketIdleWait, EverySocketEventEndsTheWait) {
     socket->SetOnMessage([&](const std::string& data, bool) { received.push_back(data); });
     socket->SetOnClose([&](int, const std::string&) { closed = true; });
     socket->Connect();
-    ASSERT_TRUE(RunUntil(runtime, [&] { return open || closed; }));
+    ASSERT_TRUE(WaitUntil(runtime, [&] { return open || closed; }));
     ASSERT_TRUE(open);
     for (int round = 0; round < 20; ++round) {
         const std::string text = "round " + std::to_string(round);
         socket->SendText(text);
-        ASSERT_TRUE(RunUntil(runtime, [&] { return received.size() > std::size_t(round); }))
+        ASSERT_TRUE(WaitUntil(runtime, [&] { return received.size() > std::size_t(round); }))
             << "round " << round;
         EXPECT_EQ(received.back(), text);
     }
     server.sockets().CloseAll();
-    EXPECT_TRUE(RunUntil(runtime, [&] { return closed; }));
+    EXPECT_TRUE(WaitUntil(runtime, [&] { return closed; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransfers, WebSocketIdleWait, ::testing::Bool());
