@@ -47,10 +47,11 @@ bool Foreground() {
     AppStatusPresenter* presenter = AppStatusPresenter::Instance();
     return !presenter || presenter->IsForegroundState();
 }
+// The first check makes the privilege manager, so that the save pass keeps its document from the
+// first background on.
 bool SkipAds() {
     if (ADHelper::SkipPassiveAD) return ADHelper::SkipPassiveAD();
-    return Pelk::Global::PrivilegeManager::IsNotNull() &&
-           Pelk::Global::PrivilegeManager::Instance().SkipPassiveAD();
+    return Pelk::Global::PrivilegeManager::Instance().SkipPassiveAD();
 }
 int Games() { return ADHelper::GameCount ? ADHelper::GameCount() : 0; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "src/account/PrivilegeManager.h"
 #include "src/ads/ADHelper.h"
 #include "src/ads/ADManager.h"
 #include "src/foundation/GameUtilities.h"
@@ -256,3 +257,32 @@ TEST_F(ADHelperTest, TheBannerFrontCountsTemporaryHidesAndHonoursTheSkipAdsRight
 }
 
 } // namespace
+
+// The policy's first look at the skip-ads right makes the privilege manager, whose document the save
+// pass then keeps; before that no privilege document exists to be written.
+TEST_F(ADHelperTest, TheFirstSkipAdsCheckMakesThePrivilegeManagerWhoseDocumentTheSavePassKeeps) {
+    using Pelk::Global::PrivilegeManager;
+    struct Case {
+        const char* name;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"game-over interstitial", [] { ADHelper::TryShow(Passive::GameOver); }},
+        {"in-game interstitial", [] { ADHelper::TryShow(Passive::InnerGame); }},
+        {"banner", [] { ADHelper::TryShowBanner(false); }},
+    };
+    ADHelper::SkipPassiveAD = {}; // the privilege manager's own answer
+    kit->Start(*runtime);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (PrivilegeManager::IsNotNull()) PrivilegeManager::Instance().DestroyImmediate();
+        Engine::PlayerPrefs::DeleteKey("ZB.WQ.PrivilegeManager");
+        Game::Helper::SaveHelper::Save();
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey("ZB.WQ.PrivilegeManager"));
+        c.check();
+        EXPECT_TRUE(PrivilegeManager::IsNotNull());
+        Game::Helper::SaveHelper::Save();
+        EXPECT_EQ(Engine::PlayerPrefs::GetString("ZB.WQ.PrivilegeManager"),
+                  R"({"privilege_info_dict":{}})");
+    }
+}
