@@ -78,6 +78,18 @@ bool IsWebAddress(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+std::string EscapeBlanks(const std::string& url) {
+    std::string escaped;
+    escaped.reserve(url.size());
+    for (char c : url) {
+        if (c == ' ')
+            escaped += "%20";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 OpenUrlManager::SystemOpener& Opener() {
     static OpenUrlManager::SystemOpener opener;
     return opener;
@@ -121,7 +133,10 @@ void OpenUrlManager::SendOpenUrlEvent(const std::string& openUrl,
     if (link.scheme.empty() || link.host.empty() || link.scheme != "local") return;
     if (link.host == OpenURL::Hosts::ShowShopInApp) return;
     if (link.host != OpenURL::Hosts::OpenUrl) return; // "feedback" and every other host: nothing
-    const std::string url = GetQueryString(link.query, OpenURL::Params::OpenUrlKey);
+    // A blank ("+" or "%20" in the link) is not allowed in an address the system opens: it goes as
+    // "%20", which the page receives as the same blank.
+    const std::string url =
+        EscapeBlanks(GetQueryString(link.query, OpenURL::Params::OpenUrlKey));
     // The browser opens web pages only; any other address the link carries goes nowhere.
     if (!IsWebAddress(url)) return;
     if (const SystemOpener& opener = Opener())

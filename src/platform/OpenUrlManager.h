@@ -1,7 +1,8 @@
 #pragma once
 // OpenUrlManager: the app's own deep links and query-string parsing. A link dispatches only when its
 // scheme is exactly "local": the host "open_url" opens its "url" parameter, when that is an http or
-// https address, in the system's browser (Application::OpenURL); every other host does nothing. A link
+// https address, in the system's browser (Application::OpenURL), each blank in it escaped as "%20";
+// every other host does nothing. A link
 // that does not parse as an absolute address is reported to the error funnel and ignored. The query
 // helpers also serve the server prompt. Static; main thread only.
 #include <functional>

@@ -1,8 +1,17 @@
 // Deep links: which links open what, and the query-string helpers the server prompt uses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/Application.h"
 
 #include "src/foundation/ExceptionHelper.h"
 #include "src/platform/OpenUrlManager.h"
@@ -38,7 +47,9 @@ TEST_F(OpenUrlManagerTest, OnlyLocalOpenUrlLinksOpenAndOnlyWebAddresses) {
          "https://example.org/page?a=1", false},
         {"local://open_url?URL=http%3A%2F%2Fexample.org", "http://example.org", false},
         {"LOCAL://Open_Url?url=https%3A%2F%2Fexample.org", "https://example.org", false},
-        {"local://open_url?url=https%3A%2F%2Fexample.org%2Fa+b", "https://example.org/a b", false},
+        {"local://open_url?url=https%3A%2F%2Fexample.org%2Fa+b", "https://example.org/a%20b", false},
+        {"local://open_url?url=https%3A%2F%2Fexample.org%2Fa%20b%2Bc",
+         "https://example.org/a%20b+c", false},
         {"local://open_url?x=1&url=https://example.org&y", "https://example.org", false},
         {"local://open_url?url=file%3A%2F%2F%2Fetc%2Fpasswd", nullptr, false},
         {"local://open_url?url=javascript%3Aalert(1)", nullptr, false},
@@ -66,6 +77,35 @@ TEST_F(OpenUrlManagerTest, OnlyLocalOpenUrlLinksOpenAndOnlyWebAddresses) {
             EXPECT_TRUE(opened.empty());
         EXPECT_EQ(reported.size(), c.reported ? 1u : 0u);
     }
+}
+
+// Through the system's own opener and its check of the address: a blank in the decoded "url" reaches
+// the browser escaped, where before the check refused the whole address.
+TEST_F(OpenUrlManagerTest, ALinkWhoseUrlHoldsBlanksOpensInTheBrowser) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() /
+                            ("pomvex-open-url-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path opened = folder / "opened.txt";
+    const fs::path opener = folder / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    OpenUrlManager::SetSystemOpener(nullptr);
+    Engine::Application::SetUrlOpener(opener.string());
+
+    OpenUrlManager::SendOpenUrlEvent("local://open_url?url=https%3A%2F%2Fexample.org%2Fa+b%3Fq%3Dx+y");
+    std::string lines;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lines.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(opened);
+        lines.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(lines, "https://example.org/a%20b?q=x%20y\n");
+    EXPECT_TRUE(reported.empty());
+    Engine::Application::SetUrlOpener({});
+    fs::remove_all(folder);
 }
 
 TEST_F(OpenUrlManagerTest, QueryPairsSplitDecodeAndReplaceCaseInsensitively) {
