@@ -49,7 +49,33 @@ std::shared_ptr<Engine::WebRequest> ApiRequest(const char* method, const std::st
     return request;
 }
 
+// A POST body as text: the compact JSON object of the values, or the empty text when there are none.
+std::string PostBody(const Engine::Json& postParams) {
+    const bool hasEntries = postParams.is_object() && !postParams.empty();
+    return hasEntries ? Engine::DumpJson(postParams) : "";
+}
+
+std::shared_ptr<Engine::WebRequest> ApiPostRequest(const std::string& builtUrl,
+                                                   const std::string& postJson,
+                                                   int timeoutInterval) {
+    auto request = ApiRequest(Engine::WebRequest::kPost, builtUrl, timeoutInterval);
+    request->SetUploadData(postJson);
+    request->SetRequestHeader("Content-Type", "application/json");
+    return request;
+}
+
 } // namespace
+
+std::shared_ptr<Engine::WebRequest> NetworkHelper::AttemptRequest(
+    bool post, const std::string& urlPath, const std::optional<QueryParams>& queryParams,
+    const Engine::Json* postParams, int timeoutInterval, std::string& builtUrl) {
+    std::string built = URLHelper::AssembleGetURLStr(urlPath, queryParams);
+    std::shared_ptr<Engine::WebRequest> request =
+        post ? ApiPostRequest(built, postParams ? PostBody(*postParams) : "", timeoutInterval)
+             : ApiRequest(Engine::WebRequest::kGet, built, timeoutInterval);
+    builtUrl = std::move(built);
+    return request;
+}
 
 std::shared_ptr<Engine::WebRequest> NetworkHelper::GetRequest(
     const std::string& urlPath, const std::optional<QueryParams>& queryParams,
@@ -61,19 +87,14 @@ std::shared_ptr<Engine::WebRequest> NetworkHelper::GetRequest(
 std::shared_ptr<Engine::WebRequest> NetworkHelper::POSTRequest(
     const std::string& urlPath, const std::optional<QueryParams>& queryParams,
     const Engine::Json& postParams, int timeoutInterval) {
-    const bool hasEntries = postParams.is_object() && !postParams.empty();
-    return POSTRequest(urlPath, queryParams, hasEntries ? Engine::DumpJson(postParams) : "",
-                       timeoutInterval);
+    return POSTRequest(urlPath, queryParams, PostBody(postParams), timeoutInterval);
 }
 
 std::shared_ptr<Engine::WebRequest> NetworkHelper::POSTRequest(
     const std::string& urlPath, const std::optional<QueryParams>& queryParams,
     const std::string& postJson, int timeoutInterval) {
-    auto request = ApiRequest(Engine::WebRequest::kPost,
-                              URLHelper::AssembleGetURLStr(urlPath, queryParams), timeoutInterval);
-    request->SetUploadData(postJson);
-    request->SetRequestHeader("Content-Type", "application/json");
-    return request;
+    return ApiPostRequest(URLHelper::AssembleGetURLStr(urlPath, queryParams), postJson,
+                          timeoutInterval);
 }
 
 std::shared_ptr<Engine::WebRequest> NetworkHelper::POSTRequest(

@@ -200,17 +200,12 @@ private:
             std::exception_ptr failure;
             bool cancelled = false;
             try {
-                std::shared_ptr<Engine::WebRequest> request;
-                if (post) {
-                    postParams = WithClientId(std::move(postParams));
-                    request = POSTRequest(urlPath, queryParams, *postParams, timeoutInterval);
-                    if (headerExtraDict)
-                        for (const auto& [name, value] : *headerExtraDict)
-                            request->SetRequestHeader(name, value);
-                } else {
-                    request = GetRequest(urlPath, queryParams, timeoutInterval);
-                }
-                url = request->url();
+                if (post) postParams = WithClientId(std::move(postParams));
+                std::shared_ptr<Engine::WebRequest> request =
+                    AttemptRequest(post, urlPath, queryParams, postParams.get(), timeoutInterval, url);
+                if (post && headerExtraDict)
+                    for (const auto& [name, value] : *headerExtraDict)
+                        request->SetRequestHeader(name, value);
                 try {
                     co_await request->SendAsync(cancelToken);
                 } catch (const Engine::OperationCanceledException&) {
@@ -236,6 +231,12 @@ private:
         }
     }
 
+    // One attempt's GET or POST. builtUrl becomes the URL as URLHelper built it (no scheme; the
+    // fallback address as its base while one is in use), which a failure report names; it is left
+    // as it was when the request cannot be built.
+    static std::shared_ptr<Engine::WebRequest> AttemptRequest(
+        bool post, const std::string& urlPath, const std::optional<QueryParams>& queryParams,
+        const Engine::Json* postParams, int timeoutInterval, std::string& builtUrl);
     // The caller's map, or a new empty one, holding a "client_id" (kept when it has one).
     static PostParams WithClientId(PostParams postParams);
     static Engine::Task<void> WaitForTimeSync();

@@ -216,7 +216,7 @@ TEST_F(NetworkHelperTest, EveryReplyAndFailureEndsAsItsTableRowSays) {
             EXPECT_EQ(events[0].label, "error");
             EXPECT_EQ(events[0].extra->at("path").get<std::string>(), kPath);
             const std::string url = events[0].extra->at("url").get<std::string>();
-            EXPECT_EQ(url.rfind("http://" + server.endpoint() + kPath + "?", 0), 0u) << url;
+            EXPECT_EQ(url.rfind(server.endpoint() + kPath + "?", 0), 0u) << url;
             EXPECT_EQ(events[0].extra->at("value").get<std::string>(),
                       result.CurrentErrorInfo->ErrorMsg);
         }
@@ -371,6 +371,44 @@ TEST_F(NetworkHelperTest, FallbackAddressKeepsTheHostNameAndPinsTheConnection) {
     for (const auto& request : seen) EXPECT_EQ(request.Header("Host"), host);
     // The list is used up: the next switch stays on the host.
     EXPECT_FALSE(URLHelper::TryUseIP());
+}
+
+// The failure event names the URL as it was built, from the API host or from the fallback address
+// in use, not the address the request was rewritten to (the API scheme and host in front).
+TEST_F(NetworkHelperTest, TheFailureEventNamesTheUrlAsBuiltFromTheHostOrTheFallbackAddress) {
+    const std::string fallback = server.endpoints().at(1);
+    Pelk::Global::AppConfigManager::Instance().SetIPList(fallback);
+    struct Case {
+        const char* name;
+        bool post;
+        bool useFallback;
+        std::string base;
+    };
+    const Case cases[] = {
+        {"GET to the host", false, false, server.endpoint()},
+        {"POST to the host", true, false, server.endpoint()},
+        {"GET to the fallback", false, true, fallback},
+        {"POST to the fallback", true, true, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerLogManager::ResetState();
+        if (c.useFallback) {
+            ASSERT_TRUE(URLHelper::TryUseIP());
+        } else {
+            URLHelper::ClearUsedIP();
+        }
+        const char* path = c.post ? URLHelper::SEND_FEEDBACK_API : kPath;
+        server.Script(path, ScriptedReply::ServerError(), 3);
+        if (c.post)
+            Await(NetworkHelper::SimplePostResponseAsync<Engine::Json>(path));
+        else
+            Get();
+        const auto events = HttpEvents();
+        ASSERT_EQ(events.size(), 1u);
+        const std::string url = events[0].extra->at("url").get<std::string>();
+        EXPECT_EQ(url.rfind(c.base + path + "?", 0), 0u) << url;
+    }
 }
 
 TEST_F(NetworkHelperTest, ReplyParsedOnTheThreadPoolAsItsEnvelopeType) {
