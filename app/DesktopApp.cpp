@@ -63,8 +63,7 @@ bool DesktopApp::ChooseServer(const Engine::Settings& settings) {
                 ? std::filesystem::path(Engine::Application::persistentDataPath())
                 : std::filesystem::path(options_.dataDir);
         try {
-            localServer_ = std::make_unique<LocalGameServer>(
-                folder, settings.GetString("app_utils_token_key"));
+            localServer_ = std::make_unique<LocalGameServer>(folder, settings);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "pomvex: cannot start the local game server: %s\n", e.what());
             return false;

@@ -5,12 +5,13 @@
 namespace Pomvex {
 
 LocalGameServer::LocalGameServer(const std::filesystem::path& dataFolder,
-                                 const std::string& tokenKey) {
+                                 const Engine::Settings& settings) {
     PomvexServer::GameServerOptions options;
     options.address = "127.0.0.1";
     options.port = 0;
     options.dataFolder = dataFolder / kFolderName;
-    options.tokenKey = tokenKey;
+    options.tokenKey = settings.GetString("app_utils_token_key");
+    options.jmo = settings.GetInt("jmo", 0);
     std::error_code error;
     std::filesystem::create_directories(options.dataFolder, error);
     server_ = std::make_unique<PomvexServer::GameServer>(options);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/settings/Settings.h"
 #include "server/GameServer.h"
 
 namespace Pomvex {
@@ -15,8 +16,9 @@ class LocalGameServer {
 public:
     static constexpr const char* kFolderName = "local_server";
 
-    // Starts serving; throws std::runtime_error when it cannot bind or open its state.
-    LocalGameServer(const std::filesystem::path& dataFolder, const std::string& tokenKey);
+    // Starts serving; throws std::runtime_error when it cannot bind or open its state. It checks
+    // tokens with the game's own settings ("app_utils_token_key", "jmo").
+    LocalGameServer(const std::filesystem::path& dataFolder, const Engine::Settings& settings);
     ~LocalGameServer();
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;

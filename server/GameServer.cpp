@@ -32,7 +32,12 @@ GameServer::Impl::Impl(GameServerOptions opts)
 ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
     bool tokenRefused = false;
     if (!options.tokenKey.empty()) {
-        TokenVerdict verdict = CheckIntegrityToken(options.tokenKey, request);
+        TokenVerdict verdict = CheckIntegrityToken(options.tokenKey, request, options.jmo);
+        // A client that names its device can make a token and must send one; only before its
+        // identity is issued (the first launch) has it nothing to make one from.
+        if (verdict == TokenVerdict::Absent &&
+            !request.Query("unique_device_id").value_or("").empty())
+            verdict = TokenVerdict::Invalid;
         if (verdict != TokenVerdict::Absent) request.tokenValid = verdict != TokenVerdict::Invalid;
         tokenRefused = verdict == TokenVerdict::Invalid;
     }

@@ -46,6 +46,8 @@ struct GameServerOptions {
     std::filesystem::path dataFolder;
     // The integrity-token key; empty: tokens are not checked.
     std::string tokenKey;
+    // The configuration value "jmo" that the client mixes into each token.
+    std::int64_t jmo = 0;
     std::size_t bodyLimit = 1024 * 1024;
     std::chrono::milliseconds readTimeout{10000};
     // Added to the machine clock for the server time it reports ("user_ts").

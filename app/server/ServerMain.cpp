@@ -2,8 +2,9 @@
 // Serves the game's API on A (127.0.0.1) port N (0: a free one), keeps its state under DIR, and
 // prints "pomvex-server listening on A:PORT" once it accepts connections. SIGINT or SIGTERM stops
 // it cleanly. Settings: data/settings.json, then each --settings FILE, then POMVEX_<NAME>; the
-// integrity-token key is "app_utils_token_key" (empty: tokens are not checked); a connection
-// that sends nothing for "server_read_timeout_ms" is closed.
+// integrity-token key is "app_utils_token_key" (empty: tokens are not checked) and "jmo" the
+// configuration value each token mixes in, as the game reads them; a connection that sends nothing
+// for "server_read_timeout_ms" is closed.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
             settings = Engine::Settings::Load(settingsOptions);
         }
         options.tokenKey = settings.GetString("app_utils_token_key");
+        options.jmo = settings.GetInt("jmo", 0);
         options.readTimeout = std::chrono::milliseconds(
             settings.GetInt("server_read_timeout_ms", static_cast<int>(options.readTimeout.count())));
 

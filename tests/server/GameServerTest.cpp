@@ -2,12 +2,8 @@
 // recording, the integrity-token check, bad input, and the executable.
 #include "server/GameServer.h"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +18,7 @@
 #include "engine/crypto/Gzip.h"
 #include "engine/crypto/HmacSha256.h"
 #include "sdk/native/DesktopAppUtils.h"
+#include "tests/server/PlainHttp.h"
 
 using PomvexServer::GameServer;
 using PomvexServer::GameServerOptions;
@@ -32,63 +29,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Reply {
-    long status = 0;
-    std::string body;
-    bool failed = false;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// One request with a plain libcurl handle: the server is tested without the engine's client.
-Reply Send(const std::string& method, const std::string& url, const std::string& body = {},
-           const std::vector<std::string>& headers = {}) {
-    Reply reply;
-    CURL* easy = curl_easy_init();
-    curl_slist* list = nullptr;
-    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 3000L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.body);
-    if (method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
-    } else if (method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-    }
-    reply.failed = curl_easy_perform(easy) != CURLE_OK;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(easy);
-    return reply;
-}
-
-// Writes raw bytes to the server, optionally closes the sending side, and returns what comes
-// back within two seconds.
-std::string RawExchange(std::uint16_t port, const std::string& bytes, bool closeAfterSending) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
-    timeval wait{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    std::string received;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0) {
-        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (closeAfterSending) ::shutdown(fd, SHUT_WR);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) received.append(buffer, n);
-    }
-    ::close(fd);
-    return received;
-}
+using Reply = TestSupport::PlainReply;
+using TestSupport::RawExchange;
+using TestSupport::Send;
 
 std::string Gzip(const std::string& text) {
     auto packed = Engine::Gzip::Compress(Engine::AsBytes(text));
@@ -261,8 +204,8 @@ TEST(GameServerTokenTest, ChecksTheTokenWhenAKeyIsSet) {
     options.tokenKey = key;
     GameServer server(options);
     server.Start();
-    std::string base =
-        "http://" + server.endpoint() + "/common/prompt?unique_device_id=dev1&ts=1767000000000";
+    const std::string base = "http://" + server.endpoint() + "/common/prompt?ts=1767000000000";
+    const std::string device = "&unique_device_id=dev1";
     std::string code =
         Engine::HmacSha256::Hex(Engine::AsBytes(key), Engine::AsBytes("77|dev1|4|1767000000000|0"));
     struct Case {
@@ -271,11 +214,15 @@ TEST(GameServerTokenTest, ChecksTheTokenWhenAKeyIsSet) {
         std::optional<bool> verdict;
     };
     const Case cases[] = {
-        {"", 200, std::nullopt},         // no token yet: first launch
-        {"&jms=77." + code, 200, true},  // carries its random number: checked in full
-        {"&jms=78." + code, 403, false}, // another random number
-        {"&jms=" + code, 403, false}, // a bare code: without its random number it cannot be checked
-        {"&jms=not-a-token", 403, false},
+        {"", 200, std::nullopt},                  // no identity, no token: the first launch
+        {device + "&jms=77." + code, 200, true},  // carries its random number: checked in full
+        {device + "&jms=78." + code, 403, false}, // another random number
+        // A bare code: without its random number it cannot be checked.
+        {device + "&jms=" + code, 403, false},
+        {device + "&jms=not-a-token", 403, false},
+        // A client that names its device can make a token: leaving it out is no way around it.
+        {device, 403, false},
+        {device + "&jms=", 403, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
