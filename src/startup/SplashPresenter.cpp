@@ -91,7 +91,7 @@ template <class F> void NonFatal(F&& step) {
 
 } // namespace
 
-// ---- A. The wake sequence ----
+// ---- The wake sequence ----
 
 void SplashPresenter::Awake() {
     chain_->presenter = this;
@@ -158,7 +158,7 @@ Engine::Task<void> SplashPresenter::StartGame(ChainPtr chain) {
     ShowRetryPanel(chain, escaped);
 }
 
-// C.
+// The chain's body: app configuration, socket, analytics ids, data, skins, sounds, then the main scene.
 Engine::Task<void> SplashPresenter::TryShowMainListAsync(ChainPtr chain) {
     std::exception_ptr failure;
     try {
@@ -204,7 +204,7 @@ Engine::Task<void> SplashPresenter::TryShowMainListAsync(ChainPtr chain) {
         .Subscribe([chain, failure] { ShowRetryPanel(chain, failure); });
 }
 
-// D.
+// Identity first, then the availability check and (on a first launch) the A/B values, then the socket.
 Engine::Task<void> SplashPresenter::InitGlobalWebSocketAsync(ChainPtr chain) {
     while (Pelk::Utility::BaseUtilities::IDFAIsNotDetermined()) co_await Engine::NextFrame();
     co_await Pelk::Global::UDIDManager::Instance().TryFetchAsyncIfNeeded(0);
@@ -222,7 +222,7 @@ Engine::Task<void> SplashPresenter::InitGlobalWebSocketAsync(ChainPtr chain) {
     co_await GlobalWebSocketHelper::ConnectAsync(true);
 }
 
-// E.
+// The time sync, the ad manager and the launch configuration run side by side, each counting progress.
 Engine::Task<void> SplashPresenter::LoadData(ChainPtr chain) {
     std::vector<Engine::Task<void>> tasks;
     tasks.push_back(CountProgress(chain, TimeSyncAsync()));
@@ -244,7 +244,7 @@ Engine::Task<void> SplashPresenter::StartAdManager(ChainPtr chain) {
     chain->adManagerStarted = true;
 }
 
-// F.
+// The clock offset from the socket, tried a few times before the chain gives up.
 Engine::Task<void> SplashPresenter::TimeSyncAsync() {
     std::exception_ptr last;
     for (int attempt = 0; attempt < kTimeSyncAttempts; ++attempt) {
@@ -259,7 +259,7 @@ Engine::Task<void> SplashPresenter::TimeSyncAsync() {
     std::rethrow_exception(last);
 }
 
-// G.
+// The main scene loads once; a retry goes straight on to the hand-over.
 Engine::Task<void> SplashPresenter::LoadPlayRoomAsync(ChainPtr chain) {
     Engine::World& world = Engine::World::Current();
     // A retry after the main scene loaded goes on to the hand-over without loading it again.
@@ -278,7 +278,7 @@ void SplashPresenter::SendSplashLoadFinished(double initStartTime) {
                   DurationExtras(initStartTime));
 }
 
-// H.
+// The hand-over: bookkeeping, quality, the splash's minimum time, then the splash scene goes.
 Engine::Task<void> SplashPresenter::DestroySplashSceneAsync(ChainPtr chain) {
     NonFatal([] { FirstLaunchBookkeeping(); });
     QualityManager::Instance().AutoApply();

@@ -223,7 +223,7 @@ TEST_F(SimpleAssetBundleManagerTest, OneRequestByTheStateOfItsFileAndTheServer) 
     }
 }
 
-TEST_F(SimpleAssetBundleManagerTest, MissingNameOrLocationEndsInTheErrorsOfThePart) {
+TEST_F(SimpleAssetBundleManagerTest, AMissingAssetCompletesEmptyWhileAMissingLocationFails) {
     auto at = Location("named", SkinBundle("x"));
     auto missingName = Run(at, "NoSuchAsset");
     EXPECT_FALSE(missingName->error);
