@@ -75,7 +75,19 @@ std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) c
 }
 
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
-    return FindHeader(responseHeaders_, name);
+    // A field sent on several lines means the lines' values joined with ", " in their order, so
+    // a "no-store" on a second "Cache-Control" line is read too. "Set-Cookie" is the exception
+    // HTTP makes (its values hold commas): its first line is the value.
+    if (SameName(name, "Set-Cookie")) return FindHeader(responseHeaders_, name);
+    std::optional<std::string> joined;
+    for (const WebHeader& h : responseHeaders_) {
+        if (!SameName(h.first, name)) continue;
+        if (!joined)
+            joined = h.second;
+        else
+            *joined += ", " + h.second;
+    }
+    return joined;
 }
 
 void WebRequest::Send() {

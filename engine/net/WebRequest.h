@@ -119,9 +119,13 @@ public:
     long responseCode() const { return responseCode_; }
     // The headers of the final reply, in their order.
     const std::vector<WebHeader>& responseHeaders() const { return responseHeaders_; }
+    // The field's value; a field on several lines gives their values joined with ", ".
     std::optional<std::string> GetResponseHeader(std::string_view name) const;
     // The body collected in memory (empty for a file download).
     const std::string& downloadText() const { return downloadData_; }
+    // Frees the body collected in memory once its reader has taken what it needs; downloadText()
+    // is empty afterwards.
+    void ReleaseDownloadText() { std::string().swap(downloadData_); }
     std::uint64_t downloadedBytes() const { return downloadedBytes_; }
     std::uint64_t uploadedBytes() const { return uploadedBytes_; }
     // 0..1; 0 while the length is unknown, 1 once done.

@@ -382,3 +382,32 @@ TEST(WebRequestShutdownTest, RequestsInFlightWhenTheRuntimeEndsAreDroppedQuietly
 }
 
 } // namespace
+
+// A field sent on several lines reads as their values joined with ", " (HTTP's rule), except
+// "Set-Cookie", whose values hold commas: its first line is its value.
+TEST_F(WebRequestTest, RepeatedReplyHeaderLinesAreJoined) {
+    server_.Script("/common/prompt",
+                   ScriptedReply::Raw("HTTP/1.1 200 OK\r\n"
+                                      "Cache-Control: max-age=600\r\n"
+                                      "Set-Cookie: a=1; Expires=Wed, 21 Oct 2026 07:28:00 GMT\r\n"
+                                      "X-Single: one\r\n"
+                                      "cache-control: no-store\r\n"
+                                      "Set-Cookie: b=2\r\n"
+                                      "Cache-Control: private\r\n"
+                                      "Content-Length: 2\r\n"
+                                      "Connection: close\r\n\r\n{}"));
+    auto request = WebRequest::Get(base_ + "/common/prompt");
+    SendAndWait(request);
+    ASSERT_EQ(request->result(), WebRequestResult::Success) << request->error();
+    const struct {
+        const char* name;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"Cache-Control", "max-age=600, no-store, private"},
+        {"CACHE-CONTROL", "max-age=600, no-store, private"},
+        {"X-Single", "one"},
+        {"Set-Cookie", "a=1; Expires=Wed, 21 Oct 2026 07:28:00 GMT"},
+        {"X-Absent", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(request->GetResponseHeader(c.name), c.value) << c.name;
+}
