@@ -1,6 +1,7 @@
 #include "src/webcache/DiskCacher.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,24 @@ bool FileExists(const std::string& path) {
 void RemoveFile(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);
+}
+
+// "file://" + the path, each byte outside the unreserved set and "/" percent-encoded, so a data
+// folder holding a blank, "#", "%" or "?" still names its file.
+std::string FileUrl(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    url.reserve(url.size() + path.size());
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        }
+    }
+    return url;
 }
 
 // Writes through a temporary file beside the target, so a failed write never leaves a cut file.
@@ -150,6 +169,12 @@ std::optional<std::string> DiskCacher::Get(const std::string& key) {
     return ReadWhole(GetFilename(key));
 }
 
+bool DiskCacher::IsCacheKey(std::string_view key) {
+    if (!key.empty() && key.front() == '-') key.remove_prefix(1);
+    return !key.empty() && key.size() <= 10 &&
+           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 void DiskCacher::RemoveKey(const std::string& key) {
     auto it = _cacheInfo._files.find(key);
     if (it != _cacheInfo._files.end()) {
@@ -158,7 +183,11 @@ void DiskCacher::RemoveKey(const std::string& key) {
         std::erase(_cacheInfo.files, entry);
         _cacheInfoDirty = true;
     }
+    if (!IsCacheKey(key)) return; // names no file of the cache folder
     RemoveFile(GetFilename(key));
+    // A running load of the key must not write its copy back when it ends.
+    if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
+        _discarded.push_back(key);
 }
 
 void DiskCacher::Cache(const std::string& key, const Engine::WebRequest& request) {
@@ -169,7 +198,7 @@ void DiskCacher::Cache(const std::string& key, const Engine::WebRequest& request
 void DiskCacher::addCacheFile(const std::string& key, std::optional<std::string_view> data,
                               std::shared_ptr<CacheInfo> cacheInfo, bool overwrite,
                               bool updateInfo) {
-    if (!data || !cacheInfo) return;
+    if (!data || !cacheInfo || !IsCacheKey(key)) return;
     auto it = _cacheInfo._files.find(key);
     if (it == _cacheInfo._files.end()) {
         auto entry = std::make_shared<DiskCacheFileInfo>();
@@ -306,6 +335,9 @@ std::optional<DiskCacheInfo> DiskCacher::ReadIndex(std::string_view text) {
                     !ReadMember(*info, "lastmodified", entry->cacheinfo->lastmodified))
                     return std::nullopt;
             }
+            // Keys name files in the cache folder: one that is no decimal number could name a
+            // file elsewhere ("../x"), so its entry is dropped and its "file" never touched.
+            if (!IsCacheKey(entry->key)) continue;
             index.files.push_back(std::move(entry));
         }
     }
@@ -368,7 +400,7 @@ void DiskCacher::StartLoad(const std::shared_ptr<Task>& task, TaskLimiter::TaskD
     }
     load->key = source->Key();
     _loading.push_back(load->key);
-    load->request = source->CreateWebRequest("file://" + GetFilename(load->key));
+    load->request = source->CreateWebRequest(FileUrl(GetFilename(load->key)));
     load->request->SetTimeout(source->Timeout() > 0 ? source->Timeout() : 0);
     try {
         load->request->Send();
@@ -428,7 +460,11 @@ void DiskCacher::FinishLoad(DiskLoad& load) {
             Pelk::Global::ExceptionHelper::Handle(std::current_exception());
         }
         load.done();
-        if (result.Success)
+        // The copy is written back only when it was not thrown away meanwhile (the front removes
+        // a copy that does not decode).
+        const bool discarded =
+            std::find(_discarded.begin(), _discarded.end(), load.key) != _discarded.end();
+        if (result.Success && !discarded)
             addCacheFile(load.key, std::string_view(request.downloadText()), result.CacheInfo);
     }
     // A key loads once at a time, so one mark of each list belongs to this load.
@@ -436,6 +472,7 @@ void DiskCacher::FinishLoad(DiskLoad& load) {
         _loading.erase(it);
     if (auto it = std::find(_stops.begin(), _stops.end(), load.key); it != _stops.end())
         _stops.erase(it);
+    std::erase(_discarded, load.key);
     load.request.reset();
 }
 

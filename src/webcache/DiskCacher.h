@@ -5,6 +5,9 @@
 // the index does not list are removed when the tier starts. The index is saved by a throttled tick,
 // by every collection, and when the app pauses or quits. Owned and ticked once per frame by the
 // cacher front. Main thread.
+//
+// Cache keys are decimal numbers; the tier reads, writes and deletes no file under any other name,
+// so no entry of a damaged or hostile index can reach outside the folder.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +46,7 @@ public:
     std::shared_ptr<DiskCacheFileInfo> GetInfo(const std::string& key);
     std::optional<std::string> Get(const std::string& key);
     std::string GetFilename(const std::string& key) const { return _cacheDir + key; }
+    // Also deletes the file, when the key names one in the folder (a cache key).
     void RemoveKey(const std::string& key);
     // Stores a finished web response: a new body overwrites, a 304 only updates the metadata.
     void Cache(const std::string& key, const Engine::WebRequest& request);
@@ -69,7 +73,10 @@ public:
     // The index as stored: compact JSON, fields in their fixed order, without the lock flag.
     static std::string WriteIndex(const DiskCacheInfo& index);
     // Null when the text is not an index (bad JSON, wrong types, a repeated key).
+    // Entries whose key is not a decimal number are left out.
     static std::optional<DiskCacheInfo> ReadIndex(std::string_view text);
+    // Whether the key is a cache key: a decimal number ("-" and at most ten digits).
+    static bool IsCacheKey(std::string_view key);
 
 private:
     struct DiskLoad {
@@ -96,6 +103,8 @@ private:
     DiskCacheInfo _cacheInfo;
     std::vector<std::string> _loading;
     std::vector<std::string> _stops;
+    // Keys removed while their load ran: the load does not write their copy back.
+    std::vector<std::string> _discarded;
     std::vector<std::shared_ptr<DiskLoad>> _running;
 
     Engine::Runtime* _runtime = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/webcache/Request.h"
+#include "src/webcache/Task.h"
 
 namespace Engine {
 class WebRequest;
@@ -22,6 +23,9 @@ struct RequestSet {
     // The load asked the web again, without validators, after a 304 that had nothing cached to
     // serve; a second such 304 fails the load.
     bool RefetchedAfterNotModified = false;
+    // The web-limiter task of this load while it waits for a place; none once it has started.
+    // Weak: the task's source holds this set.
+    std::weak_ptr<Task> QueuedWebTask;
 };
 
 } // namespace Brask::Tools::UWebCache

@@ -1,5 +1,7 @@
 #include "src/webcache/TaskLimiter.h"
 
+#include <algorithm>
+
 namespace Brask::Tools::UWebCache {
 
 TaskLimiter::TaskLimiter(TaskDoneEventHandler starter)
@@ -10,6 +12,13 @@ std::shared_ptr<Task> TaskLimiter::Push(TaskSource source, Task::ProgressCallbac
     auto task = std::make_shared<Task>(std::move(source), std::move(progress), std::move(done));
     _tasks.push_back(task);
     return task;
+}
+
+bool TaskLimiter::Remove(const std::shared_ptr<Task>& task) {
+    auto it = std::find(_tasks.begin(), _tasks.end(), task);
+    if (it == _tasks.end()) return false;
+    _tasks.erase(it);
+    return true;
 }
 
 void TaskLimiter::Update() {

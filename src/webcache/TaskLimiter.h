@@ -28,6 +28,8 @@ public:
     std::shared_ptr<Task> Push(TaskSource source, Task::ProgressCallback progress = {},
                                Task::DoneCallback done = {});
     void Update();
+    // Drops a task that is still waiting; true when it was. A started task is not affected.
+    bool Remove(const std::shared_ptr<Task>& task);
 
     std::size_t WaitingCount() const { return _tasks.size(); }
     std::size_t WorkingCount() const { return _working.size(); }

@@ -38,6 +38,13 @@ bool CacheControlAllowsDisk(const Engine::WebRequest& web) {
                                control.find("max-age=0") == std::string::npos);
 }
 
+// A body larger than the whole disk tier would only push every other entry out and be collected
+// itself at the next collection: it is not stored. A 304 carries no body and always fits.
+bool FitsOnDisk(const Engine::WebRequest& web) {
+    return CacherSettings::MaxDiskCacheSize < 0 || web.responseCode() == 304 ||
+           static_cast<std::int64_t>(web.downloadText().size()) <= CacherSettings::MaxDiskCacheSize;
+}
+
 ByteArray BytesOf(const Engine::WebRequest& web) {
     const std::string& body = web.downloadText();
     return ByteArray(body.begin(), body.end());
@@ -160,6 +167,11 @@ void WebCacher::Stop(const std::shared_ptr<UWebCache::Request>& request) {
             set->WebRequest->Abort();
             DebugLine("cancel origin request:" + request->FullUrl());
         }
+        // Nobody waits any more: a web load still queued is dropped, and a running one gives
+        // its limiter place back now rather than at its next step.
+        if (auto queued = set->QueuedWebTask.lock()) _taskLimiter->Remove(queued);
+        for (const auto& transfer : _transfers)
+            if (!transfer->finished && transfer->task.set == set) EndTransfer(*transfer, false);
     }
     waiters.erase(position);
     if (waiters.empty()) _requests.erase(it);
@@ -175,12 +187,14 @@ void WebCacher::Stop(const std::shared_ptr<UWebCache::Request>& request) {
 void WebCacher::addWebRequestTask(const std::shared_ptr<UWebCache::Request>& request,
                                   const std::shared_ptr<RequestSet>& set, bool withoutValidators) {
     auto task = std::make_shared<WebTask>(WebTask{request, set, withoutValidators});
-    _taskLimiter->Push(task);
+    set->QueuedWebTask = _taskLimiter->Push(task);
 }
 
 void WebCacher::limitWebRequest(const std::shared_ptr<Task>& task, TaskLimiter::TaskDone done) {
     auto web = std::static_pointer_cast<WebTask>(task->Source);
-    if (!web || !web->request) {
+    if (web && web->set && web->set->QueuedWebTask.lock() == task) web->set->QueuedWebTask.reset();
+    // A load that nobody waits for any more is not fetched.
+    if (!web || !web->request || !IsCurrent(web->set)) {
         done();
         return;
     }
@@ -233,11 +247,18 @@ void WebCacher::AddHeaders(const WebTask& task, Engine::WebRequest& web) {
     const std::string& key = request.Key();
     if (request.MemoryCache() && _memoryCacher->HasKey(key)) {
         const auto& info = _memoryCacher->Get(key)->CacheInfo;
-        if (info && !info->etag.empty())
+        if (info && !info->etag.empty()) {
             web.SetRequestHeader("If-None-Match", info->etag);
-        else if (info && !info->lastmodified.empty())
+            return;
+        }
+        if (info && !info->lastmodified.empty()) {
             web.SetRequestHeader("If-Modified-Since", info->lastmodified);
-    } else if (request.DiskCache()) {
+            return;
+        }
+        // A memory entry without validators (a 304 that carried none replaced them) falls
+        // through to the disk entry's, which keep the last ones the server sent.
+    }
+    if (request.DiskCache()) {
         if (auto entry = _diskCacher->GetInfo(key)) {
             if (!entry->cacheinfo->etag.empty())
                 web.SetRequestHeader("If-None-Match", entry->cacheinfo->etag);
@@ -297,6 +318,9 @@ bool WebCacher::webRequest(Transfer& transfer) {
             boardcastData(set, *request, ESourceType::Origin, Utils::GetCacheInfo(*web), web,
                           nullptr, nullptr);
             delivered = true;
+            // The body now lives in the waiters and the tiers; the answer is kept only for its
+            // status and headers.
+            web->ReleaseDownloadText();
         }
     } else if (IsCurrent(set)) {
         if (_memoryCacher->HasKey(key)) {
@@ -401,11 +425,18 @@ void WebCacher::boardcastData(const std::shared_ptr<RequestSet>& set, UWebCache:
         if (from) raw = BytesOf(*from);
         if (!outcome.error && from) {
             Payload payload = req.GetData(*from);
+            if (std::holds_alternative<std::monostate>(payload) && source == ESourceType::Disk) {
+                // A disk copy that does not decode is a failed disk read: it is thrown away and
+                // the resource is loaded from the web.
+                DebugLine("drop undecodable disk copy:" + req.Key());
+                _diskCacher->RemoveKey(req.Key());
+                addWebRequestTask(set->Requests.front(), set);
+                return;
+            }
             if (std::holds_alternative<std::monostate>(payload)) {
                 // A body that does not decode is a failure: nothing is delivered or stored.
                 outcome.error = true;
                 if (outcome.text.empty()) outcome.text = ERR_DECODE;
-                if (source == ESourceType::Disk) _diskCacher->RemoveKey(req.Key());
             } else {
                 data = std::make_shared<RequestData>();
                 data->CacheInfo = metadata ? metadata : std::make_shared<CacheInfo>();
@@ -440,7 +471,8 @@ void WebCacher::Store(const std::string& key,
         allObey = allObey && waiter->DiskCacheAsResponse();
     }
     if (source != ESourceType::Memory && anyMemory && data) _memoryCacher->Cache(key, data);
-    if (webRequest && anyDisk && (!allObey || CacheControlAllowsDisk(*webRequest)))
+    if (webRequest && anyDisk && (!allObey || CacheControlAllowsDisk(*webRequest)) &&
+        FitsOnDisk(*webRequest))
         _diskCacher->Cache(key, *webRequest);
 }
 

@@ -66,6 +66,8 @@ public:
     bool IsLoading(const std::string& key) const { return _requests.count(key) > 0; }
     // Web requests delivered and not yet released.
     std::size_t KeptWebRequests() const { return _kept.size(); }
+    // Web transfers holding a place of the web limiter.
+    std::size_t RunningWebLoads() const { return _taskLimiter ? _taskLimiter->WorkingCount() : 0; }
 
 private:
     // What a web-limiter task carries: the request and the load it belongs to.

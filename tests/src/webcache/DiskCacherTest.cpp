@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -301,6 +302,64 @@ TEST_F(DiskCacherTest, DiskLoadsReadTheFileAndAStopOnlyReachesARunningLoad) {
     }
     EXPECT_TRUE(delivered.empty());
     EXPECT_EQ(disk->GetTaskLimiter().WorkingCount(), 0u);
+}
+
+// A data folder whose path holds characters that mean something in a URL still reads its files.
+TEST_F(DiskCacherTest, DiskLoadsReadTheirFileWhateverTheDataFolderIsCalled) {
+    for (const char* name : {"with space", "hash#mark", "per%41cent", "ask?q=1", "all # % ? &"}) {
+        SCOPED_TRACE(name);
+        const fs::path data = folder_ / name;
+        fs::create_directories(data);
+        Engine::Application::SetPersistentDataPath(data.string());
+        auto disk = Make();
+        disk->addCacheFile("7", "stored body", Info(Utils::NowCacheTime() + 60));
+        std::optional<TaskResult> result;
+        disk->Dispatch(std::make_shared<LoadSource>("7"), {},
+                       [&](const TaskSource&, const TaskResult& r) { result = r; });
+        ASSERT_TRUE(TestSupport::PumpUntil(runtime_, [&] {
+            disk->Update();
+            return result.has_value();
+        }));
+        EXPECT_TRUE(result->Success);
+        EXPECT_EQ(std::string(result->RawData.begin(), result->RawData.end()), "stored body");
+        EXPECT_TRUE(disk->HasKey("7"));
+        EXPECT_EQ(ReadText(data / "caches" / "7"), "stored body");
+    }
+}
+
+// Keys of the index name files in the cache folder: an entry whose key is no decimal number is
+// dropped, and nothing outside the folder is read, written or deleted.
+TEST_F(DiskCacherTest, IndexEntriesWhoseKeyIsNoNumberAreDroppedAndNothingOutsideIsDeleted) {
+    std::ofstream(folder_ / "victim", std::ios::binary) << "keep me";
+    fs::create_directories(Dir() / "sub");
+    std::ofstream(Dir() / "sub" / "inner", std::ios::binary) << "keep me too";
+    for (const char* name : {"12", "-34"})
+        std::ofstream(Dir() / name, std::ios::binary) << "cached";
+    std::string files;
+    // Expired entries: the first collection deletes the files they name.
+    for (const char* key : {"../victim", "sub/inner", "12", "-34", "", "1e3", "+5", "12345678901",
+                            "/etc/hostname"}) {
+        if (!files.empty()) files += ",";
+        files += std::string(R"({"key":")") + key +
+                 R"(","utime":1,"size":6,"cacheinfo":{"expires":)" +
+                 (std::string(key) == "-34" ? "2000000000" : "1") + "}}";
+    }
+    WriteIndexText(R"({"files":[)" + files + "]}");
+
+    auto disk = Make();
+    EXPECT_EQ(ReadText(folder_ / "victim"), "keep me");
+    EXPECT_EQ(ReadText(Dir() / "sub" / "inner"), "keep me too");
+    std::vector<std::string> kept;
+    for (const auto& entry : disk->Index().files) kept.push_back(entry->key);
+    EXPECT_EQ(kept, std::vector<std::string>{"-34"}); // "12" was expired and is gone
+    EXPECT_FALSE(fs::exists(Dir() / "12"));
+
+    // The tier's own calls refuse such keys too.
+    disk->RemoveKey("../victim");
+    disk->addCacheFile("../written", "x", Info(2000000000));
+    EXPECT_EQ(ReadText(folder_ / "victim"), "keep me");
+    EXPECT_FALSE(fs::exists(folder_ / "written"));
+    EXPECT_FALSE(disk->HasKey("../written"));
 }
 
 } // namespace

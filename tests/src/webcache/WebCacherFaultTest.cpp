@@ -11,9 +11,12 @@
 #include "src/foundation/ExceptionHelper.h"
 #include "src/webcache/AudioClipRequest.h"
 #include "src/webcache/BytesRequest.h"
+#include "src/webcache/CacherSettings.h"
+#include "src/webcache/Texture2DRequest.h"
 #include "src/webcache/Utils.h"
 #include "src/webcache/WebCacher.h"
 #include "tests/src/webcache/FrontFixture.h"
+#include "tests/support/TinyPng.h"
 
 using namespace Brask::Tools::UWebCache;
 using namespace WebCacheTest;
@@ -141,6 +144,9 @@ TEST_F(WebCacherFaultTest, ACancelledRequestHoldingAResultCanLoadAgain) {
     server_.Script(FileRoute::PathOf("again"), ScriptedReply::Stall());
     request->Load();
     ASSERT_TRUE(request->Loading());
+    // Cancelled on the wire (a load cancelled while queued is never sent, and the stall would
+    // meet the next load).
+    ASSERT_TRUE(Pump([&] { return Seen("again").size() == 2; }));
     request->Cancel();
     EXPECT_EQ(called.size(), 1u);
     EXPECT_FALSE(request->Loading());
@@ -295,6 +301,128 @@ TEST_F(WebCacherFaultTest, AnIndexOfRandomBytesStartsAnEmptyCacheThatWorks) {
     EXPECT_TRUE(result->success);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "caches" / "12345"));
     EXPECT_EQ(Front().DiskCacher()->Index().files.size(), 1u);
+}
+
+// A disk copy that no longer decodes is a failed disk read: it is thrown away, the picture comes
+// from the web, and the good copy is what the disk holds afterwards.
+TEST_F(WebCacherFaultTest, ADiskCopyThatDoesNotDecodeIsReplacedFromTheWeb) {
+    const std::string png = TestSupport::TinyPng(4, 4);
+    Serve("picture", png, "max-age=600");
+    ASSERT_TRUE(LoadOnce<Texture2DRequest>(Url("picture")));
+    const std::string file = Front().DiskCacher()->GetFilename(KeyOf("picture"));
+    for (const std::string& damage : {std::string("not a picture"), png.substr(0, 20)}) {
+        SCOPED_TRACE(damage.size());
+        Front().MemoryCacher()->Collect(true);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damage;
+        server_.ClearRequests();
+        for (ESourceType expected : {ESourceType::Origin, ESourceType::Disk}) {
+            Front().MemoryCacher()->Collect(true);
+            auto result = LoadOnce<Texture2DRequest>(Url("picture"));
+            ASSERT_TRUE(result);
+            EXPECT_TRUE(result->success) << result->error;
+            EXPECT_EQ(result->source, expected);
+            ASSERT_TRUE(result->data);
+            EXPECT_NE(result->data->DataAs<std::shared_ptr<Engine::Texture>>(), nullptr);
+        }
+        EXPECT_EQ(Seen("picture").size(), 1u);
+        EXPECT_EQ(Front().DiskCacher()->Get(KeyOf("picture")), std::optional<std::string>(png));
+        ExpectSettled("picture");
+    }
+    // The web fails too: the load fails and the damaged copy is not written back.
+    Front().MemoryCacher()->Collect(true);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a picture";
+    server_.Script(FileRoute::PathOf("picture"), ScriptedReply::ServerError());
+    auto failed = LoadOnce<Texture2DRequest>(Url("picture"));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->success);
+    EXPECT_EQ(failed->code, 500);
+    EXPECT_FALSE(Front().DiskCacher()->HasKey(KeyOf("picture")));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A load whose every waiter went is not fetched and holds no place of the web limiter, whether it
+// was still queued or already on the wire.
+TEST_F(WebCacherFaultTest, ALoadEveryWaiterLeftIsNotFetchedAndFreesItsPlaceAtOnce) {
+    Front().SetRemoteFileLoadLimitCapcity(1);
+    Serve("busy", "busy body");
+    Serve("again", "again body");
+    server_.Script(FileRoute::PathOf("busy"),
+                   ScriptedReply::Json("late").After(std::chrono::milliseconds(400)));
+    std::vector<Called> busyCalled, firstCalled, secondCalled;
+    auto busy = Make<BytesRequest>(Url("busy"), busyCalled);
+    busy->Load();
+    runtime_.RunFrames(1);
+    ASSERT_EQ(Front().RunningWebLoads(), 1u);
+    // Queued behind the busy transfer, cancelled, loaded again: one fetch of "again".
+    auto first = Make<BytesRequest>(Url("again"), firstCalled);
+    first->Load();
+    first->Cancel();
+    auto second = Make<BytesRequest>(Url("again"), secondCalled);
+    second->Load();
+    ASSERT_TRUE(Pump([&] { return !secondCalled.empty(); }));
+    EXPECT_TRUE(secondCalled[0].success);
+    EXPECT_EQ(Seen("again").size(), 1u);
+
+    // On the wire: the place is free as soon as the last waiter goes.
+    server_.Script(FileRoute::PathOf("busy"), ScriptedReply::Stall());
+    auto stalled = Make<BytesRequest>(Url("busy"), busyCalled);
+    Front().MemoryCacher()->Collect(true);
+    Front().DiskCacher()->Collect(std::nullopt, true);
+    stalled->Load();
+    ASSERT_TRUE(Pump([&] { return Seen("busy").size() == 2; }));
+    ASSERT_EQ(Front().RunningWebLoads(), 1u);
+    stalled->Cancel();
+    EXPECT_EQ(Front().RunningWebLoads(), 0u);
+    ExpectSettled("busy");
+}
+
+// When the memory copy carries no validator (a 304 without any replaced them), the disk entry's
+// validator revalidates, and its 304 is served.
+TEST_F(WebCacherFaultTest, AMemoryCopyWithoutValidatorsRevalidatesWithTheDiskEntrys) {
+    Serve("validators", "body", "max-age=60", "\"v1\"");
+    ASSERT_TRUE(LoadOnce(Url("validators")));
+    Later(std::chrono::seconds(120));
+    auto bare = FileRoute::NotModified();
+    bare.headers.emplace_back("Cache-Control", "max-age=60");
+    server_.Script(FileRoute::PathOf("validators"), bare);
+    auto revalidated = LoadOnce(Url("validators"));
+    ASSERT_TRUE(revalidated);
+    ASSERT_EQ(revalidated->source, ESourceType::Memory);
+    EXPECT_TRUE(Front().MemoryCacher()->Get(KeyOf("validators"))->CacheInfo->etag.empty());
+
+    Later(std::chrono::seconds(120));
+    server_.ClearRequests();
+    auto again = LoadOnce(Url("validators"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->success);
+    EXPECT_EQ(again->source, ESourceType::Memory);
+    EXPECT_EQ(Text(again->data), "body");
+    const auto seen = Seen("validators");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Header("If-None-Match"), "\"v1\"");
+}
+
+// A body larger than the whole disk tier is delivered and kept in memory, but not stored on disk.
+TEST_F(WebCacherFaultTest, ABodyLargerThanTheDiskLimitIsNotStoredOnDisk) {
+    CacherSettings::MaxDiskCacheSize = 1000;
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool onDisk;
+    } cases[] = {{"small", 999, true}, {"exact", 1000, true}, {"large", 1001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve(c.name, std::string(c.size, 'b'), "max-age=600");
+        auto result = LoadOnce(Url(c.name));
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->success);
+        EXPECT_EQ(Text(result->data).size(), c.size);
+        EXPECT_TRUE(Front().MemoryCacher()->HasKey(KeyOf(c.name)));
+        EXPECT_EQ(Front().DiskCacher()->HasKey(KeyOf(c.name)), c.onDisk);
+        EXPECT_EQ(std::filesystem::exists(Front().DiskCacher()->GetFilename(KeyOf(c.name))),
+                  c.onDisk);
+        Front().DiskCacher()->Collect(std::nullopt, true);
+    }
 }
 
 } // namespace
