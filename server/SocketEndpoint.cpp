@@ -91,6 +91,7 @@ void SocketEndpoint::Defaults() {
     stall_ = 0;
     closes_.clear();
     dropAcks_.clear();
+    ignored_.clear();
     silent_ = false;
     timeSyncDelay_ = std::chrono::milliseconds(0);
 }
@@ -188,6 +189,11 @@ void SocketEndpoint::CloseAfterMessage(const std::string& clientType, CloseAfter
 void SocketEndpoint::DropAcks(const std::string& clientType, int times) {
     std::lock_guard<std::mutex> guard(mutex_);
     dropAcks_[clientType] = times;
+}
+
+void SocketEndpoint::IgnoreMessages(const std::string& clientType, int times) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ignored_[clientType] = times;
 }
 
 void SocketEndpoint::SetSilent(bool silent) {
@@ -337,6 +343,10 @@ SocketEndpoint::Answer SocketEndpoint::Receive(int connection, const std::string
     }
     if (silent_ || !envelope) return answer;
     const std::string& type = frame.type;
+    if (auto ignored = ignored_.find(type); ignored != ignored_.end() && ignored->second != 0) {
+        if (ignored->second > 0) --ignored->second;
+        return answer;
+    }
     if (TakeClose(type, CloseAfter::Receipt)) {
         answer.closeAfterFrame = 0;
         return answer;

@@ -8,7 +8,7 @@
 //
 // Faults for tests: refuse upgrades (HTTP 403), accept the TCP connection and never finish the
 // upgrade, close a connection after a chosen frame (on receipt, after its acknowledgement, after its
-// reply), drop the acknowledgements of one type, go silent, delay the time-sync answer, answer with
+// reply), drop the acknowledgements of one type, ignore the messages of one type, go silent, delay the time-sync answer, answer with
 // scripted errors, send junk frames. Frames it cannot read (not JSON, not an object, binary, huge)
 // are recorded and ignored. Echo mode sends every frame back as it came and nothing else.
 //
@@ -102,6 +102,9 @@ public:
     void CloseAfterMessage(const std::string& clientType, CloseAfter point, int times = 1);
     // times < 0: every acknowledgement of the type from now on.
     void DropAcks(const std::string& clientType, int times = -1);
+    // Messages of the type are recorded and get neither acknowledgement nor reply, resends too
+    // (times < 0: every one from now on; n > 0: the next n frames of the type).
+    void IgnoreMessages(const std::string& clientType, int times = -1);
     // Silent: frames are read and recorded, nothing is answered.
     void SetSilent(bool silent);
     void DelayTimeSync(std::chrono::milliseconds delay);
@@ -175,6 +178,7 @@ private:
     int stall_ = 0;
     std::vector<CloseScript> closes_;
     std::map<std::string, int> dropAcks_;
+    std::map<std::string, int> ignored_;
     bool silent_ = false;
     std::chrono::milliseconds timeSyncDelay_{0};
 

@@ -225,20 +225,22 @@ void GenericWebSocket::HandleMessage(const WebSocketTransport* from, const std::
             lastReceiveKeepAliveTs_ = Now();
             return;
         case ServerMessageType::S_ERROR:
-        case ServerMessageType::S_ACK: {
-            needACKMsgDict_.erase(msg->ClientID);
-            needACKMsgTimeoutTsDict_.erase(msg->ClientID);
-            auto& sends = needACKMsgSendTsDict_;
-            sends.erase(
-                std::remove_if(sends.begin(), sends.end(),
-                               [&](const auto& entry) { return entry.first == msg->ClientID; }),
-                sends.end());
+        case ServerMessageType::S_ACK:
+            AbandonPendingAck(msg->ClientID);
             break;
-        }
         default:
             break;
     }
     OnMessage.Raise(*msg);
+}
+
+void GenericWebSocket::AbandonPendingAck(const std::string& clientId) {
+    needACKMsgDict_.erase(clientId);
+    needACKMsgTimeoutTsDict_.erase(clientId);
+    auto& sends = needACKMsgSendTsDict_;
+    sends.erase(std::remove_if(sends.begin(), sends.end(),
+                               [&](const auto& entry) { return entry.first == clientId; }),
+                sends.end());
 }
 
 void GenericWebSocket::ApplyControlParams(const ControlParams& received) {

@@ -59,6 +59,9 @@ public:
         return needACKMsgDict_.count(clientId) != 0;
     }
     bool HasTransport() const { return webSocket_ != nullptr; }
+    // Stops waiting for the acknowledgement of a message whose sender has given up on it: it is
+    // not sent again, and no longer keeps a dropped connection reconnecting behind the dialog.
+    void AbandonPendingAck(const std::string& clientId);
 
     void StartKeepAliveTask();
     void StartControlParamsTask();

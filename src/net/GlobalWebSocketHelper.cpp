@@ -197,8 +197,10 @@ void GlobalWebSocketHelper::Route(const ServerMessageModel& msg) {
 }
 
 bool GlobalWebSocketHelper::ReplyOverdue(const PendingRequest& pending) {
-    if (!pending.acknowledgedAt) return false;
-    const int64_t waited = BaseUtilities::GetClientMillisecondTimestamp() - *pending.acknowledgedAt;
+    // Counted from the acknowledgement once there is one, else from the sending: resends and
+    // reconnects keep an unacknowledged request alive only this long.
+    const int64_t since = pending.acknowledgedAt.value_or(pending.sentAt);
+    const int64_t waited = BaseUtilities::GetClientMillisecondTimestamp() - since;
     return static_cast<double>(waited) > state().replyTimeoutSeconds * 1000.0;
 }
 
@@ -207,6 +209,10 @@ ServerErrorModel GlobalWebSocketHelper::ReplyTimeoutError(ClientMessageType type
     error.Message = "The server did not answer in time";
     error.Reason = GetStr(type) + " reply timed out";
     return error;
+}
+
+std::string GlobalWebSocketHelper::NotAcknowledgedMessage(ClientMessageType type) {
+    return GetStr(type) + " was never acknowledged by the server";
 }
 
 ServerErrorModel GlobalWebSocketHelper::ReadServerError(const ServerMessageModel& reply,

@@ -7,7 +7,11 @@
 // 8 (time) and 19 (currency) get their common reaction. Main thread only.
 //
 // A request whose acknowledgement came but whose reply never does fails with ReplyTimeoutError
-// once ReplyTimeoutSeconds have passed since the acknowledgement, so no caller waits for ever.
+// once ReplyTimeoutSeconds have passed since the acknowledgement, so no caller waits for ever. A
+// request that is never acknowledged, through all the connection's resends and reconnects, fails
+// its await with Engine::TimeoutException once ReplyTimeoutSeconds have passed since it was sent:
+// the server never took it, which is a failure of the connection rather than an answer, and the
+// connection stops sending it again.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,11 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/async/Exceptions.h"
 #include "engine/async/Scheduler.h"
 #include "engine/async/Task.h"
 #include "engine/core/Event.h"
 #include "engine/json/Json.h"
 #include "src/account/UserManager.h"
+#include "src/foundation/BaseUtilities.h"
 #include "src/net/ClientMessageType.h"
 #include "src/net/GenericWebSocket.h"
 #include "src/net/ServerErrorModel.h"
@@ -138,10 +144,13 @@ public:
     }
     // The error of a request whose reply did not come in time after its acknowledgement.
     static ServerErrorModel ReplyTimeoutError(ClientMessageType type);
+    // The message of the time-out of a request the server never acknowledged.
+    static std::string NotAcknowledgedMessage(ClientMessageType type);
 
 private:
     struct PendingRequest {
         std::optional<ServerMessageModel> reply;
+        int64_t sentAt = 0;
         std::optional<int64_t> acknowledgedAt;
     };
     struct State {
@@ -183,7 +192,8 @@ template <class T> Engine::Task<Response<T>> GlobalWebSocketHelper::SendRequestM
     std::shared_ptr<GenericWebSocket> socket = state().webSocket;
     if (!socket) co_return Response<T>(std::nullopt, FakeError());
     const std::string clientId = socket->SendAsync(type, std::move(payload));
-    state().requestResponseDict[clientId] = PendingRequest{};
+    PendingRequest& pending = state().requestResponseDict[clientId];
+    pending.sentAt = Pelk::Utility::BaseUtilities::GetClientMillisecondTimestamp();
     // Named, not a temporary of the co_await expression, whose lifetime the compiler mishandles.
     const std::function<bool()> answered = [clientId] {
         auto it = state().requestResponseDict.find(clientId);
@@ -193,8 +203,14 @@ template <class T> Engine::Task<Response<T>> GlobalWebSocketHelper::SendRequestM
     co_await Engine::WaitUntil(answered);
     auto it = state().requestResponseDict.find(clientId);
     if (it == state().requestResponseDict.end() || !it->second.reply) {
-        // Overdue after its acknowledgement, or the connection object was forgotten meanwhile.
+        // Overdue, or the connection object was forgotten meanwhile.
+        const bool acknowledged = it == state().requestResponseDict.end() ||
+                                  it->second.acknowledgedAt.has_value();
         if (it != state().requestResponseDict.end()) state().requestResponseDict.erase(it);
+        if (!acknowledged) {
+            socket->AbandonPendingAck(clientId);
+            throw Engine::TimeoutException(NotAcknowledgedMessage(type));
+        }
         co_return Response<T>(std::nullopt, ReplyTimeoutError(type));
     }
     ServerMessageModel reply = std::move(*it->second.reply);

@@ -103,6 +103,8 @@ struct FailingStep {
     const char* key;
     // Puts the server right before the retry, for a fault that does not wear off by itself.
     std::function<void(PomvexServer::GameServer&)> heal = [](PomvexServer::GameServer&) {};
+    // Settings laid over the shipped ones.
+    std::string settings = {};
 };
 
 TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishesOnce) {
@@ -130,13 +132,18 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
              s.sockets().DelayTimeSync(std::chrono::milliseconds(2500));
          },
          "error_default", [](PomvexServer::GameServer& s) { s.sockets().DelayTimeSync({}); }},
+        // The server never takes the app configuration request: no acknowledgement, no reply.
+        {"unacknowledged app configuration",
+         [](PomvexServer::GameServer& s) { s.sockets().IgnoreMessages("c_app_config"); },
+         "error_default", [](PomvexServer::GameServer& s) { s.sockets().ResetScripts(); },
+         R"({"socket_reply_timeout_seconds": 3})"},
     };
     for (const FailingStep& step : steps) {
         SCOPED_TRACE(step.name);
         TearDown();
         SetUp();
         step.failOnce(server());
-        Boot();
+        Boot(step.settings);
         ASSERT_TRUE(RunUntil(RetryDialogShowing, 15)) << "no retry dialog";
         // Shown 1.5 s after the failure, over the splash, which stays.
         EXPECT_TRUE(SplashUp());

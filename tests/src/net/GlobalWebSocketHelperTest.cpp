@@ -132,6 +132,37 @@ TEST_F(SocketFacade, AnAcknowledgedRequestWhoseReplyNeverComesTimesOut) {
     Run(0.5);
 }
 
+TEST_F(SocketFacade, ARequestNeverAcknowledgedFailsAfterTheReplyTimeOutAndIsSentNoMore) {
+    // The server takes nothing of this type: no acknowledgement, no reply, resends included.
+    peer_->dropAcksOf = "c_app_config";
+    peer_->holdReplies = true;
+    GlobalWebSocketHelper::SetReplyTimeoutSeconds(20);
+    Connect();
+    auto task =
+        GlobalWebSocketHelper::SendRequestMessage<AppConfig>(ClientMessageType::C_APP_CONFIG);
+    Run(19.5);
+    ASSERT_FALSE(task.IsCompleted());
+    // Meanwhile it was sent again, and its passed deadline brought a new socket.
+    EXPECT_GE(peer_->FramesOf("c_app_config").size(), 3u);
+    EXPECT_GE(peer_->urls.size(), 2u);
+    const std::string id = peer_->FramesOf("c_app_config").at(0).clientId();
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 1));
+    try {
+        task.Result();
+        ADD_FAILURE() << "a request the server never took must fail";
+    } catch (const Engine::TimeoutException& error) {
+        EXPECT_EQ(std::string(error.what()), GlobalWebSocketHelper::NotAcknowledgedMessage(
+                                                 ClientMessageType::C_APP_CONFIG));
+    }
+    // The connection has let go of it: no more resends, no more reconnects for its sake.
+    EXPECT_FALSE(Socket().IsPendingAck(id));
+    const size_t sent = peer_->FramesOf("c_app_config").size();
+    const size_t sockets = peer_->urls.size();
+    Run(20);
+    EXPECT_EQ(peer_->FramesOf("c_app_config").size(), sent);
+    EXPECT_EQ(peer_->urls.size(), sockets);
+}
+
 TEST_F(SocketFacade, AnAckWithoutRequestTypeOnlyAcknowledgesAndPushesReachEveryListener) {
     Connect();
     std::vector<std::string> seen;

@@ -80,6 +80,8 @@ struct CloseCase {
     bool answered;      // the request ends with its reply (else with the reply time-out)
     Strings reconnects; // "reconnect_count" of each socket by the time the request ends
     int waitingDialogs; // reconnect dialogs shown meanwhile
+    // Long enough for the resend on a new socket; an unacknowledged request fails after it.
+    double replyTimeoutSeconds = 1;
 };
 
 class SocketCloseTest : public NetTest::LoopbackSocketTest,
@@ -87,7 +89,7 @@ class SocketCloseTest : public NetTest::LoopbackSocketTest,
 
 TEST_P(SocketCloseTest, ACloseAroundARequestEndsInItsReplyOrInTheReplyTimeOut) {
     const CloseCase& c = GetParam();
-    GlobalWebSocketHelper::SetReplyTimeoutSeconds(1);
+    GlobalWebSocketHelper::SetReplyTimeoutSeconds(c.replyTimeoutSeconds);
     ConnectWithShortTimings();
     ws().CloseAfterMessage("c_app_config", c.point);
     Response<Engine::Json> reply = Await(
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Not acknowledged: the message waits, so the reconnect is at once behind the dialog and
         // the message goes out again on the new socket.
-        CloseCase{"OnReceipt", CloseAfter::Receipt, true, {"0", "1"}, 1},
+        CloseCase{"OnReceipt", CloseAfter::Receipt, true, {"0", "1"}, 1, 5},
         // Acknowledged, reply lost: nothing waits for an acknowledgement, the reconnect is the
         // quiet one, and the request ends at the reply time-out instead of waiting for ever.
         CloseCase{"AfterTheAck", CloseAfter::Ack, false, {"0"}, 0},
