@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "server/GameServerImpl.h"
@@ -14,6 +15,21 @@ namespace {
 std::int64_t MachineNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Runs the I/O thread until Stop. A handler that throws loses its own connection only: the loop
+// reports it and runs on, so no fault of one request ends the server or the process it is in.
+void RunUntilStopped(boost::asio::io_context& io) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "game server: a connection failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "game server: a connection failed\n");
+        }
+    }
 }
 
 } // namespace
@@ -59,9 +75,18 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
         refused.status = 403;
         return refused;
     }
-    if (BundleFiles::Handles(request.path)) return bundles.Answer(request);
-    if (FileRoute::Handles(request.path)) return files.Answer(request);
-    return routes.Answer(request);
+    try {
+        if (BundleFiles::Handles(request.path)) return bundles.Answer(request);
+        if (FileRoute::Handles(request.path)) return files.Answer(request);
+        return routes.Answer(request);
+    } catch (const std::exception& e) {
+        // A store step that fails (the database locked by another process, a full disk, a value
+        // SQLite refuses) fails this request alone; the server goes on serving.
+        std::fprintf(stderr, "game server: %s %s failed: %s\n", request.method.c_str(),
+                     request.path.c_str(), e.what());
+        return ScriptedReply::Json(R"({"status":0,"err_code":500,"message":"server store failed"})",
+                                   500);
+    }
 }
 
 GameServer::GameServer(GameServerOptions options)
@@ -90,7 +115,7 @@ void GameServer::Start() {
     impl_->listeners = std::move(listeners);
     impl_->endpoints = std::move(endpoints);
     impl_->running = true;
-    impl_->thread = std::thread([io = impl_->io.get()] { io->run(); });
+    impl_->thread = std::thread([io = impl_->io.get()] { RunUntilStopped(*io); });
 }
 
 void GameServer::Stop() {

@@ -1,10 +1,13 @@
 // The pomvex-server program as a process of its own: the settings it reads, and the attacks that
 // would end it, each followed by a request that shows it still serves.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,72 @@ TEST(ServerProgramSettingsTest, ChecksTokensWithTheTokenKeyAndJmoOfItsSettings) 
                                   SignedQuery(c.clientKey, c.clientJmo))
                       .status,
                   c.status);
+        EXPECT_TRUE(server.Stop());
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// Another process's hold on the server's database: a write transaction kept open.
+class StoreLock {
+public:
+    explicit StoreLock(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~StoreLock() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+    bool held() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+std::string Feedback(std::size_t contentBytes) {
+    return R"({"content":")" + std::string(contentBytes, 'f') + R"(","client_id":"c1"})";
+}
+
+// A store step that fails gives that request a 5xx; the process lives on, answers the next
+// request, and stores again once the fault is gone.
+TEST(ServerProgramFaultTest, AFailedStoreStepFailsItsRequestAndTheServerServesOn) {
+    struct Case {
+        const char* name;
+        rlim_t fileSizeLimit;
+        std::size_t contentBytes;
+        bool lockTheStore; // another process holds a write lock past the server's 2 s wait
+    };
+    const Case cases[] = {
+        {"the store locked by another process", RLIM_INFINITY, 10, true},
+        {"a full disk", 256 * 1024, 600 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = TempFolder("store");
+        ServerProcessOptions options;
+        options.dataFolder = folder / "data";
+        options.fileSizeLimit = c.fileSizeLimit;
+        ServerProcess server(options);
+        ASSERT_FALSE(server.endpoint().empty());
+        const std::string base = "http://" + server.endpoint();
+        {
+            std::unique_ptr<StoreLock> lock;
+            if (c.lockTheStore) {
+                lock = std::make_unique<StoreLock>(options.dataFolder / "pomvex-server.sqlite");
+                ASSERT_TRUE(lock->held());
+            }
+            auto failed = Send("POST", base + "/common/feedback", Feedback(c.contentBytes),
+                               {"Content-Type: application/json"}, 10000);
+            EXPECT_GE(failed.status, 500);
+            EXPECT_LT(failed.status, 600);
+        }
+        EXPECT_TRUE(server.Alive());
+        EXPECT_EQ(Send("GET", base + "/common/init/config").status, 200);
+        EXPECT_EQ(Send("POST", base + "/common/feedback", Feedback(10),
+                       {"Content-Type: application/json"})
+                      .status,
+                  200);
         EXPECT_TRUE(server.Stop());
         std::filesystem::remove_all(folder);
     }
