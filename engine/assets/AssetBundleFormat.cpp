@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/json/JsonDocument.h"
+
 namespace Engine::AssetBundleFormat {
 
 namespace {
@@ -85,8 +87,10 @@ bool ParseTable(const std::uint8_t* table, std::size_t tableSize, std::uint64_t 
         error = "damaged asset bundle: cut off in its table";
         return false;
     }
-    nlohmann::json document = nlohmann::json::parse(table, table + tableSize, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("assets") ||
+    auto parsed = ParseJsonAs<nlohmann::json>(
+        std::string_view(reinterpret_cast<const char*>(table), tableSize));
+    nlohmann::json& document = parsed.value;
+    if (!parsed || !document.is_object() || !document.contains("assets") ||
         !document["assets"].is_array()) {
         error = "damaged asset bundle: unreadable table";
         return false;

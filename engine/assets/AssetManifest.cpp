@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/json/JsonDocument.h"
+
 namespace Engine {
 
 namespace {
@@ -47,12 +49,9 @@ std::vector<std::string> Labels(const nlohmann::json& entry) {
 
 AssetManifest AssetManifest::Parse(const std::string& text, const std::filesystem::path& folder,
                                    const std::string& source) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(source + ": not valid JSON: " + e.what());
-    }
+    auto parsed = ParseJsonAs<nlohmann::json>(text);
+    if (!parsed) throw std::runtime_error(source + ": not valid JSON: " + parsed.error);
+    const nlohmann::json& doc = parsed.value;
     const nlohmann::json* list = doc.is_array() ? &doc : nullptr;
     if (doc.is_object())
         for (const char* name : {"assets", "entries"})

@@ -7,8 +7,8 @@
 
 namespace Engine {
 
-struct JsonParseResult {
-    nlohmann::ordered_json value; // null when parsing failed
+template <class Document> struct BasicJsonParseResult {
+    Document value; // null when parsing failed
     std::string
         error; // empty on success; the parser's message, which quotes the text near the fault
     std::size_t errorByte = 0; // on failure: 1-based offset of the byte where parsing stopped
@@ -17,5 +17,8 @@ struct JsonParseResult {
     bool Ok() const { return error.empty(); }
     explicit operator bool() const { return Ok(); }
 };
+
+// The result of the ordered documents the system works with.
+using JsonParseResult = BasicJsonParseResult<nlohmann::ordered_json>;
 
 } // namespace Engine

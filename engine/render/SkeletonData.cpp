@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonDocument.h"
+
 namespace Engine {
 
 void SkeletonData::AddAnimation(Animation animation) {
@@ -28,8 +30,9 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(std::string_view json,
         if (error) *error = why;
         return nullptr;
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("animations") ||
+    auto parsed = ParseJsonAs<nlohmann::json>(json);
+    nlohmann::json& doc = parsed.value;
+    if (!parsed || !doc.is_object() || !doc.contains("animations") ||
         !doc["animations"].is_array())
         return fail("skeleton data: expected an object with an \"animations\" array");
     auto data = std::make_shared<SkeletonData>();

@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/json/JsonDocument.h"
 #include "engine/loop/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "sdk/platform/SdkServices.h"
@@ -19,6 +20,13 @@ namespace Game::Manager {
 using Pelk::Global::ExceptionHelper;
 
 namespace {
+
+// A cached document that does not parse ends the step that reads it.
+Engine::Json ParseCache(const std::string& text) {
+    Engine::JsonParseResult parsed = Engine::ParseJson(text);
+    if (!parsed) throw std::runtime_error(parsed.error);
+    return std::move(parsed.value);
+}
 
 struct BuiltIn {
     const char* key;
@@ -137,13 +145,13 @@ void ABManager::LoadCaches() {
     try {
         const std::string values = GameHelper::GetPlayerPrefForString(Keys::LOCAL_CONFIG);
         if (!values.empty()) {
-            const Engine::Json cached = Engine::Json::parse(values);
+            const Engine::Json cached = ParseCache(values);
             for (const auto& [key, value] : cached.items()) s.abDict[key] = value;
         }
         const std::string apiKeys =
             GameHelper::GetPlayerPrefForString(Keys::LOCAL_DYNAMIC_KEY_CONFIG);
         if (!apiKeys.empty()) {
-            const Engine::Json cached = Engine::Json::parse(apiKeys);
+            const Engine::Json cached = ParseCache(apiKeys);
             for (const auto& [key, value] : cached.items())
                 s.dynamicConfigApiKeyDict[key] = value.get<std::string>();
         }

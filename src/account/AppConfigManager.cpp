@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/json/JsonDocument.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/account/SocketReply.h"
 #include "src/foundation/ExceptionHelper.h"
@@ -111,9 +112,10 @@ void AppConfigManager::LoadCachedCopy() {
     try {
         const std::string text = Engine::PlayerPrefs::GetString(Keys::APP_CONFIG_SAVE_KEY);
         if (text.empty()) return;
-        Engine::Json parsed = Engine::Json::parse(text);
+        Engine::JsonParseResult read = Engine::ParseJson(text);
         // "null" reads as no configuration; anything but an object is unreadable.
-        if (!parsed.is_object()) return;
+        if (!read || !read.value.is_object()) return;
+        Engine::Json& parsed = read.value;
         std::map<std::string, Engine::Json> loaded;
         for (auto& [key, value] : parsed.items()) loaded[key] = value;
         configs = std::move(loaded);
@@ -309,8 +311,9 @@ std::optional<std::string> AppConfigManager::GetI18nText(const std::string& key)
     try {
         const std::optional<std::string> text = TryGetStringValue("i18n_text");
         if (!text || text->empty()) return std::nullopt;
-        const Engine::Json table = Engine::Json::parse(*text);
-        if (!table.is_object() || table.empty()) return std::nullopt;
+        const Engine::JsonParseResult read = Engine::ParseJson(*text);
+        const Engine::Json& table = read.value;
+        if (!read || !table.is_object() || table.empty()) return std::nullopt;
         std::string language =
             collaborators().currentLanguageCode ? collaborators().currentLanguageCode() : "";
         if (language.empty() || !table.contains(language)) language = "en";

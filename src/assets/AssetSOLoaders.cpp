@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/json/JsonDocument.h"
 #include "src/assets/PromptDialogAssetSO.h"
 #include "src/assets/StageAssetSO.h"
 
@@ -28,8 +29,9 @@ int32_t Version(const nlohmann::json& fields) {
 }
 
 template <class T> std::shared_ptr<T> FromBundle(const Engine::BundleAsset& asset) {
-    nlohmann::json fields = nlohmann::json::parse(asset.text(), nullptr, false);
-    if (fields.is_discarded() || !fields.is_object())
+    auto parsed = Engine::ParseJsonAs<nlohmann::json>(asset.text());
+    nlohmann::json& fields = parsed.value;
+    if (!parsed || !fields.is_object())
         throw std::runtime_error("\"" + asset.name() + "\" is not a JSON object");
     if (!fields.contains("name")) fields["name"] = asset.name();
     auto read = std::dynamic_pointer_cast<T>(Read(asset.type(), fields));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Addressables.h"
+#include "engine/json/JsonDocument.h"
 #include "src/assets/AssetSOLoaders.h"
 #include "src/foundation/ExceptionHelper.h"
 
@@ -25,8 +26,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 } // namespace
 
 std::shared_ptr<BuildInAssetSOCenter> BuildInAssetSOCenter::FromText(const std::string& text) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    auto parsed = Engine::ParseJsonAs<nlohmann::json>(text);
+    nlohmann::json& document = parsed.value;
+    if (!parsed || !document.is_object())
         throw std::runtime_error("the built-in asset catalogue is not a JSON object");
     auto center = std::make_shared<BuildInAssetSOCenter>();
     auto assets = document.find("buildInAssets");

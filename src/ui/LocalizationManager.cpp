@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/json/JsonDocument.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
@@ -110,9 +111,9 @@ LocalizationManager::Table LocalizationManager::ReadTable(Lang lang) {
     std::shared_ptr<Engine::TextAsset> asset =
         Engine::Resources::LoadText(std::string(TABLE_FOLDER) + BaseExtension::ToDescription(lang));
     if (!asset) return table;
-    nlohmann::json document =
-        nlohmann::json::parse(asset->text, nullptr, /*allow_exceptions=*/false);
-    if (!document.is_object()) return table;
+    auto parsed = Engine::ParseJsonAs<nlohmann::json>(asset->text);
+    nlohmann::json& document = parsed.value;
+    if (!parsed || !document.is_object()) return table;
     for (auto& [key, value] : document.items())
         if (value.is_string()) table[key] = value.get<std::string>();
     return table;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/json/JsonDocument.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "src/foundation/ExceptionHelper.h"
@@ -314,8 +315,9 @@ std::string DiskCacher::WriteIndex(const DiskCacheInfo& index) {
 }
 
 std::optional<DiskCacheInfo> DiskCacher::ReadIndex(std::string_view text) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
+    const auto parsed = Engine::ParseJsonAs<nlohmann::json>(text);
+    const nlohmann::json& document = parsed.value;
+    if (!parsed || !document.is_object()) return std::nullopt;
     DiskCacheInfo index;
     auto files = document.find("files");
     if (files != document.end() && !files->is_null()) {

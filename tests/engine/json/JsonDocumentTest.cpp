@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace Engine {
 namespace {
 
@@ -27,6 +30,48 @@ TEST(JsonDocumentTest, MalformedTextIsAnErrorWithItsPosition) {
         EXPECT_NE(parsed.error.find("parse error"), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.errorByte, byte);
         EXPECT_TRUE(parsed.value.is_null());
+    }
+}
+
+// Arrays nested depth levels deep around one value.
+std::string Nested(std::size_t depth, const std::string& inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonDocumentTest, NestingBeyondTheLimitIsAParseErrorAtTheBracketTooMany) {
+    const std::string quoted = "\"\\\" [[[{{{\""; // brackets and an escaped quote inside a string
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t errorByte; // 0: parses
+    } cases[] = {
+        {"at the limit", Nested(kMaxJsonDepth), 0},
+        {"one level too many", Nested(kMaxJsonDepth + 1), kMaxJsonDepth + 1},
+        {"objects count as levels", "{\"a\":" + Nested(kMaxJsonDepth - 1, "{}") + "}",
+         kMaxJsonDepth + 5},
+        {"a hundred thousand levels", Nested(100000), kMaxJsonDepth + 1},
+        {"unclosed and deep", std::string(100000, '['), kMaxJsonDepth + 1},
+        {"brackets in strings do not count", Nested(kMaxJsonDepth, quoted + "," + quoted), 0},
+        {"siblings do not add up", "[" + Nested(kMaxJsonDepth - 1) + "," +
+                                       Nested(kMaxJsonDepth - 1) + "]", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonParseResult ordered = ParseJson(c.text);
+        const auto sorted = ParseJsonAs<nlohmann::json>(c.text);
+        if (c.errorByte == 0) {
+            EXPECT_TRUE(ordered) << ordered.error;
+            EXPECT_TRUE(sorted) << sorted.error;
+            continue;
+        }
+        for (const auto& [error, byte, isNull] :
+             {std::tuple{ordered.error, ordered.errorByte, ordered.value.is_null()},
+              std::tuple{sorted.error, sorted.errorByte, sorted.value.is_null()}}) {
+            EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+            EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+            EXPECT_EQ(byte, c.errorByte);
+            EXPECT_TRUE(isNull);
+        }
     }
 }
 

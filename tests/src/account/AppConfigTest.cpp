@@ -3,6 +3,8 @@
 // and the configuration's texts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/src/account/AccountFixture.h"
 
@@ -43,8 +45,11 @@ TEST_F(AppConfigTest, TheCachedCopyIsInEffectAtTheNextLaunchAndAnUnreadableOneIs
     EXPECT_FALSE(AppConfigManager::WQMS());
     EXPECT_EQ(AppConfigManager::IPsList(), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
     EXPECT_EQ(config.Configs().size(), 2u);
-    for (const char* unreadable : {"{not json", "null", "[1,2]", ""}) {
-        SCOPED_TRACE(unreadable);
+    // The last one is nested a hundred thousand levels deep, which copying it would not survive.
+    const std::string deep = "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& unreadable : {std::string("{not json"), std::string("null"),
+                                          std::string("[1,2]"), std::string(), deep}) {
+        SCOPED_TRACE(unreadable.substr(0, 20));
         EXPECT_TRUE(CachedConfig(unreadable).Configs().empty());
     }
     EXPECT_TRUE(recorder_.reports.empty());
