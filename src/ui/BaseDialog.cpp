@@ -23,6 +23,7 @@ void BaseDialog::Awake() {
     canvasGroup_ = &gameObject().GetOrAddComponent<Engine::CanvasGroup>();
     SetAlpha(0);
     SetPanelActive(false);
+    SetTakesPresses(false);
 
     Engine::Ref<BaseDialog> self(this);
     auto pressToDismiss = [self] {
@@ -67,6 +68,8 @@ bool BaseDialog::BeginShow() {
     if (isShowing) return false;
     isShowing = true;
     dismiss.Kill();
+    SetTakesPresses(true);
+    SetInteractable(true);
     return true;
 }
 
@@ -74,7 +77,25 @@ bool BaseDialog::BeginDismiss() {
     if (!isShowing) return false;
     show.Kill();
     isShowing = false;
+    // Presses during the dismissal still land on the dialog, and none of its buttons acts again.
+    SetInteractable(false);
     return true;
+}
+
+void BaseDialog::EndDismiss() {
+    SetAlpha(0);
+    SetMaskActive(false);
+    // Whatever the template holds besides its panel and mask (a full-screen image of its own, as
+    // the waiting dialog's) stops taking presses with the rest of the dialog.
+    SetTakesPresses(false);
+}
+
+void BaseDialog::SetTakesPresses(bool takes) {
+    if (Engine::CanvasGroup* group = canvasGroup_.Get()) group->SetBlocksRaycasts(takes);
+}
+
+void BaseDialog::SetInteractable(bool interactable) {
+    if (Engine::CanvasGroup* group = canvasGroup_.Get()) group->SetInteractable(interactable);
 }
 
 void BaseDialog::SetAlpha(float alpha) {
@@ -151,9 +172,8 @@ void BaseDialog::ShowWithScale() {
 
 void BaseDialog::DismissImmediately() {
     if (!BeginDismiss()) return;
-    SetAlpha(0);
     SetPanelActive(false);
-    SetMaskActive(false);
+    EndDismiss();
     OnDismiss();
     SendDismissLog();
 }
@@ -163,7 +183,7 @@ void BaseDialog::DismissWithFade() {
     dismiss = Engine::Sequence::Create();
     dismiss.Append(FadeTo(0, 0.1))
         .AppendCallback([this] { SetPanelActive(false); })
-        .AppendCallback([this] { SetMaskActive(false); });
+        .AppendCallback([this] { EndDismiss(); });
     dismiss.SetUpdate(true).SetLink(gameObject());
     OnDismiss();
     SendDismissLog();
@@ -179,10 +199,7 @@ Engine::Sequence BaseDialog::MakeScaleDismissal() {
         sequence.AppendInterval(timeScale * 0.05);
     sequence.AppendCallback([this] { SetPanelActive(false); });
     sequence.Append(FadeTo(0, timeScale * 0.1));
-    sequence.AppendCallback([this] {
-        SetAlpha(0);
-        SetMaskActive(false);
-    });
+    sequence.AppendCallback([this] { EndDismiss(); });
     sequence.SetUpdate(true).SetLink(gameObject());
     return sequence;
 }
@@ -210,6 +227,7 @@ void BaseDialog::DismissWithDestroy() {
     if (!BeginDismiss()) return;
     hasBeDestroyed = true;
     SetPanelActive(false);
+    EndDismiss();
     ReleaseInstance();
     OnDismiss();
 }

@@ -3,6 +3,8 @@
 // by DialogManager::GetDialog<T>() and starts hidden (alpha 0, panel inactive). Each class's Show and
 // Dismiss pick one of the transitions below; a show while showing and a dismiss while hidden are
 // ignored, and each transition kills the other direction's running animation without completing it.
+// A hidden dialog takes no press anywhere on screen; from the start of a dismissal its buttons act
+// no more, and at its end nothing of it stays on screen.
 // Animations run on unscaled time and die with the dialog object. Main thread only.
 //
 // A subclass declares its class name for the registry and its template key:
@@ -64,6 +66,12 @@ private:
     // The start of every show and dismiss transition: false when the dialog is already in that state.
     bool BeginShow();
     bool BeginDismiss();
+    // The end of every dismissal: the whole dialog is off screen and takes no press.
+    void EndDismiss();
+    // Whether the dialog's elements take presses at all (a hidden dialog never does), and whether
+    // its buttons act on them (not while it goes away).
+    void SetTakesPresses(bool takes);
+    void SetInteractable(bool interactable);
     // The scale dismissal's timeline; the caller appends what follows the mask step.
     Engine::Sequence MakeScaleDismissal();
     Engine::Tween FadeTo(float alpha, double duration);
