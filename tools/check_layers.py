@@ -134,10 +134,6 @@ INCLUDE_EXCEPTIONS = {
         "the device report of the app configuration reads DeviceInfoUtils, which sits in platform",
     ("src/platform/GDPRHelper.cpp", "src/ui/GDPRDialog.h"):
         "the consent helper builds its dialog itself; no dialog factory is handed to it yet",
-    ("src/game/GameWorldPresenter.cpp", "src/startup/GameCenter.h"):
-        "the game asks the app hub about the pointer; the hub still sits in startup",
-    ("src/game/MainUIPresenter.cpp", "src/startup/GameCenter.h"):
-        "the game asks the app hub about the pointer; the hub still sits in startup",
 }
 
 # Upward links of the src/ libraries that serve the include exceptions above:
@@ -149,7 +145,6 @@ LINK_EXCEPTIONS = {
     ("pomvex_account", "pomvex_ui"): "TimeCorrectionManager still includes I18N",
     ("pomvex_account", "pomvex_ads"): "PrivilegeManager still includes ADHelper",
     ("pomvex_platform", "pomvex_ui"): "GDPRHelper still includes GDPRDialog",
-    ("pomvex_game", "pomvex_startup"): "the game still includes GameCenter",
 }
 
 

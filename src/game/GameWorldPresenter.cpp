@@ -16,7 +16,7 @@
 #include "src/game/ReviveDialog.h"
 #include "src/game/SkinLoader.h"
 #include "src/platform/Tracker.h"
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/SettingManager.h"
 

@@ -8,7 +8,7 @@
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/game/SkinDialog.h"
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 #include "src/ui/ButtonExtension.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/SettingDialog.h"

@@ -11,7 +11,7 @@
 #include "src/assets/PromptDialogAssetSO.h"
 #include "src/net/NetworkHelper.h"
 #include "src/net/URLHelper.h"
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 #include "src/startup/PromptDialog.h"
 
 namespace Game::Manager {

@@ -40,7 +40,7 @@
 #include "src/platform/QualityManager.h"
 #include "src/platform/Tracker.h"
 #include "src/platform/UniversalLog.h"
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 #include "src/startup/PromptManager.h"
 #include "src/ui/DialogManager.h"
 #include "src/ui/ErrorDialog.h"

@@ -13,7 +13,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/loop/Runtime.h"
 #include "engine/ui/EventSystem.h"
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 #include "src/ui/ScreenKit.h"
 
 namespace {

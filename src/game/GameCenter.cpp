@@ -1,4 +1,4 @@
-#include "src/startup/GameCenter.h"
+#include "src/game/GameCenter.h"
 
 #include "engine/app/Screen.h"
 #include "engine/input/Input.h"
