@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """The layer checker rejects each kind of wrong-way include or link on a small tree, and passes sound ones."""
 
-import subprocess
+import contextlib
+import io
 import sys
 import tempfile
 import unittest
 from pathlib import Path
+from unittest import mock
 
-CHECKER = Path(__file__).resolve().parents[2] / "tools" / "check_layers.py"
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import check_layers  # noqa: E402
+
+# Exceptions planted for these trees, so the cases do not depend on which real edges are still open.
+INCLUDE_EXCEPTIONS = {("src/net/Url.cpp", "src/account/Ids.h"): "the query reads the ids"}
+LINK_EXCEPTIONS = {("pomvex_net", "pomvex_account"): "Url.cpp includes account",
+                   ("pomvex_game", "pomvex_startup"): "the game includes the hub"}
 
 # A small tree that keeps every rule: two engine folders, three src/ subsystems, an sdk interface
 # with its desktop back end, a server file, and the libraries linked in the same order.
@@ -66,8 +75,10 @@ BROKEN = [
     ("server includes src", {"server/Api.cpp": '#include "src/net/Http.h"\n'},
      "server/Api.cpp: includes src/net/Http.h (server/ never includes src/)"),
     ("an excepted file gains a new upward include",
-     {"src/net/URLHelper.cpp": '#include "src/account/ABManager.h"\n#include "src/account/HintManager.h"\n'},
-     "src/net/URLHelper.cpp: includes src/account/HintManager.h (src/net sits below src/account)"),
+     {"src/net/Url.cpp": '#include "src/account/Ids.h"\n#include "src/account/Hints.h"\n'},
+     "src/net/Url.cpp: includes src/account/Hints.h (src/net sits below src/account)"),
+    ("an excepted include from another file", {"src/net/Http.cpp": '#include "src/account/Ids.h"\n'},
+     "src/net/Http.cpp: includes src/account/Ids.h (src/net sits below src/account)"),
     ("a library links one above it",
      {"src/net/CMakeLists.txt": "pomvex_library(pomvex_net DEPS pomvex_foundation pomvex_game)\n"},
      "CMake: pomvex_net links pomvex_game (src/net sits below src/game)"),
@@ -87,7 +98,7 @@ BROKEN = [
 SOUND = [
     ("the sound tree", {}),
     ("a relative include down the order", {"src/game/Board.cpp": '#include "../foundation/Log.h"\n'}),
-    ("an excepted upward include", {"src/net/URLHelper.cpp": '#include "src/account/ABManager.h"\n'}),
+    ("an excepted upward include", {"src/net/Url.cpp": '#include "src/account/Ids.h"\n'}),
     ("an excepted upward link",
      {"src/net/CMakeLists.txt": "pomvex_library(pomvex_net DEPS pomvex_foundation)\n",
       "src/account/CMakeLists.txt": "pomvex_library(pomvex_account DEPS pomvex_net)\n",
@@ -110,9 +121,12 @@ class CheckLayersTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             root = Path(folder) / "repo"
             write_tree(root, {**SOUND_TREE, **changes})
-            result = subprocess.run([sys.executable, str(CHECKER), str(root)],
-                                    capture_output=True, text=True, check=False)
-            return result.returncode, result.stdout
+            out = io.StringIO()
+            with mock.patch.object(check_layers, "INCLUDE_EXCEPTIONS", INCLUDE_EXCEPTIONS), \
+                    mock.patch.object(check_layers, "LINK_EXCEPTIONS", LINK_EXCEPTIONS), \
+                    contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+                code = check_layers.main([str(root)])
+            return code, out.getvalue()
 
     def test_each_wrong_way_include_or_link_fails(self):
         for case, changes, expected in BROKEN:
