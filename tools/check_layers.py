@@ -130,8 +130,6 @@ INCLUDE_EXCEPTIONS = {
         "the remaining-time text is localised in account; it belongs to a ui formatter",
     ("src/account/PrivilegeManager.cpp", "src/ads/ADHelper.h"):
         "an ad-free privilege hides the banner directly instead of through an event",
-    ("src/account/AppConfigManager.cpp", "src/platform/DeviceInfoUtils.h"):
-        "the device report of the app configuration reads DeviceInfoUtils, which sits in platform",
     ("src/platform/GDPRHelper.cpp", "src/ui/GDPRDialog.h"):
         "the consent helper builds its dialog itself; no dialog factory is handed to it yet",
 }
@@ -141,7 +139,6 @@ INCLUDE_EXCEPTIONS = {
 LINK_EXCEPTIONS = {
     ("pomvex_net", "pomvex_account"): "URLHelper and GlobalWebSocketHelper still include account",
     ("pomvex_net", "pomvex_platform"): "URLHelper and NetworkHelper still include platform",
-    ("pomvex_account", "pomvex_platform"): "AppConfigManager still includes DeviceInfoUtils",
     ("pomvex_account", "pomvex_ui"): "TimeCorrectionManager still includes I18N",
     ("pomvex_account", "pomvex_ads"): "PrivilegeManager still includes ADHelper",
     ("pomvex_platform", "pomvex_ui"): "GDPRHelper still includes GDPRDialog",

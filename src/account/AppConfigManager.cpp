@@ -10,7 +10,7 @@
 #include "src/account/SocketReply.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/net/ErrorInfo.h"
-#include "src/platform/DeviceInfoUtils.h"
+#include "src/foundation/DeviceInfoUtils.h"
 
 namespace Pelk::Global {
 

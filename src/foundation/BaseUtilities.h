@@ -19,6 +19,8 @@
 #include "src/foundation/DeviceInfoProvider.h"
 #include "src/foundation/SaveKey.h"
 
+class DeviceInfoUtils;
+
 namespace Pelk::Utility {
 
 // A local calendar date and time of day.
@@ -165,6 +167,8 @@ public:
     static std::string NormaliseUri(const std::string& text);
 
 private:
+    // The device-description map reads the CPU description from the same bridge.
+    friend class ::DeviceInfoUtils;
     static const Sources& sources();
 };
 

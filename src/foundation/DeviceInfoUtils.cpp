@@ -1,14 +1,18 @@
-#include "src/platform/DeviceInfoUtils.h"
+#include "src/foundation/DeviceInfoUtils.h"
 
 #include "engine/app/Screen.h"
-#include "src/platform/AndroidHelper.h"
+#include "src/foundation/BaseUtilities.h"
 
 std::string DeviceInfoUtils::Resolution::ToString() const {
     return std::to_string(width) + " x " + std::to_string(height) + " @ " +
            std::to_string(refreshRate) + "Hz";
 }
 
-std::string DeviceInfoUtils::GetCPUName() { return AndroidHelper::GetCPUInfo(); }
+// The CPU description of the device bridge the start-up installs (AndroidDeviceInfoProvider, which
+// asks AndroidHelper::GetCPUInfo); without a bridge it is empty.
+std::string DeviceInfoUtils::GetCPUName() {
+    return Pelk::Utility::BaseUtilities::sources().device->GetCPUInfo();
+}
 
 DeviceInfoUtils::DeviceInfoDict DeviceInfoUtils::GetDeviceInfoDict() {
     using Engine::SystemInfo;

@@ -1,6 +1,7 @@
 #pragma once
 // DeviceInfoUtils: the device-description map that the app configuration fetch sends, built from the
-// engine's screen and system-information services and the device bridge's CPU description. The map
+// engine's screen and system-information services and the CPU description of the device bridge the
+// base utilities hold. The map
 // keeps its keys in the order the receiver expects; each value keeps its own type (the app
 // configuration turns them into texts). Main thread only.
 #include <cstdint>
@@ -26,6 +27,6 @@ public:
     using DeviceInfoDict = std::vector<std::pair<std::string, Value>>;
 
     static DeviceInfoDict GetDeviceInfoDict();
-    // AndroidHelper::GetCPUInfo.
+    // The device bridge's GetCPUInfo (AndroidHelper::GetCPUInfo once the start-up installed it).
     static std::string GetCPUName();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "sdk/java/JavaBridge.h"
 #include "sdk/java/RecordingJavaClass.h"
 #include "sdk/platform/SdkServices.h"
+#include "src/foundation/BaseUtilities.h"
+#include "src/platform/AndroidDeviceInfoProvider.h"
 #include "src/platform/AndroidHelper.h"
-#include "src/platform/DeviceInfoUtils.h"
+#include "src/foundation/DeviceInfoUtils.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ TEST(DeviceInfoUtilsTest, TheMapHoldsItsMembersInOrderWithTheirTypes) {
     bridge->Register(utils);
     Sdk::Services::Install({.java = bridge});
     AndroidHelper::Reset();
+    Pelk::Utility::BaseUtilities::SetSources({.device = std::make_shared<AndroidDeviceInfoProvider>()});
     Engine::Screen::SetSize(1080, 2400);
     Engine::Screen::SetRefreshRate(90);
     Engine::Screen::SetDpi(420.5f);
@@ -75,6 +79,7 @@ TEST(DeviceInfoUtilsTest, TheMapHoldsItsMembersInOrderWithTheirTypes) {
     EXPECT_GT(*Member<int32_t>(dict, "system_memory_size"), 0);
     EXPECT_EQ(*Member<std::string>(dict, "processor_type"), "Null"); // the device named no CPU
 
+    Pelk::Utility::BaseUtilities::SetSources({});
     Engine::SystemInfo::ResetGraphicsDevice();
     Engine::Screen::SetSize(540, 960);
     Engine::Screen::SetRefreshRate(60);
