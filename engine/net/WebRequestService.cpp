@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -103,8 +104,31 @@ void WebRequestService::Deliver() {
 
     auto batch = std::move(ended_);
     ended_.clear();
-    for (auto& request : batch) request->ReportProgress();
-    for (auto& request : batch) request->RunCompletions();
+    const bool outer = !delivering_;
+    delivering_ = true;
+    try {
+        for (auto& request : batch) request->ReportProgress();
+        for (auto& request : batch) request->RunCompletions();
+    } catch (...) {
+        if (outer) delivering_ = false;
+        throw;
+    }
+    if (outer) delivering_ = false;
+}
+
+bool WebRequestService::PumpUntil(const std::function<bool()>& done, double maxSeconds) {
+    if (delivering_) return done();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+    while (!done() && (!transfers_.empty() || !ended_.empty())) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        Poll(std::min(left, 0.05));
+        Pump();
+    }
+    return done();
 }
 
 void WebRequestService::Pump() {

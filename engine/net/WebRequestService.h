@@ -9,6 +9,7 @@
 // Pump, on the main thread; name resolution runs on the library's own resolver threads. Main
 // thread only.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // benchmarks; Runtime::WaitForWork also waits while nothing is in flight.
     void Wait(double maxWaitSeconds);
     std::size_t activeCount() const { return transfers_.size(); }
+    // For the app's last moments, when no frame follows (the quit path): moves the transfers on and
+    // delivers what finishes, blocking at most maxSeconds of wall time, until done() holds (tested
+    // before and after each delivery) or nothing is in flight any more. Returns done(). Inside a
+    // delivery (a completion that asks for it) it waits for nothing and returns done().
+    bool PumpUntil(const std::function<bool()>& done, double maxSeconds);
 
 private:
     friend class WebRequest;
@@ -57,6 +63,8 @@ private:
     std::vector<std::shared_ptr<WebRequest>> ended_;
     // A transfer ended inside Send and waits for the next Pump to be read.
     bool endedUnread_ = false;
+    // Completions are being delivered now.
+    bool delivering_ = false;
 };
 
 } // namespace Engine

@@ -29,14 +29,22 @@ void AppStatusPresenter::Awake() {
     isFirstRun = true;
     sleepTimeout = Engine::Screen::sleepTimeout();
     Engine::DontDestroyOnLoad(gameObject());
-    // Raised after every behaviour's quit callback, so the quit logs of all of them are stored.
-    quittingSubscription =
-        Engine::Application::quitting().Subscribe([] { Run([] { ServerLogManager::Save(); }); });
+    // Raised after every behaviour's pause or quit callback, so the logs all of them write then
+    // (the app logger's "background" and "quit") are stored too.
+    pauseSubscription = Engine::Application::pauseChanged().Subscribe([](bool paused) {
+        if (paused) Run([] { ServerLogManager::Save(); });
+    });
+    quittingSubscription = Engine::Application::quitting().Subscribe(
+        [] { Run([] { ServerLogManager::OnAppQuit(); }); });
 }
 
 void AppStatusPresenter::OnDestroy() {
-    if (quittingSubscription != 0 && Engine::Runtime::CurrentOrNull())
-        Engine::Application::quitting().Unsubscribe(quittingSubscription);
+    if (Engine::Runtime::CurrentOrNull()) {
+        if (pauseSubscription != 0) Engine::Application::pauseChanged().Unsubscribe(pauseSubscription);
+        if (quittingSubscription != 0)
+            Engine::Application::quitting().Unsubscribe(quittingSubscription);
+    }
+    pauseSubscription = 0;
     quittingSubscription = 0;
 }
 

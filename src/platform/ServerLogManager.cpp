@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "engine/crypto/Gzip.h"
+#include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestService.h"
 #include "engine/rx/TimerService.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/account/TimeCorrectionManager.h"
@@ -81,6 +83,14 @@ void ServerLogManager::OnAppPause() {
         Report(true);
     else
         Save();
+}
+
+void ServerLogManager::OnAppQuit() {
+    if (state().isReporting)
+        if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull())
+            if (auto* transfers = runtime->FindService<Engine::WebRequestService>())
+                transfers->PumpUntil([] { return !state().isReporting; }, kQuitUploadWaitSeconds);
+    Save();
 }
 
 void ServerLogManager::Report(bool needSave) {

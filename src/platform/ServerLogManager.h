@@ -8,8 +8,10 @@
 //
 // Nothing is lost when the app goes away: the stored queue (preference "KEY_MAIN_QUEUE") holds the
 // records of both queues, the reporting queue first, and a record leaves storage only after its batch
-// was delivered. A batch cut off by the app's end is sent again at the next launch; the server keeps
-// each record once by its "log_id". The stored queue is read once (Load) before it is ever written.
+// was delivered. It is written at every move to the background, once all the background logs are in
+// (also while an upload is in flight), and at quit, after a short wait for an upload in flight. A
+// batch cut off by a kill is sent again at the next launch; the server keeps each record once by its
+// "log_id". The stored queue is read once (Load) before it is ever written.
 // Each upload has a time-out (setting "server_log_upload_timeout_seconds", default 30): an upload
 // that never completes fails and no longer holds back the later ones.
 //
@@ -32,6 +34,7 @@ public:
     static constexpr int32_t MAX_QUEUE_SIZE = 2000;
     static constexpr const char* kUploadTimeoutSetting = "server_log_upload_timeout_seconds";
     static constexpr double kDefaultUploadTimeoutSeconds = 30;
+    static constexpr double kQuitUploadWaitSeconds = 2;
 
     static inline int64_t reportThreshold = 100;
     // The report timer's length in seconds (50 hours).
@@ -50,6 +53,10 @@ public:
     // At every move to the background, after the save pass: a report that saves when the identity
     // is ready, else Save.
     static void OnAppPause();
+    // At quit, once every quit log is written: an upload still in flight gets at most
+    // kQuitUploadWaitSeconds for its reply, then Save stores what was not delivered, so the next
+    // launch sends no record twice.
+    static void OnAppQuit();
     static void Load();
     static void Save();
     static std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes);

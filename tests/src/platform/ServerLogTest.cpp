@@ -2,12 +2,18 @@
 // the delivery rules (threshold, background, failures, time-out, restart after a kill).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
+#include "src/foundation/DesktopLifecycle.h"
+#include "src/platform/AppStatusPresenter.h"
 #include "src/platform/PushManager.h"
 #include "src/platform/Tracker.h"
+#include "src/platform/UniversalLog.h"
 #include "tests/src/platform/PlatformFixture.h"
 #include "tests/support/ForkAndKill.h"
 
@@ -43,6 +49,30 @@ protected:
         std::vector<std::string> labels;
         for (const LogEvent& e : ServerLogManager::MainQueue()) labels.push_back(e.label);
         return labels;
+    }
+    static std::vector<std::string> PendingIds() {
+        std::vector<std::string> ids;
+        for (const LogEvent& e : ServerLogManager::Pending()) ids.push_back(e.LogId);
+        return ids;
+    }
+    static bool HasLabel(const std::vector<LogEvent>& records, const std::string& label) {
+        for (const LogEvent& e : records)
+            if (e.label == label) return true;
+        return false;
+    }
+    // How often each record reached the server, over every upload it received.
+    std::map<std::string, int> Receptions() const {
+        std::map<std::string, int> seen;
+        for (const auto& upload : Uploads())
+            for (const std::string& id : Ids(Body(upload))) ++seen[id];
+        return seen;
+    }
+    // A launch as the game makes it: the life-cycle presenter first, then the app logger, then the
+    // launch's resume report.
+    static void Launch() {
+        AppStatusPresenter::Instance();
+        UniversalLog::SetUp();
+        Engine::Application::NotifyLaunchResume();
     }
     std::vector<std::string> StoredLabelsOnServer() {
         std::vector<std::string> labels;
@@ -235,6 +265,100 @@ TEST_F(ServerLogTest, TheStoredQueueIsReadBeforeItIsWrittenAndAnUnreadableOneLoa
         EXPECT_TRUE(ServerLogManager::MainQueue().empty());
         LogNumbered(0, 1);
         EXPECT_EQ(ServerLogManager::MainQueue().size(), 1u);
+    }
+}
+
+// The logs written by the behaviours that see the pause after the presenter (the app logger's
+// "background") are stored with the rest, and so is everything when an upload is already in flight as
+// the app goes away, so that a kill in the background loses nothing.
+TEST_F(ServerLogTest, EveryBackgroundStoresAllItsLogsAlsoWhileAnUploadIsInFlight) {
+    struct Case {
+        const char* name;
+        int logged;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"the background's own upload held", 30, true},
+        {"an upload of 100 held when the background comes", 105, true},
+        {"identity not ready", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Runtime launch;
+        ServerLogManager::ResetState();
+        Pelk::Global::UDIDManager::SetIds({}, {});
+        Engine::PlayerPrefs::DeleteKey(ServerLogManager::Keys::KEY_MAIN_QUEUE);
+        server.ClearRequests();
+        server.Script(kLogPath, ScriptedReply::Stall(), -1);
+        if (c.identity) ReadyIdentity();
+        Launch();
+        LogNumbered(0, c.logged);
+        if (c.logged >= 100) {
+            ASSERT_TRUE(TestSupport::PumpUntil(launch, [&] { return !Uploads().empty(); }, 10));
+            ASSERT_TRUE(ServerLogManager::isReporting());
+        }
+        Engine::Application::NotifyPause(true);
+        EXPECT_TRUE(HasLabel(ServerLogManager::Pending(), "background"));
+        EXPECT_EQ(StoredIds(), PendingIds()) << "stored: " << StoredIds().size() << " of "
+                                             << PendingIds().size();
+    }
+}
+
+// At quit an upload in flight gets a short wait for its reply before the queue is stored: a batch
+// delivered meanwhile is not stored, so the next launch sends every record once. A reply that takes
+// longer than the wait leaves its batch stored, and the quit does not wait for the upload's own
+// time-out.
+TEST_F(ServerLogTest, AQuitWaitsBrieflyForTheUploadInFlightAndStoresOnlyWhatWasNotDelivered) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        int logged;
+        std::optional<ScriptedReply> reply; // none: the server's own answer at once
+        bool delivered;                     // the upload in flight at quit is answered in time
+    };
+    const Case cases[] = {
+        {"the quit's own upload, answered at once", 30, std::nullopt, true},
+        {"an upload of 100 answered 0.8 s after it arrived", 105,
+         ScriptedReply::Json(R"({"status":1})").After(800ms), true},
+        {"an upload held past the wait", 30, ScriptedReply::Stall(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerLogManager::ResetState();
+        Engine::PlayerPrefs::DeleteKey(ServerLogManager::Keys::KEY_MAIN_QUEUE);
+        server.ClearRequests();
+        if (c.reply) server.Script(kLogPath, *c.reply);
+        ReadyIdentity();
+        double quitSeconds = 0;
+        {
+            Engine::Runtime launch;
+            Launch();
+            LogNumbered(0, c.logged);
+            if (c.logged >= 100) {
+                ASSERT_TRUE(TestSupport::PumpUntil(launch, [&] { return !Uploads().empty(); }, 10));
+                ASSERT_TRUE(ServerLogManager::isReporting());
+            }
+            const auto started = std::chrono::steady_clock::now();
+            Game::Helper::DesktopLifecycle::Quit();
+            quitSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            EXPECT_EQ(ServerLogManager::isReporting(), !c.delivered);
+            EXPECT_EQ(StoredIds(), PendingIds());
+            EXPECT_TRUE(HasLabel(ServerLogManager::Pending(), "quit"));
+        }
+        EXPECT_LT(quitSeconds, 10) << "the quit waited for the upload's own time-out";
+        const std::vector<std::string> stored = StoredIds();
+
+        // The next launch sends what was stored.
+        ServerLogManager::ResetState();
+        ServerLogManager::Init();
+        ServerLogManager::OnAppPause();
+        ASSERT_TRUE(Pump([&] { return StoredIds().empty() && !ServerLogManager::isReporting(); }));
+        const std::map<std::string, int> receptions = Receptions();
+        EXPECT_EQ(receptions.size(), static_cast<size_t>(c.logged) + 4)
+            << "enter, foreground, background, quit and every numbered record";
+        if (c.delivered)
+            for (const auto& [id, times] : receptions) EXPECT_EQ(times, 1) << id;
     }
 }
 
