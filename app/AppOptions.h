@@ -12,6 +12,8 @@
 //   --settings FILE                a settings file laid over data/settings.json
 //   --server HOST:PORT             the game server to use (default: the settings' hosts, and when
 //                                  those are empty a local server started inside the game)
+// A run without a window that gets SIGTERM or SIGINT leaves through the quit path, as a closed window
+// does (a headless run then exits 0); a second signal ends it at once.
 #include <cstdint>
 #include <optional>
 #include <string>

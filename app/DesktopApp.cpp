@@ -8,6 +8,7 @@
 #include "app/GameBoot.h"
 #include "app/ScriptedPlayer.h"
 #include "app/ServerAddress.h"
+#include "app/StopSignals.h"
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/DataFolder.h"
@@ -148,6 +149,7 @@ int DesktopApp::Autoplay(uint32_t seed) {
             ended = true;
             break;
         }
+        if (StopSignals::Received()) break;
         const double elapsed = Engine::Time::time() - start;
         if (elapsed >= kLongestGame || (!StartUpOver() && elapsed >= kLongestStartUp)) break;
         StepFrame();
@@ -168,6 +170,8 @@ int DesktopApp::Autoplay(uint32_t seed) {
 }
 
 int DesktopApp::Run() {
+    // A run without a window is stopped by a signal as a window is closed: through the quit path.
+    if (options_.mode != AppOptions::Mode::Window) StopSignals::Install();
     const GameBootOptions boot{FindContent(), options_.dataDir, options_.language,
                                options_.settingsFile};
     // Unusable settings stop the game before a window or a store opens.
@@ -196,13 +200,20 @@ int DesktopApp::Run() {
     switch (options_.mode) {
         case AppOptions::Mode::Headless:
             if (options_.autoplaySeed) return Autoplay(*options_.autoplaySeed);
-            for (int i = 0; i < options_.frames; ++i) StepFrame();
+            for (int i = 0; i < options_.frames && !StopSignals::Received(); ++i) StepFrame();
             GameBoot::Quit();
             return 0;
         case AppOptions::Mode::Screenshot: {
             if (std::optional<uint32_t> seed = ScriptedSeed()) StartScriptedPlayer(*seed);
             const double end = runtime_->clock().Now() + options_.screenshotAfter - 1e-9;
-            while (runtime_->clock().Now() < end) StepFrame();
+            while (runtime_->clock().Now() < end) {
+                if (StopSignals::Received()) {
+                    GameBoot::Quit();
+                    std::fprintf(stderr, "pomvex: stopped before the screenshot was taken\n");
+                    return 1;
+                }
+                StepFrame();
+            }
             // A zero-second screenshot still needs one drawn frame.
             if (runtime_->Service<Engine::Graphics>().framesRendered() == 0)
                 runtime_->RunFrames(1, kFrame);

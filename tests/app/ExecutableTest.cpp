@@ -1,17 +1,26 @@
 // The built game started as a separate process, as a player or a script starts it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/json/JsonDocument.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "server/GameServer.h"
 
 namespace {
 
@@ -40,6 +49,40 @@ Exit RunGame(const std::string& arguments, const fs::path& folder) {
     result.out = Slurp(out);
     result.err = Slurp(err);
     return result;
+}
+
+// Starts the game with these arguments, its output going to files in the folder; 0 when it could not.
+pid_t StartGame(const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<std::string> words = {POMVEX_EXECUTABLE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (folder / "stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (folder / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? pid : 0;
+}
+
+// The child's status once it ends, waiting at most `limit`; a child still running then is killed.
+int WaitForEnd(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
 }
 
 class ExecutableTest : public testing::Test {
@@ -119,6 +162,50 @@ TEST_F(ExecutableTest, AnUnusableStoreKeyStopsTheGameAtOnceNamingTheSetting) {
         EXPECT_TRUE(run.out.empty()) << run.out;
         // Refused before anything was stored.
         EXPECT_FALSE(fs::exists(data));
+    }
+}
+
+// A headless run stopped by SIGTERM or SIGINT leaves as a closed window does: the save pass, the quit
+// log and the stored server log, then exit 0. Every record is either delivered (the quit's upload got
+// its reply) or stored for the next launch, never both.
+TEST_F(ExecutableTest, AHeadlessRunStoppedBySignalLeavesThroughTheQuitPath) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        PomvexServer::GameServer server{PomvexServer::GameServerOptions{}};
+        server.Start();
+        const std::string data = Fresh(std::string("data-") + std::to_string(signal));
+        const pid_t game = StartGame({"--headless", "--frames", "100000000", "--data-dir", data,
+                                      "--server", server.endpoint()},
+                                     folder_);
+        ASSERT_NE(game, 0);
+        // The start-up chain runs once the game has asked for its identity.
+        const bool asked =
+            server.WaitForRequests("/common/unique_device_id", 1, std::chrono::seconds(30));
+        ::kill(game, signal);
+        const int status = WaitForEnd(game, std::chrono::seconds(30));
+        server.Stop();
+        ASSERT_TRUE(asked) << Slurp(folder_ / "stderr.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(folder_ / "stderr.txt");
+
+        std::set<std::string> delivered;
+        for (const auto& log : server.store().Logs()) delivered.insert(log.logId);
+        Engine::PlayerPrefs::Open(data);
+        const std::string stored = Engine::PlayerPrefs::GetString("KEY_MAIN_QUEUE");
+        const bool saved = Engine::PlayerPrefs::HasKey("ZB.WQ.GameDataManager");
+        Engine::PlayerPrefs::Close();
+        EXPECT_TRUE(saved) << "no save pass";
+        const Engine::JsonParseResult queue = Engine::ParseJson(stored);
+        ASSERT_TRUE(queue && queue.value.is_array()) << stored;
+        std::set<std::string> labels;
+        for (const Engine::Json& record : queue.value) {
+            labels.insert(record["event"].get<std::string>() + "/" +
+                          record["label"].get<std::string>());
+            EXPECT_EQ(delivered.count(record["log_id"].get<std::string>()), 0u)
+                << "stored and delivered: " << record.dump();
+        }
+        EXPECT_EQ(labels.count("user_behavior_app/quit"), 1u) << stored;
+        EXPECT_EQ(labels.count("user_behavior_app/background"), 1u) << stored;
     }
 }
 
