@@ -12,6 +12,7 @@ LocalGameServer::LocalGameServer(const std::filesystem::path& dataFolder,
     options.dataFolder = dataFolder / kFolderName;
     options.tokenKey = settings.GetString("app_utils_token_key");
     options.jmo = settings.GetInt("jmo", 0);
+    options.checkIdSalt = settings.GetString("ad_check_id_salt");
     std::error_code error;
     std::filesystem::create_directories(options.dataFolder, error);
     server_ = std::make_unique<PomvexServer::GameServer>(options);

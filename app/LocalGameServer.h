@@ -17,7 +17,8 @@ public:
     static constexpr const char* kFolderName = "local_server";
 
     // Starts serving; throws std::runtime_error when it cannot bind or open its state. It checks
-    // tokens with the game's own settings ("app_utils_token_key", "jmo").
+    // tokens and makes ad check ids with the game's own settings ("app_utils_token_key", "jmo",
+    // "ad_check_id_salt").
     LocalGameServer(const std::filesystem::path& dataFolder, const Engine::Settings& settings);
     ~LocalGameServer();
     LocalGameServer(const LocalGameServer&) = delete;

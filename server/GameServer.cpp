@@ -38,7 +38,7 @@ GameServer::Impl::Impl(GameServerOptions opts)
     : options(std::move(opts)),
       store(options.dataFolder),
       routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }),
-      sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }),
+      sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }, options.checkIdSalt),
       upgradeHandler(MakeSocketUpgradeHandler(sockets)) {
     clockOffsetMs = options.clockOffset.count();
     routes.UsePrompts(prompts);

@@ -48,6 +48,8 @@ struct GameServerOptions {
     std::string tokenKey;
     // The configuration value "jmo" that the client mixes into each token.
     std::int64_t jmo = 0;
+    // The salt of the check ids of the ad units it sends (the setting "ad_check_id_salt").
+    std::string checkIdSalt;
     std::size_t bodyLimit = 1024 * 1024;
     std::chrono::milliseconds readTimeout{10000};
     // Added to the machine clock for the server time it reports ("user_ts").

@@ -71,8 +71,8 @@ std::optional<std::string> RecordedUpgrade::Query(const std::string& name) const
     return std::nullopt;
 }
 
-SocketEndpoint::SocketEndpoint(std::function<std::int64_t()> serverNowMs)
-    : serverNowMs_(std::move(serverNowMs)) {
+SocketEndpoint::SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt)
+    : serverNowMs_(std::move(serverNowMs)), checkIdSalt_(std::move(checkIdSalt)) {
     Defaults();
 }
 
@@ -81,7 +81,7 @@ SocketEndpoint::~SocketEndpoint() = default;
 void SocketEndpoint::Defaults() {
     controlParams_ = kDefaultControlParams;
     replies_.clear();
-    replies_["c_advertise_config"] = PayloadOf(AdvertiseConfig::DefaultPayload());
+    replies_["c_advertise_config"] = PayloadOf(AdvertiseConfig::DefaultPayload(checkIdSalt_));
     for (const auto& [type, payload] : AccountReplies()) replies_.emplace(type, PayloadOf(payload));
     replyType_ = "s_ack";
     errors_.clear();

@@ -68,8 +68,9 @@ class SocketEndpoint {
 public:
     static constexpr const char* kPath = "/ws/api/pomvexmerge";
 
-    // serverNowMs: the server clock (machine time plus the server's offset).
-    explicit SocketEndpoint(std::function<std::int64_t()> serverNowMs);
+    // serverNowMs: the server clock (machine time plus the server's offset); checkIdSalt: the salt
+    // of the check ids in the default ad configuration.
+    SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt);
     ~SocketEndpoint();
     SocketEndpoint(const SocketEndpoint&) = delete;
     SocketEndpoint& operator=(const SocketEndpoint&) = delete;
@@ -164,6 +165,7 @@ private:
     void Defaults();
 
     std::function<std::int64_t()> serverNowMs_;
+    const std::string checkIdSalt_;
     mutable std::mutex mutex_;
     mutable std::condition_variable recorded_;
 

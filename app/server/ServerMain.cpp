@@ -3,8 +3,8 @@
 // prints "pomvex-server listening on A:PORT" once it accepts connections. SIGINT or SIGTERM stops
 // it cleanly. Settings: data/settings.json, then each --settings FILE, then POMVEX_<NAME>; the
 // integrity-token key is "app_utils_token_key" (empty: tokens are not checked) and "jmo" the
-// configuration value each token mixes in, as the game reads them; a connection that sends nothing
-// for "server_read_timeout_ms" is closed.
+// configuration value each token mixes in, "ad_check_id_salt" the salt of the ad check ids, as the
+// game reads them; a connection that sends nothing for "server_read_timeout_ms" is closed.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         }
         options.tokenKey = settings.GetString("app_utils_token_key");
         options.jmo = settings.GetInt("jmo", 0);
+        options.checkIdSalt = settings.GetString("ad_check_id_salt");
         options.readTimeout = std::chrono::milliseconds(
             settings.GetInt("server_read_timeout_ms", static_cast<int>(options.readTimeout.count())));
 

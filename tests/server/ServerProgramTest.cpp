@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/crypto/HmacSha256.h"
+#include "server/AdvertiseConfig.h"
+#include "server/SocketEndpoint.h"
+#include "tests/server/BareSocket.h"
 #include "tests/server/PlainHttp.h"
 #include "tests/server/ServerProcess.h"
 
@@ -74,6 +79,37 @@ TEST(ServerProgramSettingsTest, ChecksTokensWithTheTokenKeyAndJmoOfItsSettings) 
                                   SignedQuery(c.clientKey, c.clientJmo))
                       .status,
                   c.status);
+        EXPECT_TRUE(server.Stop());
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// The ad configuration it sends carries check ids made with the salt of its settings.
+TEST(ServerProgramSettingsTest, MakesAdCheckIdsWithTheSaltOfItsSettings) {
+    using PomvexServer::AdvertiseConfig;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string salt;
+    };
+    const Case cases[] = {
+        {"the shipped salt", {}, "NiJhp4vxD"},
+        {"a salt from the environment", {{"POMVEX_AD_CHECK_ID_SALT", "OtherSalt"}}, "OtherSalt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = TempFolder("salt");
+        ServerProcess server({.dataFolder = folder, .environment = c.environment});
+        ASSERT_FALSE(server.endpoint().empty());
+        TestSupport::BareSocket socket;
+        ASSERT_TRUE(socket.Connect(server.endpoint(), PomvexServer::SocketEndpoint::kPath));
+        socket.Send(R"({"client_id":"ad1","ts":1,"type":"c_advertise_config","payload":{}})");
+        ASSERT_TRUE(socket.Next()); // the acknowledgement
+        auto reply = socket.Next();
+        ASSERT_TRUE(reply);
+        auto unit = nlohmann::json::parse(reply->data)["payload"]["manual_ad"]["reward_video"]["max"];
+        EXPECT_EQ(unit["id"], AdvertiseConfig::kRewardedId);
+        EXPECT_EQ(unit["check_id"], AdvertiseConfig::CheckIdFor(AdvertiseConfig::kRewardedId, c.salt));
         EXPECT_TRUE(server.Stop());
         std::filesystem::remove_all(folder);
     }

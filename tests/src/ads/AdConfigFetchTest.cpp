@@ -65,7 +65,7 @@ protected:
         return Engine::PlayerPrefs::GetInt(ADConfigManager::Keys::HAS_FETCHED_KEY, 0);
     }
 
-    PomvexServer::GameServer server{PomvexServer::GameServerOptions{}};
+    PomvexServer::GameServer server{PomvexServer::GameServerOptions{.checkIdSalt = ShippedSalt()}};
 };
 
 TEST_F(AdConfigFetchTest, TheFirstLaunchWaitsForOneAttemptAndRetriesEveryTenSecondsUntilAReply) {

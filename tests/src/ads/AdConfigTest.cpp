@@ -40,18 +40,16 @@ TEST_F(AdConfigTest, VerifyIdAcceptsOnlyTheCheckIdOfTheIdAndTheSalt) {
         {BuiltIn::ManualId, Lower(BuiltIn::ManualCheckId), false},
         {"", BuiltIn::ManualCheckId, false},
         {BuiltIn::ManualId, "", false},
-        // The game server computes its check ids with the same salt.
+        // The game server computes its check ids with the same salt setting.
         {PomvexServer::AdvertiseConfig::kRewardedId,
-         PomvexServer::AdvertiseConfig::CheckIdFor(PomvexServer::AdvertiseConfig::kRewardedId),
+         PomvexServer::AdvertiseConfig::CheckIdFor(PomvexServer::AdvertiseConfig::kRewardedId,
+                                                   ShippedSalt()),
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id + " / " + c.checkId);
         EXPECT_EQ(AdConfigHelper::VerifyId(c.id, c.checkId), c.valid);
     }
-    EXPECT_EQ(std::string(PomvexServer::AdvertiseConfig::kCheckIdSalt),
-              ShippedSettings().GetString(AdConfigHelper::kSaltSetting))
-        << "the game server and the game share one salt";
 
     AdConfigHelper::SetSalt("another");
     EXPECT_FALSE(AdConfigHelper::VerifyId(BuiltIn::ManualId, BuiltIn::ManualCheckId));
@@ -141,7 +139,7 @@ TEST_F(AdConfigTest, UpdateConfigStoresEncryptedAndOnlyWithAManualOrPassivePart)
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey(key));
 
     ADConfig fetched = *Game::Save::JsonExtension::Deserialize<ADConfig>(
-        PomvexServer::AdvertiseConfig::DefaultPayload());
+        PomvexServer::AdvertiseConfig::DefaultPayload(ShippedSalt()));
     manager.UpdateConfig(&fetched);
     ASSERT_TRUE(Engine::PlayerPrefs::HasKey(key));
     EXPECT_EQ(Engine::PlayerPrefs::GetString(key).find("passive_ad"), std::string::npos)

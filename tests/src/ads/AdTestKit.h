@@ -25,6 +25,11 @@ namespace AdTest {
 
 using TestSupport::ShippedSettings;
 
+// The check-id salt the game ships with, which the game server is given too.
+inline std::string ShippedSalt() {
+    return ShippedSettings().GetString(Pelk::Ads::AdConfigHelper::kSaltSetting);
+}
+
 class AdTestKit {
 public:
     std::shared_ptr<Sdk::Ads::RecordingAdSdk> sdk = std::make_shared<Sdk::Ads::RecordingAdSdk>();

@@ -21,7 +21,7 @@ protected:
     void StoreConfig(const std::string& manualMediation, const std::string& bannerMediation) {
         auto entry = [](const std::string& id) {
             return R"({"id":")" + id + R"(","check_id":")" +
-                   PomvexServer::AdvertiseConfig::CheckIdFor(id) + R"("})";
+                   PomvexServer::AdvertiseConfig::CheckIdFor(id, ShippedSalt()) + R"("})";
         };
         const std::string text =
             R"({"manual_ad":{"reward_video":{"max":)" + entry("aaaaaaaaaaaaaaa1") +
