@@ -96,15 +96,35 @@ LocalSpriteStoreReadManager::LoadSpriteWithTimeoutAsync(std::filesystem::path fi
         LogHelper::LogError(std::string("Error loading sprite from file: ") + e.what());
         co_return nullptr;
     }
-    // A picture that does not decode leaves the new 2x2 texture as it was made.
-    auto texture = Engine::Texture::LoadFromBytes(bytes, filePath.filename().string());
-    if (!texture) texture = Engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 0));
+    // A file that is no picture is a failed read, as it is for the synchronous read: no sprite.
+    std::string error;
+    auto texture = Engine::Texture::LoadFromBytes(bytes, filePath.filename().string(), &error);
+    if (!texture) {
+        LogHelper::LogError("Error loading sprite from file: " + error);
+        co_return nullptr;
+    }
     co_return WholeSprite(std::move(texture), {0.0f, 0.0f});
 }
 
 Engine::Task<void> LocalSpriteStoreReadManager::WriteBytesToFileAsync(
     std::filesystem::path filePath, std::vector<std::uint8_t> bytes) {
-    return Engine::WriteAllBytesAsync(std::move(filePath), std::move(bytes));
+    // The picture goes to a file beside the target, which it replaces only once it is whole: a
+    // write that fails (a full disk) leaves the picture saved before as it was.
+    std::filesystem::path temporary = filePath;
+    temporary += ".saving";
+    std::error_code ignored;
+    try {
+        co_await Engine::WriteAllBytesAsync(temporary, std::move(bytes));
+    } catch (...) {
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, filePath, renamed);
+    if (renamed) {
+        std::filesystem::remove(temporary, ignored);
+        throw std::runtime_error("cannot replace " + filePath.string() + ": " + renamed.message());
+    }
 }
 
 Engine::Task<std::vector<std::uint8_t>> LocalSpriteStoreReadManager::ReadBytesFromFileAsync(

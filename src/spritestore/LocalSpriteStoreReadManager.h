@@ -17,15 +17,18 @@ class LocalSpriteStoreReadManager {
 public:
     static constexpr const char* SPLASH_BG_IMG = "splash_bg_img.png";
 
-    // Writes the sprite's whole texture (the whole atlas for an atlas sprite) as PNG. A failed
-    // write is reported and the save finishes; a picture that cannot be encoded faults the task.
+    // Writes the sprite's whole texture (the whole atlas for an atlas sprite) as PNG, through a
+    // temporary file that replaces the stored one when whole. A failed write is reported, leaves
+    // the stored picture as it was, and the save finishes; a picture that cannot be encoded faults
+    // the task.
     static Engine::Task<void> SaveSpriteToLocalAsync(std::shared_ptr<Engine::Sprite> sprite,
                                                      std::string spriteFileName);
     // The stored picture as a sprite pivoted at its centre, or none (reported, except a missing
     // file in the first session after installation).
     static std::shared_ptr<Engine::Sprite> LoadSpriteFromLocal(const std::string& spriteFileName);
     // The stored picture as a sprite pivoted at its lower-left corner, or none: a missing file
-    // silently, a failed read or a read slower than `timeout` of scaled game time with a report.
+    // silently; a failed read, a file that is no picture or a read slower than `timeout` of scaled
+    // game time with a report.
     static Engine::Task<std::shared_ptr<Engine::Sprite>> LoadSpriteFromLocalAsync(
         std::string spriteFileName, std::chrono::duration<double> timeout);
 

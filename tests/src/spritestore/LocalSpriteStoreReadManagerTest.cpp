@@ -114,21 +114,19 @@ TEST_F(LocalSpriteStoreTest, FailuresGiveNoSpriteAndTheSaveStillFinishes) {
     ASSERT_TRUE(Finish(missing));
     EXPECT_FALSE(missing.Result());
 
-    // A file that is no image: none from the read at once, a 2x2 sprite from the asynchronous one.
+    // A file that is no image: none from both reads.
     WriteFile("junk.png", "this is not a picture");
     EXPECT_FALSE(Store::LoadSpriteFromLocal("junk.png"));
     auto junk = Store::LoadSpriteFromLocalAsync("junk.png", std::chrono::seconds(5));
     ASSERT_TRUE(Finish(junk));
-    ASSERT_TRUE(junk.Result());
-    EXPECT_EQ(junk.Result()->rect().width, 2);
-    EXPECT_EQ(junk.Result()->rect().height, 2);
+    EXPECT_FALSE(junk.Result());
     WriteFile("empty.png", "");
     EXPECT_FALSE(Store::LoadSpriteFromLocal("empty.png"));
 
     // A time-out shorter than the read: the wait ends before the read can report back.
     Task<void> save = Store::SaveSpriteToLocalAsync(Sprite::Create(Atlas()), "slow.png");
     ASSERT_TRUE(Finish(save));
-    // A cut PNG: none at once, the 2x2 sprite asynchronously.
+    // A cut PNG: none from both reads.
     {
         std::ifstream whole(folder / "slow.png", std::ios::binary);
         std::string png((std::istreambuf_iterator<char>(whole)), {});
@@ -137,8 +135,7 @@ TEST_F(LocalSpriteStoreTest, FailuresGiveNoSpriteAndTheSaveStillFinishes) {
     EXPECT_FALSE(Store::LoadSpriteFromLocal("cut.png"));
     auto cut = Store::LoadSpriteFromLocalAsync("cut.png", std::chrono::seconds(5));
     ASSERT_TRUE(Finish(cut));
-    ASSERT_TRUE(cut.Result());
-    EXPECT_EQ(cut.Result()->rect().width, 2);
+    EXPECT_FALSE(cut.Result());
     auto late = Store::LoadSpriteFromLocalAsync("slow.png", std::chrono::seconds(0));
     ASSERT_TRUE(Finish(late));
     EXPECT_FALSE(late.Result());

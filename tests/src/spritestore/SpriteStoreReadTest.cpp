@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -57,6 +61,27 @@ std::string InspectPng(const std::filesystem::path& path) {
     return out;
 }
 
+// Lowers the process's file-size limit for the scope, so writes past it fail (EFBIG) instead of
+// raising SIGXFSZ.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
 class SpriteStoreReadTest : public StoreTestBase {
 protected:
     void Save(std::shared_ptr<Engine::Sprite> sprite, const std::string& name) {
@@ -71,6 +96,10 @@ protected:
     }
     void WriteRaw(const std::string& name, const std::string& bytes) {
         std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    }
+    std::string ReadRaw(const std::string& name) {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
 
@@ -109,9 +138,9 @@ TEST_F(SpriteStoreReadTest, AReadSlowerThanTheTimeOutGivesNoneAndAFastOneArrives
     EXPECT_EQ(sprite->texture()->width(), 6);
 }
 
-// Files that are no picture: the synchronous read gives none, the asynchronous one a sprite over
-// the blank 2x2 texture the failed decode leaves.
-TEST_F(SpriteStoreReadTest, BadFilesGiveNoneSynchronouslyAndABlankSpriteAsynchronously) {
+// Files that are no picture: both reads give none (a blank sprite would report a failure as a
+// success).
+TEST_F(SpriteStoreReadTest, BadFilesGiveNoneFromBothReads) {
     const std::string png = TestSupport::TinyPng(8, 8);
     std::string huge = png;
     for (int at : {16, 20}) // width and height of the header: 0x7fff0000 each
@@ -129,12 +158,32 @@ TEST_F(SpriteStoreReadTest, BadFilesGiveNoneSynchronouslyAndABlankSpriteAsynchro
         SCOPED_TRACE(c.label);
         WriteRaw("bad.png", c.bytes);
         EXPECT_FALSE(Store::LoadSpriteFromLocal("bad.png"));
-        auto sprite = LoadAsync("bad.png");
-        ASSERT_TRUE(sprite);
-        EXPECT_EQ(sprite->texture()->width(), 2);
-        EXPECT_EQ(sprite->texture()->height(), 2);
-        EXPECT_FLOAT_EQ(sprite->pivot().x, 0.0f);
+        EXPECT_FALSE(LoadAsync("bad.png"));
     }
+}
+
+// A save that fails part way (here: past the process's file-size limit, as on a full disk) keeps
+// the picture saved before, and leaves no temporary file behind.
+TEST_F(SpriteStoreReadTest, AFailedSaveKeepsThePictureSavedBefore) {
+    Save(Engine::Sprite::Create(Atlas()), "kept.png");
+    const std::string before = ReadRaw("kept.png");
+    // Noise does not compress: its PNG is far above the limit, the small atlas far below.
+    std::vector<std::uint8_t> noise(128 * 128 * 4);
+    std::uint32_t seed = 12345;
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    auto big = Engine::Sprite::Create(Engine::Texture::FromPixels(128, 128, std::move(noise)));
+    {
+        ScopedFileSizeLimit limit(static_cast<rlim_t>(before.size()) + 4096);
+        Save(big, "kept.png");
+    }
+    EXPECT_EQ(ReadRaw("kept.png"), before);
+    auto sprite = Store::LoadSpriteFromLocal("kept.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture()->pixels(), Atlas()->pixels());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.png"});
 }
 
 } // namespace
