@@ -130,8 +130,6 @@ INCLUDE_EXCEPTIONS = {
         "the remaining-time text is localised in account; it belongs to a ui formatter",
     ("src/account/PrivilegeManager.cpp", "src/ads/ADHelper.h"):
         "an ad-free privilege hides the banner directly instead of through an event",
-    ("src/platform/GDPRHelper.cpp", "src/ui/GDPRDialog.h"):
-        "the consent helper builds its dialog itself; no dialog factory is handed to it yet",
 }
 
 # Upward links of the src/ libraries that serve the include exceptions above:
@@ -141,7 +139,6 @@ LINK_EXCEPTIONS = {
     ("pomvex_net", "pomvex_platform"): "URLHelper and NetworkHelper still include platform",
     ("pomvex_account", "pomvex_ui"): "TimeCorrectionManager still includes I18N",
     ("pomvex_account", "pomvex_ads"): "PrivilegeManager still includes ADHelper",
-    ("pomvex_platform", "pomvex_ui"): "GDPRHelper still includes GDPRDialog",
 }
 
 

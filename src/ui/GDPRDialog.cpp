@@ -9,7 +9,7 @@
 #include "engine/rx/Observable.h"
 #include "engine/rx/TimerObservable.h"
 #include "src/foundation/BaseUtilities.h"
-#include "src/platform/GDPRHelper.h"
+#include "src/ui/GDPRHelper.h"
 #include "src/ui/ButtonExtension.h"
 #include "src/ui/ScreenKit.h"
 

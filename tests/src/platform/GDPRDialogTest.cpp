@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/World.h"
-#include "src/platform/GDPRHelper.h"
+#include "src/ui/GDPRHelper.h"
 #include "src/ui/GDPRDialog.h"
 #include "tests/src/platform/PlatformFixture.h"
 

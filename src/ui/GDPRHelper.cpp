@@ -1,4 +1,4 @@
-#include "src/platform/GDPRHelper.h"
+#include "src/ui/GDPRHelper.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/storage/PlayerPrefs.h"

@@ -1,7 +1,7 @@
 #pragma once
-// GDPRHelper: the legacy consent dialog's entry. Nothing in the system starts it. The player's answer
-// and whether the dialog was shown are preference integers ("GDPRHasUserConsent", "IsGDPRDialogShown").
-// Static; main thread only.
+// GDPRHelper: the legacy consent dialog's entry, beside the dialog it builds. Nothing in the system
+// starts it. The player's answer and whether the dialog was shown are preference integers
+// ("GDPRHasUserConsent", "IsGDPRDialogShown"). Static; main thread only.
 #include <functional>
 
 class GDPRDialog;
