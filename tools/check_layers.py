@@ -128,8 +128,6 @@ INCLUDE_EXCEPTIONS = {
         "the socket's wealth sync reads the account's wealth model; the model is not in net yet",
     ("src/account/TimeCorrectionManager.cpp", "src/ui/I18N.h"):
         "the remaining-time text is localised in account; it belongs to a ui formatter",
-    ("src/account/PrivilegeManager.cpp", "src/ads/ADHelper.h"):
-        "an ad-free privilege hides the banner directly instead of through an event",
 }
 
 # Upward links of the src/ libraries that serve the include exceptions above:
@@ -138,7 +136,6 @@ LINK_EXCEPTIONS = {
     ("pomvex_net", "pomvex_account"): "URLHelper and GlobalWebSocketHelper still include account",
     ("pomvex_net", "pomvex_platform"): "URLHelper and NetworkHelper still include platform",
     ("pomvex_account", "pomvex_ui"): "TimeCorrectionManager still includes I18N",
-    ("pomvex_account", "pomvex_ads"): "PrivilegeManager still includes ADHelper",
 }
 
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/async/Scheduler.h"
 #include "src/account/SocketReply.h"
 #include "src/account/UserManager.h"
-#include "src/ads/ADHelper.h"
 #include "src/foundation/GameUtilities.h"
 #include "src/foundation/SaveHelper.h"
 
@@ -20,6 +20,11 @@ const Game::Helper::SaveHelper::Registration saveStep{
 using Game::WebSocket::ClientMessageType;
 using InfoReply = SocketReply<PrivilegeManager::InfoDict>;
 
+PrivilegeManager::Collaborators& collaborators() {
+    static PrivilegeManager::Collaborators held;
+    return held;
+}
+
 std::string Join(const std::vector<std::string>& ids) {
     std::string joined;
     for (const std::string& id : ids) joined += (joined.empty() ? "" : ",") + id;
@@ -27,6 +32,8 @@ std::string Join(const std::vector<std::string>& ids) {
 }
 
 } // namespace
+
+void PrivilegeManager::SetCollaborators(Collaborators value) { collaborators() = std::move(value); }
 
 const Game::Save::SaveKey<PrivilegeManager::SaveModel> PrivilegeManager::SAVE_KEY{
     "ZB.WQ.PrivilegeManager"};
@@ -53,7 +60,7 @@ void PrivilegeManager::UpdateRights() {
             rightsDict[right.Type] = right;
             if (right.Type == Game::Models::RightsType::SkipPassiveAd) {
                 skipPassiveAD = true;
-                Pelk::Ads::ADHelper::HideBanner(false);
+                if (collaborators().hideBanner) collaborators().hideBanner();
             }
         }
     }

@@ -2,7 +2,8 @@
 // Pelk::Global::PrivilegeManager: the privilege definitions by id and the rights the user's privileges
 // grant now. A privilege counts through its definition's rights; the skip-passive-ads right keeps
 // interstitials and the banner away (the ad facade reads SkipPassiveAD) and hides a showing banner at
-// once. The save pass keeps the definitions. Main thread only.
+// once, through the collaborator the start-up gives (the ad facade sits above the account layer).
+// The save pass keeps the definitions. Main thread only.
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +27,13 @@ public:
     struct SaveModel {
         std::optional<InfoDict> privilegeInfoDict;
     };
+
+    // What the manager tells the layers above it.
+    struct Collaborators {
+        // ADHelper::HideBanner(false): a showing banner goes as the skip-passive-ads right is granted.
+        std::function<void()> hideBanner{};
+    };
+    static void SetCollaborators(Collaborators collaborators);
 
     static constexpr const char* PRIVILEGE_ID_NO_AD = "privilege_no_ad";
     static const Game::Save::SaveKey<SaveModel> SAVE_KEY;

@@ -7,8 +7,10 @@
 #include "src/account/ABManager.h"
 #include "src/account/AppConfigManager.h"
 #include "src/account/AppDynamicConfigManager.h"
+#include "src/account/PrivilegeManager.h"
 #include "src/account/TimeCorrectionManager.h"
 #include "src/account/UDIDManager.h"
+#include "src/ads/ADHelper.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/game/GameWorldPresenter.h"
@@ -51,6 +53,7 @@ void StartupHooks::Install() {
     CrashReportHelper::Install();
     InstallABCollaborators();
     InstallAppConfigCollaborators();
+    InstallPrivilegeCollaborators();
     InstallAppStatusSteps();
     SocketDialogs::Install();
 }
@@ -81,6 +84,11 @@ void StartupHooks::InstallAppConfigCollaborators() {
              },
          .setNeedAwaitGDPR = [](bool value) { AppInitHelper::SetNeedAwaitGDPR(value); },
          .currentLanguageCode = &CurrentLanguageCode});
+}
+
+void StartupHooks::InstallPrivilegeCollaborators() {
+    Pelk::Global::PrivilegeManager::SetCollaborators(
+        {.hideBanner = [] { Pelk::Ads::ADHelper::HideBanner(false); }});
 }
 
 void StartupHooks::InstallAppStatusSteps() {

@@ -8,6 +8,7 @@
 //     the platform is available, and the clearing of scheduled notifications;
 //   - the app configuration: its server-log event, the consent wait it decides for the next launch,
 //     and the current language's code;
+//   - the privileges: the banner that goes when the skip-passive-ads right is granted;
 //   - the life-cycle fan-out: the dynamic configuration's background step and the play log of a game
 //     left by quitting;
 //   - the socket's dialogs.
@@ -20,5 +21,6 @@ private:
     static void InstallBaseSources();
     static void InstallABCollaborators();
     static void InstallAppConfigCollaborators();
+    static void InstallPrivilegeCollaborators();
     static void InstallAppStatusSteps();
 };

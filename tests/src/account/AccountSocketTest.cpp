@@ -35,12 +35,18 @@ protected:
                      events_.push_back(event + ":" + label);
                  },
              .setNeedAwaitGDPR = [this](bool value) { needAwaitGDPR_ = value; }});
+        PrivilegeManager::SetCollaborators({.hideBanner = [this] { ++bannerHides_; }});
         Connect();
+    }
+    void TearDown() override {
+        PrivilegeManager::SetCollaborators({});
+        AccountTestBase::TearDown();
     }
     auto& ws() { return server.sockets(); }
 
     std::vector<std::string> events_;
     std::optional<bool> needAwaitGDPR_;
+    int bannerHides_ = 0;
 };
 
 TEST_F(AccountSocketTest,
@@ -122,6 +128,7 @@ TEST_F(AccountSocketTest, TheCurrencyErrorBringsTheWealthAndItsRightsFollowEvery
     EXPECT_EQ(UserManager::Wealth()->Privileges.size(), 2u);
     EXPECT_TRUE(PrivilegeManager::Instance().SkipPassiveAD());
     EXPECT_EQ(PrivilegeManager::Instance().RightsDict().size(), 1u);
+    EXPECT_EQ(bannerHides_, 1) << "the granted right sends a showing banner away";
 
     // A pushed wealth without the privilege takes the right away.
     UserManager::Instance().StartListen();
@@ -133,6 +140,7 @@ TEST_F(AccountSocketTest, TheCurrencyErrorBringsTheWealthAndItsRightsFollowEvery
     UserManager::Instance().FetchUserWealth();
     ASSERT_TRUE(RunUntil([] { return !UserManager::Wealth().has_value(); }));
     EXPECT_TRUE(PrivilegeManager::Instance().RightsDict().empty());
+    EXPECT_EQ(bannerHides_, 1) << "losing the right hides nothing";
     EXPECT_TRUE(recorder_.reports.empty());
 }
 
