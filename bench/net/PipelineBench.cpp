@@ -3,7 +3,8 @@
 // bare libcurl GET of the same URL, against the in-process game server, in one run so their ratio
 // compares like with like; and the two main-thread steps of the pipeline on their own (building
 // the request with its common parameters, parsing a reply envelope), so that what is left of the
-// difference is the transfer and the two thread hand-offs. Run with repetitions; compare medians.
+// difference is the transfer and the two thread hand-offs; and the price of sending every attempt on
+// a connection of its own. Run with repetitions; compare medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/async/Task.h"
 #include "engine/async/ThreadPool.h"
 #include "engine/loop/Runtime.h"
+#include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestService.h"
 #include "src/net/NetworkHelper.h"
 #include "src/net/URLHelper.h"
@@ -48,6 +50,35 @@ void BM_PipelineGet(benchmark::State& state) {
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PipelineGet)->UseRealTime();
+
+// What the pipeline's rule of one request on the wire per attempt costs: the same engine GET of the
+// pipeline's URL on the kept-alive connection of the one before (Arg 0) and on a connection of its
+// own, opened for it and closed after it, as every pipeline attempt is sent (Arg 1). Over loopback
+// the difference is the TCP set-up and tear-down; over https it adds a TLS handshake.
+void BM_PipelineAttemptConnection(benchmark::State& state) {
+    Bench::BenchServer();
+    const bool own = state.range(0) != 0;
+    const std::string url =
+        URLHelper::APIScheme() + "://" + URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG);
+    Engine::Runtime runtime;
+    Engine::WebRequestService& service = Engine::WebRequestService::Current();
+    for (auto _ : state) {
+        auto request = Engine::WebRequest::Get(url);
+        request->SetOwnConnection(own);
+        bool done = false;
+        request->OnCompleted([&](Engine::WebRequest&) { done = true; });
+        request->Send();
+        while (!done) {
+            service.Wait(0.01);
+            runtime.RunFrames(1);
+        }
+        if (request->result() != Engine::WebRequestResult::Success)
+            state.SkipWithError("request failed");
+        benchmark::DoNotOptimize(request->downloadText().data());
+    }
+    state.SetLabel(own ? "own connection" : "kept-alive connection");
+}
+BENCHMARK(BM_PipelineAttemptConnection)->Arg(0)->Arg(1)->UseRealTime();
 
 void BM_PipelineBuildRequest(benchmark::State& state) {
     Bench::BenchServer();

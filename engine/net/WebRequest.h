@@ -89,6 +89,13 @@ public:
     void SetCaFile(std::string pemFile) { caFile_ = std::move(pemFile); }
     const std::string& caFile() const { return caFile_; }
 
+    // The request goes out on a connection opened for it alone and closed after it. The transport
+    // sends a request a second time, unasked, when a kept-alive connection it reused turns out to be
+    // closed by the server after reading it; on a connection of its own a request goes out exactly
+    // once. Costs a new connection (and TLS handshake) per request.
+    void SetOwnConnection(bool own) { ownConnection_ = own; }
+    bool ownConnection() const { return ownConnection_; }
+
     // ----- sending -----
     // Starts the transfer: the request goes out at once, its completion runs in a later Network
     // phase, never inside Send. Calling it twice is a programming error (std::logic_error).
@@ -150,6 +157,7 @@ private:
     std::optional<std::filesystem::path> downloadFile_;
     std::string connectTo_;
     std::string caFile_;
+    bool ownConnection_ = false;
 
     bool sent_ = false;
     bool aborted_ = false;

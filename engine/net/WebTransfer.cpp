@@ -170,6 +170,10 @@ bool WebTransfer::Prepare() {
         curl_easy_setopt(easy_, CURLOPT_CAINFO, request.caFile().c_str());
         curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
     }
+    if (request.ownConnection()) {
+        curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (request.timeout() > 0)
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::ceil(request.timeout() * 1000.0)));

@@ -7,7 +7,8 @@
 // and hands back a Response<T> that holds data or an ErrorInfo. Failures never reach the caller as
 // exceptions: the caller tests HasError.
 //
-// Transport: the scheme is the API scheme of URLHelper. While a fallback address is in use, the
+// Transport: every attempt goes out on a connection of its own, so it is exactly one request on the
+// wire (see WebRequest::SetOwnConnection). The scheme is the API scheme of URLHelper. While a fallback address is in use, the
 // URL keeps the API host name and the connection is pinned to the address, so TLS still checks
 // the host name; the "Host" header names the API host.
 //

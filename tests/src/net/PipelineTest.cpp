@@ -373,6 +373,36 @@ TEST_F(NetworkHelperTest, FallbackAddressKeepsTheHostNameAndPinsTheConnection) {
     EXPECT_FALSE(URLHelper::TryUseIP());
 }
 
+// A server that reads a request and closes the connection without a word, as a server that drops an
+// idle keep-alive connection does: each attempt the call counts is one request on the wire, also when
+// the connection of an earlier call is still open, and the call ends failed after its three attempts.
+TEST_F(NetworkHelperTest, EveryAttemptIsOneRequestOnTheWireAlsoAfterAKeptConnection) {
+    struct Case {
+        const char* name;
+        bool post;
+    };
+    const Case cases[] = {{"GET", false}, {"POST", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerLogManager::ResetState();
+        server.ClearRequests();
+        const char* path = c.post ? URLHelper::SEND_FEEDBACK_API : kPath;
+        auto call = [&] {
+            return c.post ? Await(NetworkHelper::SimplePostResponseAsync<Engine::Json>(
+                                path, std::nullopt,
+                                std::make_shared<Engine::Json>(Engine::Json{{"content", "hi"}})))
+                          : Get();
+        };
+        // A first call that succeeds leaves its connection open for the next.
+        EXPECT_FALSE(call().HasError());
+        server.Script(path, ScriptedReply::CloseOnly(), 3);
+        const Response<Engine::Json> result = call();
+        EXPECT_TRUE(result.HasError());
+        EXPECT_EQ(server.Requests(path).size(), 4u) << "one first call, then three attempts";
+        EXPECT_EQ(HttpEvents().size(), 1u);
+    }
+}
+
 // The failure event names the URL as it was built, from the API host or from the fallback address
 // in use, not the address the request was rewritten to (the API scheme and host in front).
 TEST_F(NetworkHelperTest, TheFailureEventNamesTheUrlAsBuiltFromTheHostOrTheFallbackAddress) {
