@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
+#include "src/foundation/DevLog.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/platform/OpenUrlManager.h"
 #include "src/ui/ButtonExtension.h"
@@ -106,7 +107,13 @@ void PromptDialog::StartBanner(const std::string& url) {
             }
         },
         [](const std::string& error) {
-            // The prompt stays; the failure shows over it, and the spinner keeps turning.
+            // The prompt stays; the failure shows over it, and the spinner keeps turning. There is
+            // one error dialog: while another caller's shows (the start-up's retry), it keeps its
+            // text and its action, and the banner's failure is only logged.
+            if (DialogManager::IsDialogShowing<ErrorDialog>()) {
+                DevLog::LogError("The prompt's banner failed behind another error: " + error);
+                return;
+            }
             DialogManager::GetDialog<ErrorDialog>()->Init(error, nullptr, false).Show();
         });
 }

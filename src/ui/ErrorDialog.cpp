@@ -44,6 +44,8 @@ void ErrorDialog::Awake() {
 }
 
 void ErrorDialog::Press(Action ErrorDialog::*callback) {
+    // One press runs the action; presses while the dialog goes away (a double press) do nothing.
+    if (!IsShowing()) return;
     Game::Helper::GameHelper::PlayClickSoundAndVibration();
     // A copy: the callback may configure this dialog again.
     if (Action run = this->*callback) run();

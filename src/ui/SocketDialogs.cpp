@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/async/Scheduler.h"
+#include "engine/async/Task.h"
 #include "src/foundation/DevLog.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/ui/DialogManager.h"
@@ -37,10 +39,18 @@ void DismissNetErrorIfShowing() {
             [] { DialogManager::GetDialog<NetErrorDialog>()->Dismiss(); });
 }
 
-void ShowServerError(const Game::WebSocket::ServerErrorModel& error, std::function<void()> retry) {
+// There is one error dialog. While another caller's shows (the start-up's retry), it keeps its text
+// and its action; the server error waits for it to close, so that its own retry is not lost either.
+Engine::Task<void> ShowServerErrorWhenFree(Game::WebSocket::ServerErrorModel error,
+                                           std::function<void()> retry) {
+    co_await Engine::WaitUntil([] { return !DialogManager::IsDialogShowing<ErrorDialog>(); });
     Guarded("The error dialog cannot show", [&error, &retry] {
         DialogManager::GetDialog<ErrorDialog>()->Init(error, std::move(retry)).Show();
     });
+}
+
+void ShowServerError(const Game::WebSocket::ServerErrorModel& error, std::function<void()> retry) {
+    ShowServerErrorWhenFree(error, std::move(retry)).Forget();
 }
 
 } // namespace

@@ -35,6 +35,14 @@ class RectTransform;
 namespace Journeys {
 
 class JourneyFixture : public testing::Test {
+public:
+    // ----- the server, for the faults a journey scripts -----
+    PomvexServer::GameServer& server() { return *server_; }
+    // Nothing listens on the server's port any more.
+    void StopServer() { server_.reset(); }
+    // A new server on the same port after a stop, for a journey whose server comes back.
+    void RestartServer();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -100,10 +108,6 @@ protected:
     std::string OpenedPages() const;
     // Where the last frame goes when the journey fails.
     std::filesystem::path FailureFramePath() const;
-
-    PomvexServer::GameServer& server() { return *server_; }
-    // A new server on the same port after a stop, for a journey whose server comes back.
-    void RestartServer();
 
     void PressWidget(const std::string& what, bool mustClick);
 

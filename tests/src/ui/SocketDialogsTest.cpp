@@ -1,7 +1,7 @@
 // The socket's dialogs as the game installs them, against the local game server's socket
 // endpoint: a connect that fails shows the network-error dialog with its reconnect button, whose
 // press connects and whose success closes it; a request repeated until it succeeds shows the
-// server's error with a button that sends it again.
+// server's error with a button that sends it again, once another caller's error dialog has closed.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -73,6 +73,34 @@ TEST_F(SocketDialogsTest, ARequestUntilSuccessShowsTheServerErrorAndItsButtonSen
     ASSERT_TRUE(received);
     EXPECT_EQ(received->value("quality", 0), 2);
     EXPECT_EQ(server.sockets().Frames("c_app_config").size(), 2u);
+}
+
+TEST_F(SocketDialogsTest, AServerErrorWaitsForAnotherCallersErrorDialogAndLeavesItsActionAlone) {
+    server.sockets().ScriptError("c_app_config", 77, "Room is full");
+    auto connect = GlobalWebSocketHelper::ConnectAsync(true);
+    ASSERT_TRUE(PumpUntil([&] { return connect.IsCompleted(); }));
+    // Another caller's dialog (the start-up's retry) is up when the server's error comes.
+    int retried = 0;
+    ErrorDialog& dialog = *DialogManager::GetDialog<ErrorDialog>();
+    dialog.SetMiddleButtonStyleInfo("Try again later", std::nullopt, [&] { ++retried; }).Show();
+    std::optional<Engine::Json> received;
+    auto request = GlobalWebSocketHelper::SendRequestMessageUntilSuccess<Engine::Json>(
+        ClientMessageType::C_APP_CONFIG, [&](const Engine::Json& data) { received = data; });
+    ASSERT_TRUE(PumpUntil([&] { return server.sockets().Frames("c_app_config").size() == 1; }));
+    runtime.RunFrames(30);
+    EXPECT_EQ(dialog.description->text(), "Try again later");
+
+    // Its button runs its own action; then the server's error shows and sends again.
+    Press(dialog.middleBtn);
+    EXPECT_EQ(retried, 1);
+    ASSERT_TRUE(PumpUntil([&] {
+        return DialogManager::IsDialogShowing<ErrorDialog>() &&
+               DialogManager::GetDialog<ErrorDialog>()->description->text() == "Room is full";
+    }));
+    Press(DialogManager::GetDialog<ErrorDialog>()->middleBtn);
+    ASSERT_TRUE(PumpUntil([&] { return request.IsCompleted(); }));
+    EXPECT_TRUE(received);
+    EXPECT_EQ(retried, 1);
 }
 
 } // namespace
