@@ -1,5 +1,7 @@
 #include "server/ApiRoutes.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace PomvexServer {
@@ -67,9 +69,13 @@ ScriptedReply ApiRoutes::UniqueDeviceId(const RecordedRequest& request) const {
 ScriptedReply ApiRoutes::Feedback(const RecordedRequest& request) const {
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("content")) return Failure(400, "bad request");
-    store_.AddFeedback({TextMember(body, "content"), TextMember(body, "email"),
-                        TextMember(body, "extra"), TextMember(body, "client_id")},
-                       now_());
+    StoredFeedback feedback{TextMember(body, "content"), TextMember(body, "email"),
+                            TextMember(body, "extra"), TextMember(body, "client_id")};
+    if (feedback.content.size() + feedback.email.size() + feedback.extra.size() +
+            feedback.clientId.size() >
+        kRecordLimit)
+        return Failure(413, "record too large");
+    store_.AddFeedback(feedback, now_());
     return ScriptedReply::Json(R"({"status":1,"data":{}})");
 }
 
@@ -77,14 +83,20 @@ ScriptedReply ApiRoutes::LogEvent(const RecordedRequest& request) const {
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("data") || !body["data"].is_array())
         return Failure(400, "bad request");
+    // Every record is checked before any is stored, so a refused batch stores nothing.
+    std::vector<StoredLog> logs;
     for (const Json& record : body["data"]) {
         if (!record.is_object()) continue;
         std::string logId = TextMember(record, "log_id");
         if (logId.empty()) continue;
-        store_.AddLog(
-            {logId, TextMember(record, "label"), TextMember(record, "event"), record.dump()},
-            now_());
+        logs.push_back({logId, TextMember(record, "label"), TextMember(record, "event"),
+                        record.dump()});
+        const StoredLog& log = logs.back();
+        if (log.logId.size() + log.label.size() + log.event.size() + log.record.size() >
+            kRecordLimit)
+            return Failure(413, "record too large");
     }
+    for (const StoredLog& log : logs) store_.AddLog(log, now_());
     return ScriptedReply::Json(R"({"status":1})");
 }
 

@@ -7,8 +7,9 @@
 //   POST /common/feedback           stores "content", "email", "extra", "client_id"
 //   POST /common/push/token         {"status":1}
 //   POST /service/log/event         stores each record of "data" once by its "log_id"
-// Anything else is a 404, a known path with another method a 405, an unreadable body a 400; each
-// with an error envelope. Called from the server's I/O thread; the store takes its own lock.
+// Anything else is a 404, a known path with another method a 405, an unreadable body a 400, a
+// record over kRecordLimit a 413; each with an error envelope. Called from the server's I/O thread; the store takes its own lock.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -21,6 +22,10 @@ namespace PomvexServer {
 
 class ApiRoutes {
 public:
+    // The largest record stored: one server-log record's JSON text, or a feedback's fields
+    // together. A request carrying a larger one gets a 413 and nothing of it is stored.
+    static constexpr std::size_t kRecordLimit = 64 * 1024;
+
     ApiRoutes(ServerStore& store, std::function<std::int64_t()> serverNowMs);
     ScriptedReply Answer(const RecordedRequest& request) const;
     // Where the prompt comes from; without one there is no prompt.

@@ -17,8 +17,9 @@
 // Fallback-address tests: AddListener("127.0.0.2") before Start gives a second address on its own
 // port; every recorded request names the listener that took it.
 //
-// Bad input never stops it: junk bytes get a 400, a body over bodyLimit a 413, a request cut
-// mid-body or a silent client is dropped after readTimeout; each connection fails alone.
+// Bad input never stops it: junk bytes get a 400, a body over bodyLimit (or a gzip body unpacking
+// past unpackedBodyLimit, or a record over ApiRoutes::kRecordLimit) a 413, a request cut mid-body
+// or a silent client is dropped after readTimeout; each connection fails alone.
 //
 // Threads: every member may be called from any thread; the I/O thread runs the sessions.
 #include <chrono>
@@ -51,6 +52,8 @@ struct GameServerOptions {
     // The salt of the check ids of the ad units it sends (the setting "ad_check_id_salt").
     std::string checkIdSalt;
     std::size_t bodyLimit = 1024 * 1024;
+    // A gzip body is unpacked up to this size; past it the request gets a 413.
+    std::size_t unpackedBodyLimit = 8 * 1024 * 1024;
     std::chrono::milliseconds readTimeout{10000};
     // Added to the machine clock for the server time it reports ("user_ts").
     std::chrono::milliseconds clockOffset{0};

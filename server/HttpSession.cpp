@@ -66,7 +66,9 @@ void HttpSession::OnRead(beast::error_code ec) {
         server_.upgradeHandler(std::move(stream_), std::move(request), listener_);
         return;
     }
-    ScriptedReply reply = server_.Handle(Record(request));
+    RecordedRequest record = Record(request);
+    if (!Unpack(request, record)) return RefuseAndClose(413, "request body too large");
+    ScriptedReply reply = server_.Handle(std::move(record));
     bool keepAlive = request.keep_alive();
     if (reply.delay.count() > 0) {
         stream_.expires_never();
@@ -88,16 +90,22 @@ RecordedRequest HttpSession::Record(const Request& request) const {
     for (const auto& field : request)
         record.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     record.body = request.body();
-    if (Contains(request[http::field::content_encoding], "gzip")) {
-        auto unpacked = Engine::Gzip::Decompress(Engine::AsBytes(request.body()));
-        if (unpacked) {
-            record.body.assign(unpacked.Value().begin(), unpacked.Value().end());
-            record.bodyWasGzip = true;
-        }
-    }
     record.listener = listener_;
     record.received = std::chrono::steady_clock::now();
     return record;
+}
+
+bool HttpSession::Unpack(const Request& request, RecordedRequest& record) const {
+    if (!Contains(request[http::field::content_encoding], "gzip")) return true;
+    auto unpacked = Engine::Gzip::Decompress(Engine::AsBytes(request.body()),
+                                             server_.options.unpackedBodyLimit);
+    if (unpacked) {
+        record.body.assign(unpacked.Value().begin(), unpacked.Value().end());
+        record.bodyWasGzip = true;
+        return true;
+    }
+    // A body that is not gzip after all stays as it came, for the route to refuse.
+    return unpacked.Error() != Engine::Gzip::kOverLimit;
 }
 
 void HttpSession::Perform(const ScriptedReply& reply, bool keepAlive) {

@@ -28,6 +28,8 @@ private:
     void ReadRequest();
     void OnRead(boost::beast::error_code ec);
     RecordedRequest Record(const Request& request) const;
+    // Unpacks a gzip body into the record; false when it unpacks past the limit.
+    bool Unpack(const Request& request, RecordedRequest& record) const;
     void Perform(const ScriptedReply& reply, bool keepAlive);
     void Answer(const ScriptedReply& reply, bool keepAlive);
     void WriteRawAndClose(std::string bytes);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <limits>
 #include <new>
 
 namespace Engine {
@@ -46,6 +47,10 @@ CryptoResult<Bytes> Gzip::Compress(BytesView data) {
 }
 
 CryptoResult<Bytes> Gzip::Decompress(BytesView data) {
+    return Decompress(data, std::numeric_limits<std::size_t>::max());
+}
+
+CryptoResult<Bytes> Gzip::Decompress(BytesView data, std::size_t maxSize) {
     if (data.size() > UINT_MAX) return Failure("input larger than 4 GiB");
     z_stream stream{};
     int code = inflateInit2(&stream, GzipWindowBits);
@@ -57,12 +62,23 @@ CryptoResult<Bytes> Gzip::Decompress(BytesView data) {
     Bytes output;
     do {
         const std::size_t used = output.size();
-        output.resize(used + ChunkSize);
+        if (used > maxSize) {
+            inflateEnd(&stream);
+            return CryptoResult<Bytes>::Failure(kOverLimit);
+        }
+        // Near the limit the last chunk has room for one byte past it, which shows the excess.
+        const std::size_t room = maxSize - used;
+        const std::size_t chunk = room < ChunkSize ? room + 1 : ChunkSize;
+        output.resize(used + chunk);
         stream.next_out = output.data() + used;
-        stream.avail_out = static_cast<uInt>(ChunkSize);
+        stream.avail_out = static_cast<uInt>(chunk);
         code = inflate(&stream, Z_NO_FLUSH);
-        output.resize(used + ChunkSize - stream.avail_out);
+        output.resize(used + chunk - stream.avail_out);
     } while (code == Z_OK);
+    if (output.size() > maxSize) {
+        inflateEnd(&stream);
+        return CryptoResult<Bytes>::Failure(kOverLimit);
+    }
 
     const std::string message = ZlibMessage(stream, code);
     const uInt leftOver = stream.avail_in;

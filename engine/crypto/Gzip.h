@@ -13,6 +13,11 @@ public:
     static CryptoResult<Bytes> Compress(BytesView data);
     // Exactly one gzip member: a truncated stream, a bad check sum or bytes after the member are errors.
     static CryptoResult<Bytes> Decompress(BytesView data);
+    // The same, for data from outside, where a small input may unpack to gigabytes: it unpacks in
+    // chunks and stops with the error kOverLimit as soon as the output passes maxSize, having held
+    // no more than maxSize + 1 bytes of it.
+    static CryptoResult<Bytes> Decompress(BytesView data, std::size_t maxSize);
+    static constexpr const char* kOverLimit = "gzip: unpacked data over the limit";
 };
 
 } // namespace Engine

@@ -17,6 +17,7 @@
 
 #include "engine/crypto/Gzip.h"
 #include "engine/crypto/HmacSha256.h"
+#include "server/ApiRoutes.h"
 #include "sdk/native/DesktopAppUtils.h"
 #include "tests/server/PlainHttp.h"
 
@@ -299,6 +300,55 @@ TEST(GameServerBadInputTest, BadInputFailsAloneAndTheServerKeepsAnswering) {
         EXPECT_EQ(Send("GET", ok).status, 200);
     }
     EXPECT_TRUE(server.Requests("/common/feedback").empty());
+}
+
+// A gzip body that unpacks past the limit, and a record over the stored-record limit: a 413, nothing
+// stored, and the server answers the next request as before.
+TEST(GameServerBadInputTest, OversizedUnpackedBodiesAndRecordsGetA413AndNothingIsStored) {
+    GameServerOptions options;
+    options.unpackedBodyLimit = 256 * 1024;
+    GameServer server(options);
+    server.Start();
+    const std::string base = "http://" + server.endpoint();
+    const std::vector<std::string> gzipJson = {"Content-Encoding: gzip",
+                                               "Content-Type: application/json;charset=utf-8"};
+    const std::vector<std::string> json = {"Content-Type: application/json"};
+    auto logBatch = [](std::size_t extraBytes) {
+        Json body;
+        body["data"] = Json::array({{{"log_id", "small"}, {"label", "app"}, {"event", "start"}},
+                                    {{"log_id", "big"},
+                                     {"label", "app"},
+                                     {"event", "start"},
+                                     {"extra", std::string(extraBytes, 'e')}}});
+        body["header"] = {{"ts", 1}};
+        return body.dump();
+    };
+    const std::size_t overRecord = PomvexServer::ApiRoutes::kRecordLimit + 1;
+    struct Case {
+        const char* name;
+        std::string path, body;
+        std::vector<std::string> headers;
+        long status;
+    };
+    const Case cases[] = {
+        {"a gzip bomb", "/service/log/event", Gzip(std::string(64 << 20, ' ')), gzipJson, 413},
+        {"a batch unpacking just past the limit", "/service/log/event",
+         Gzip(logBatch(256 * 1024)), gzipJson, 413},
+        {"a batch with one record over the record limit", "/service/log/event",
+         Gzip(logBatch(overRecord)), gzipJson, 413},
+        {"feedback over the record limit", "/common/feedback",
+         Json{{"content", std::string(overRecord, 'c')}, {"client_id", "c1"}}.dump(), json, 413},
+        {"a batch within both limits", "/service/log/event", Gzip(logBatch(1000)), gzipJson, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Send("POST", base + c.path, c.body, c.headers).status, c.status);
+        EXPECT_EQ(Send("GET", base + "/common/init/config").status, 200);
+    }
+    std::vector<std::string> stored;
+    for (const auto& log : server.store().Logs()) stored.push_back(log.logId);
+    EXPECT_EQ(stored, (std::vector<std::string>{"small", "big"})) << "only the last batch";
+    EXPECT_TRUE(server.store().Feedback().empty());
 }
 
 TEST(GameServerBadInputTest, AStalledConnectionDoesNotHoldUpOthers) {

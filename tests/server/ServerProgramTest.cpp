@@ -137,18 +137,32 @@ std::string Feedback(std::size_t contentBytes) {
     return R"({"content":")" + std::string(contentBytes, 'f') + R"(","client_id":"c1"})";
 }
 
+// A server-log batch of `records` records of about 50 KB each.
+std::string LogBatch(int records) {
+    nlohmann::json body;
+    body["data"] = nlohmann::json::array();
+    for (int i = 0; i < records; ++i)
+        body["data"].push_back({{"log_id", "log" + std::to_string(i)},
+                                {"label", "app"},
+                                {"event", "start"},
+                                {"extra", std::string(50 * 1000, 'e')}});
+    body["header"] = {{"ts", 1}};
+    return body.dump();
+}
+
 // A store step that fails gives that request a 5xx; the process lives on, answers the next
 // request, and stores again once the fault is gone.
 TEST(ServerProgramFaultTest, AFailedStoreStepFailsItsRequestAndTheServerServesOn) {
     struct Case {
         const char* name;
         rlim_t fileSizeLimit;
-        std::size_t contentBytes;
+        std::string path, body;
         bool lockTheStore; // another process holds a write lock past the server's 2 s wait
     };
     const Case cases[] = {
-        {"the store locked by another process", RLIM_INFINITY, 10, true},
-        {"a full disk", 256 * 1024, 600 * 1024, false},
+        {"the store locked by another process", RLIM_INFINITY, "/common/feedback", Feedback(10),
+         true},
+        {"a full disk", 256 * 1024, "/service/log/event", LogBatch(12), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +179,8 @@ TEST(ServerProgramFaultTest, AFailedStoreStepFailsItsRequestAndTheServerServesOn
                 lock = std::make_unique<StoreLock>(options.dataFolder / "pomvex-server.sqlite");
                 ASSERT_TRUE(lock->held());
             }
-            auto failed = Send("POST", base + "/common/feedback", Feedback(c.contentBytes),
-                               {"Content-Type: application/json"}, 10000);
+            auto failed = Send("POST", base + c.path, c.body, {"Content-Type: application/json"},
+                               10000);
             EXPECT_GE(failed.status, 500);
             EXPECT_LT(failed.status, 600);
         }

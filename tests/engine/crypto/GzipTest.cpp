@@ -58,6 +58,37 @@ TEST(GzipTest, RoundTripsEmptyAndMultiChunkInput) {
     }
 }
 
+// Data from outside is unpacked against a limit: up to it the result is whole, past it an error,
+// however far past (a small bomb that would unpack to gigabytes stops at the limit).
+TEST(GzipTest, DecompressWithALimitFailsOnceTheOutputPassesIt) {
+    const Bytes bomb = Gzip::Compress(Bytes(16 * 1024 * 1024, 0)).Value(); // 16 MiB in ~16 KiB
+    const std::size_t textSize = Text.size();
+    struct Case {
+        const Bytes* input;
+        std::size_t limit;
+        bool whole;
+    };
+    const Case cases[] = {
+        {&GzipToolOutput, textSize, true},
+        {&GzipToolOutput, textSize + 1, true},
+        {&GzipToolOutput, textSize - 1, false},
+        {&GzipToolOutput, 0, false},
+        {&bomb, 1024 * 1024, false},
+        {&bomb, 16 * 1024 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input->size()) + " bytes, limit " + std::to_string(c.limit));
+        CryptoResult<Bytes> result = Gzip::Decompress(*c.input, c.limit);
+        if (c.whole) {
+            ASSERT_TRUE(result) << result.Error();
+            EXPECT_EQ(result.Value(), Gzip::Decompress(*c.input).Value());
+        } else {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.Error(), Gzip::kOverLimit);
+        }
+    }
+}
+
 TEST(GzipTest, TruncatedStreamIsAClearError) {
     // Cut inside the header, inside the deflate data and inside the trailer.
     for (std::size_t kept :
