@@ -221,11 +221,12 @@ void Runtime::Run() {
     while (!quitRequested_) {
         auto start = clock::now();
         Frame();
-        if (targetFrameRate_ > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / targetFrameRate_);
-            auto next = start + std::chrono::duration_cast<clock::duration>(budget);
-            std::this_thread::sleep_until(next);
-        }
+        // A frame sleeps until the next is due. No target (0 or less) means the platform's
+        // default rate, never frames back to back: a loop that spins keeps a core busy for
+        // frames nobody sees.
+        int rate = targetFrameRate_ > 0 ? targetFrameRate_ : RuntimeOptions{}.targetFrameRate;
+        auto budget = std::chrono::duration<double>(1.0 / rate);
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(budget));
     }
 }
 

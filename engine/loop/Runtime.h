@@ -70,7 +70,8 @@ public:
     void RunFrames(int n, double dt = 1.0 / 60.0);
     void RunFor(double seconds, double dt = 1.0 / 60.0);
     bool RunUntil(const std::function<bool()>& done, double maxSeconds, double dt = 1.0 / 60.0);
-    // Real clock: frames paced to the target frame rate until Quit is requested.
+    // Real clock: frames paced to the target frame rate until Quit is requested; each frame sleeps
+    // until the next is due. A target of 0 or less paces at the default rate.
     void Run();
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

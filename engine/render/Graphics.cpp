@@ -20,7 +20,9 @@
 namespace Engine {
 
 Graphics::Graphics(Runtime& runtime) : runtime_(runtime) {
-    worldPassId_ = AddDrawPass(0, [this](SDL_Renderer* r) { DrawWorld(r); });
+    worldPassId_ = AddDrawPass(
+        0, [this](SDL_Renderer* r) { DrawWorld(r); },
+        [this](DamageRegion& damage) { return PrepareWorld(damage); });
     renderHook_ = runtime_.AddHook(Phase::Render, [this] { RenderFrame(); });
     inputHook_ = runtime_.AddHook(
         Phase::Input,
@@ -211,16 +213,31 @@ void Graphics::FitFrameToWindow() {
     if (shown && !resized && shown == surface_ && shown->pixels == framePixels_ &&
         shown->w == frameW_ && shown->h == frameH_ && shown->pitch == framePitch_)
         return;
-    if (shown && ownsSurface_ && shown->w == surface_->w && shown->h == surface_->h) return;
+    if (shown && ownsSurface_ && shown->w == surface_->w && shown->h == surface_->h) {
+        // The frame stays, but a new window surface holds none of it yet.
+        if (resized) frameInvalid_ = true;
+        return;
+    }
     // Without a surface to show, nothing is drawn until the window has one again.
+    frameInvalid_ = true;
     if (!shown || !UseWindowSurface(shown)) FreeFrame();
 }
 
-void Graphics::ShowFrameInWindow() {
+void Graphics::ShowFrameInWindow(const DamageRegion* damage) {
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return;
-    if (shown != surface_) SDL_BlitSurface(surface_, nullptr, shown, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (!damage) {
+        if (shown != surface_) SDL_BlitSurface(surface_, nullptr, shown, nullptr);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    const std::vector<SDL_Rect>& rects = damage->rects();
+    if (shown != surface_)
+        for (SDL_Rect r : rects) {
+            SDL_Rect to = r;
+            SDL_BlitSurface(surface_, &r, shown, &to);
+        }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void Graphics::SetScreenSize(int width, int height) {
@@ -231,6 +248,7 @@ void Graphics::SetScreenSize(int width, int height) {
 }
 
 void Graphics::ApplyLogicalSize() {
+    frameInvalid_ = true;
     if (renderer_) SDL_RenderSetLogicalSize(renderer_, options_.width, options_.height);
     compositor_.reset();
     if (surface_ && options_.softwareCompositing)
@@ -248,15 +266,17 @@ bool Graphics::WorldCoversOutput() const {
            static_cast<long long>(h) * options_.width;
 }
 
-int Graphics::AddDrawPass(int order, DrawPass draw) {
+int Graphics::AddDrawPass(int order, DrawPass draw, PreparePass prepare) {
     int id = nextPassId_++;
     auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
                                [](int o, const Pass& p) { return o < p.order; });
-    passes_.insert(at, Pass{id, order, std::move(draw)});
+    passes_.insert(at, Pass{id, order, std::move(draw), std::move(prepare)});
+    passesChanged_ = true;
     return id;
 }
 
 void Graphics::RemoveDrawPass(int id) {
+    passesChanged_ = true;
     passes_.erase(
         std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
         passes_.end());
@@ -268,22 +288,88 @@ void Graphics::DrawFrame() {
         SDL_SetRenderDrawColor(renderer_, Byte(bars.r), Byte(bars.g), Byte(bars.b), 255);
         SDL_RenderClear(renderer_);
     }
-    // A pass may add or remove passes; run over a copy.
-    auto passes = passes_;
-    for (auto& pass : passes)
-        if (pass.draw) pass.draw(renderer_);
+    DrawPasses();
+}
+
+void Graphics::TakeNewPasses() {
+    if (!passesChanged_) return;
+    running_ = passes_;
+    passesChanged_ = false;
+}
+
+bool Graphics::PreparePasses() {
+    TakeNewPasses();
+    bool tracked = true;
+    for (auto& pass : running_)
+        if (!pass.prepare || !pass.prepare(damage_)) tracked = false;
+    return tracked;
+}
+
+void Graphics::DrawPasses() {
+    // Passes added while these draw (and prepare) run from the next frame on.
+    for (size_t i = 0, n = running_.size(); i < n; ++i)
+        if (running_[i].draw) running_[i].draw(renderer_);
 }
 
 void Graphics::RenderFrame() {
     if (showsInWindowSurface_) FitFrameToWindow();
     if (!renderer_) return;
-    DrawFrame();
-    SDL_RenderPresent(renderer_);
-    if (showsInWindowSurface_) ShowFrameInWindow();
     ++framesRendered_;
+    damage_.Clear();
+    damage_.SetBounds(compositor_ ? compositor_->logicalRect() : SDL_Rect{0, 0, 0, 0});
+    bool tracked = PreparePasses() && compositor_ && options_.damageTracking;
+    if (!tracked || frameInvalid_) {
+        frameInvalid_ = false;
+        DrawFrame();
+        SDL_RenderPresent(renderer_);
+        if (showsInWindowSurface_) ShowFrameInWindow(nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        damage_.Clear();
+        damage_.SetBounds(SDL_Rect{0, 0, w, h});
+        damage_.AddAll();
+        ++framesPresented_;
+        return;
+    }
+    if (damage_.empty()) return;
+    for (const SDL_Rect& r : damage_.rects()) {
+        compositor_->SetClip(&r);
+        DrawPasses();
+    }
+    compositor_->SetClip(nullptr);
+    SDL_RenderPresent(renderer_);
+    if (showsInWindowSurface_) ShowFrameInWindow(&damage_);
+    ++framesPresented_;
+}
+
+bool Graphics::PrepareWorld(DamageRegion& damage) {
+    worldRecorded_ = false;
+    if (!compositor_) return false;
+    RenderRegistry& registry = runtime_.Service<RenderRegistry>();
+    Camera* camera = Camera::MainOf(registry);
+    // Only a world that paints every pixel of the picture opaque is drawn by its list.
+    if (!camera || !camera->clearsBackground() || camera->backgroundColor().a < 1) {
+        compositor_->ForgetRecording();
+        return false;
+    }
+    compositor_->BeginFrame();
+    compositor_->BeginRecording();
+    compositor_->FillLogical(camera->backgroundColor());
+    DrawContext context{renderer_, camera, this, compositor_.get()};
+    for (Renderer* r : Renderer::SortedForDrawing(registry)) r->Draw(context);
+    compositor_->EndRecording();
+    worldRecorded_ = true;
+    compositor_->AddDamage(damage);
+    return true;
 }
 
 void Graphics::DrawWorld(SDL_Renderer* renderer) {
+    if (worldRecorded_) {
+        // What SDL has queued (the letterbox) lands before the compositor writes the pixels.
+        SDL_RenderFlush(renderer);
+        compositor_->Replay();
+        return;
+    }
     RenderRegistry& registry = runtime_.Service<RenderRegistry>();
     Camera* camera = Camera::MainOf(registry);
     if (!camera) return;
@@ -331,6 +417,7 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {
         if (error) *error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
         return false;
     }
+    TakeNewPasses();
     DrawFrame();
     // Read the whole output, bars included: reset the logical size for the read.
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
@@ -415,6 +502,10 @@ void Graphics::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     // SDL makes the window's surface anew: the frame follows before the next draw.
                     windowResized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window system may have lost what was shown: the next frame shows all.
+                    frameInvalid_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Application::NotifyFocus(true);

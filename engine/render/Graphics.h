@@ -14,6 +14,12 @@
 // software renderer and the pixman compositor), and shows it through the window's own surface: no GL
 // library is loaded. Where the window has no surface it falls back to an SDL renderer of the window.
 // Draw pass orders: world sprites draw at 0 (Graphics' own pass), interface canvases at 1000 and up.
+//
+// With software compositing a frame is drawn only where it changed: each pass that can tell
+// (a prepare function) records what it draws and adds the output pixels that differ from the last
+// frame to the frame's damage; the passes then draw inside each damaged rectangle alone, and only
+// those rectangles are shown. A frame without damage is neither drawn nor shown. A pass without a
+// prepare function, a new or resized frame, or damageTracking off draws the whole frame.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +29,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
+#include "engine/render/DamageRegion.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -64,6 +71,10 @@ struct GraphicsOptions {
     // With software compositing: keep the interface in a layer drawn again only when what it draws
     // changed, blended over every frame. Off, the interface is drawn onto every frame.
     bool retainedInterface = true;
+    // With software compositing: draw and show only what changed since the last frame, and draw
+    // the retained interface again only around what changed in it. Off, every frame is drawn and
+    // shown whole, and the retained interface drawn again whole whenever it changes.
+    bool damageTracking = true;
 };
 
 class Graphics {
@@ -71,6 +82,9 @@ public:
     using Options = GraphicsOptions;
     using Backend = GraphicsBackend;
     using DrawPass = std::function<void(SDL_Renderer*)>;
+    // Records the pass's frame and adds what it draws otherwise than last frame to the damage;
+    // false when it cannot tell (the whole frame is drawn then).
+    using PreparePass = std::function<bool(DamageRegion&)>;
 
     // Starts headless; Open chooses the back end.
     explicit Graphics(Runtime& runtime);
@@ -100,12 +114,16 @@ public:
 
     // Registers a pass drawn every frame in ascending order (equal orders: registration order).
     // Passes are not called when headless. Returns an id for RemoveDrawPass.
-    int AddDrawPass(int order, DrawPass draw);
+    int AddDrawPass(int order, DrawPass draw, PreparePass prepare = {});
     void RemoveDrawPass(int id);
 
     // Draws one frame now: clear, passes, present. The Render hook calls it every frame.
     void RenderFrame();
     long framesRendered() const { return framesRendered_; }
+    // Frames drawn and shown (frames without damage are not).
+    long framesPresented() const { return framesPresented_; }
+    // What the last frame drew; all of the frame when it was drawn whole.
+    const DamageRegion& lastDamage() const { return damage_; }
 
     // Writes the last presented frame as PNG (offscreen and window back ends). False with the reason.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
@@ -131,8 +149,16 @@ private:
         int id;
         int order;
         DrawPass draw;
+        PreparePass prepare;
     };
+    // Clears the letterbox where the world does not cover it and draws every pass.
     void DrawFrame();
+    // Every pass's prepare; false when one cannot tell its damage.
+    bool PreparePasses();
+    // running_ becomes the passes as they are now.
+    void TakeNewPasses();
+    void DrawPasses();
+    bool PrepareWorld(DamageRegion& damage);
     void DrawWorld(SDL_Renderer* renderer);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
@@ -150,7 +176,8 @@ private:
     void FreeFrame();
     // Window surface: takes the window's new surface after a resize, then shows the frame.
     void FitFrameToWindow();
-    void ShowFrameInWindow();
+    // Shows the damaged rectangles (all of the frame when damage is null).
+    void ShowFrameInWindow(const DamageRegion* damage);
     // Window pixels to logical draw pixels, letterbox bars included (outside 0..size there).
     Vec2 WindowToLogicalUnbounded(float windowX, float windowY) const;
     // Whether the world pass covers the whole output with an opaque colour (nothing to clear first).
@@ -171,9 +198,18 @@ private:
     bool videoInitialised_ = false;
     bool launchReported_ = false; // the launch's resume report went out with a window
     std::vector<Pass> passes_;
+    // The passes this frame runs: a copy, since a pass may add or remove passes; made again only
+    // when they changed.
+    std::vector<Pass> running_;
+    bool passesChanged_ = true;
     int nextPassId_ = 1;
     int worldPassId_ = 0;
+    bool worldRecorded_ = false; // this frame's world is the compositor's recorded list
+    // The frame in memory no longer holds the last frame shown (new, resized, exposed).
+    bool frameInvalid_ = true;
+    DamageRegion damage_;
     long framesRendered_ = 0;
+    long framesPresented_ = 0;
     unsigned long renderHook_ = 0;
     unsigned long inputHook_ = 0;
 };

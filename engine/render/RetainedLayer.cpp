@@ -47,7 +47,19 @@ SDL_Renderer* RetainedLayer::BeginRedraw() {
     ++redraws_;
     // Whatever was queued for the old picture lands first, then the whole layer is cleared.
     SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(surface_, nullptr);
     SDL_FillRect(surface_, nullptr, 0);
+    return renderer_;
+}
+
+SDL_Renderer* RetainedLayer::BeginRedraw(const std::vector<SDL_Rect>& areas) {
+    ++redraws_;
+    ++partialRedraws_;
+    SDL_RenderFlush(renderer_);
+    // The software renderer leaves its last clip rectangle on the surface, where it would cut the
+    // clearing short.
+    SDL_SetClipRect(surface_, nullptr);
+    for (SDL_Rect area : areas) SDL_FillRect(surface_, &area, 0);
     return renderer_;
 }
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/render/DamageRegion.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -86,6 +87,17 @@ SoftwareCompositor::Affine SoftwareCompositor::ToOutput(const Affine& m) const {
 }
 
 void SoftwareCompositor::FillLogical(Color color) {
+    if (recording_) {
+        Command command;
+        command.tint = color.WithAlpha(1.0f);
+        command.bounds = logicalRect();
+        commands_.push_back(command);
+        return;
+    }
+    FillNow(color);
+}
+
+void SoftwareCompositor::FillNow(Color color) {
     pixman_color_t c = Premultiplied(color.WithAlpha(1.0f));
     pixman_box32_t box = LogicalBox();
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &c, 1, &box);
@@ -110,7 +122,52 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
     srcY = std::clamp(srcY, 0, texture.height() - 1);
     srcW = std::min(srcW, texture.width() - srcX);
     srcH = std::min(srcH, texture.height() - srcY);
+    if (!recording_) {
+        DrawTextureNow(texture, srcX, srcY, srcW, srcH, toLogical, tint);
+        return;
+    }
+    Command command;
+    command.texture = &texture;
+    command.serial = texture.serial();
+    command.srcX = srcX, command.srcY = srcY, command.srcW = srcW, command.srcH = srcH;
+    command.toLogical = toLogical;
+    command.tint = tint;
+    command.bounds = BoundsOf(srcW, srcH, toLogical);
+    if (command.bounds.w <= 0 || command.bounds.h <= 0) return;
+    commands_.push_back(command);
+    // Its filtered picture stays kept while the sprite is drawn, also in frames whose damage does
+    // not reach it.
+    Keep(texture, srcX, srcY, srcW, srcH, toLogical, tint);
+}
+
+SDL_Rect SoftwareCompositor::BoundsOf(int srcW, int srcH, const Affine& toLogical) const {
     Affine m = ToOutput(toLogical);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    const double cx[4] = {0, static_cast<double>(srcW), static_cast<double>(srcW), 0};
+    const double cy[4] = {0, 0, static_cast<double>(srcH), static_cast<double>(srcH)};
+    for (int i = 0; i < 4; ++i) {
+        double x = m[0] * cx[i] + m[1] * cy[i] + m[2];
+        double y = m[3] * cx[i] + m[4] * cy[i] + m[5];
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    // A pixel of margin: filtering and the sixteenth-pixel placement reach just past the corners.
+    SDL_Rect area = logicalRect();
+    double left = std::max(std::floor(x0) - 1, static_cast<double>(area.x));
+    double top = std::max(std::floor(y0) - 1, static_cast<double>(area.y));
+    double right = std::min(std::ceil(x1) + 1, static_cast<double>(area.x + area.w));
+    double bottom = std::min(std::ceil(y1) + 1, static_cast<double>(area.y + area.h));
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
+SoftwareCompositor::Placement SoftwareCompositor::Place(const Texture& texture, int srcX, int srcY,
+                                                       int srcW, int srcH,
+                                                       const Affine& toLogical,
+                                                       Color tint) const {
+    Placement p;
+    p.m = ToOutput(toLogical);
+    const Affine& m = p.m;
     // The position in whole pixels, and the rest in sixteenths of a pixel.
     double wholeX = std::floor(m[2]), wholeY = std::floor(m[5]);
     int fractionX = static_cast<int>(std::lround((m[2] - wholeX) * 16));
@@ -127,34 +184,51 @@ void SoftwareCompositor::DrawTexture(const Texture& texture, int srcX, int srcY,
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::lround(Mathf::Clamp01(v) * 255));
     };
-    Key key{texture.serial(),
-            srcX,
-            srcY,
-            srcW,
-            srcH,
-            m[0],
-            m[1],
-            m[3],
-            m[4],
-            fractionX,
-            fractionY,
-            byte(tint.r) << 24 | byte(tint.g) << 16 | byte(tint.b) << 8 | byte(tint.a)};
-    if (DrawUnfiltered(texture, srcX, srcY, srcW, srcH, m, static_cast<int>(wholeX),
-                       static_cast<int>(wholeY), fractionX, fractionY, key.tint))
+    p.x = static_cast<int>(wholeX);
+    p.y = static_cast<int>(wholeY);
+    p.key = Key{texture.serial(),
+                srcX,
+                srcY,
+                srcW,
+                srcH,
+                m[0],
+                m[1],
+                m[3],
+                m[4],
+                fractionX,
+                fractionY,
+                byte(tint.r) << 24 | byte(tint.g) << 16 | byte(tint.b) << 8 | byte(tint.a)};
+    return p;
+}
+
+void SoftwareCompositor::Keep(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                              const Affine& toLogical, Color tint) {
+    Placement p = Place(texture, srcX, srcY, srcW, srcH, toLogical, tint);
+    auto it = cache_.find(p.key);
+    if (it != cache_.end()) it->second.frame = frame_;
+}
+
+void SoftwareCompositor::DrawTextureNow(const Texture& texture, int srcX, int srcY, int srcW,
+                                        int srcH, const Affine& toLogical, Color tint) {
+    Placement p = Place(texture, srcX, srcY, srcW, srcH, toLogical, tint);
+    const Affine& m = p.m;
+    const Key& key = p.key;
+    if (DrawUnfiltered(texture, srcX, srcY, srcW, srcH, m, p.x, p.y, key.fractionX, key.fractionY,
+                       key.tint))
         return;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-        Affine toImage{m[0], m[1], fractionX / 16.0, m[3], m[4], fractionY / 16.0};
+        Affine toImage{m[0], m[1], key.fractionX / 16.0, m[3], m[4], key.fractionY / 16.0};
         Kept kept = Filter(texture, srcX, srcY, srcW, srcH, toImage, tint);
         if (!kept.image) return;
         it = cache_.emplace(key, kept).first;
     }
     Kept& kept = it->second;
     kept.frame = frame_;
-    pixman_image_composite32(
-        PIXMAN_OP_OVER, kept.image, nullptr, target_, 0, 0, 0, 0,
-        static_cast<int>(wholeX) + kept.offsetX, static_cast<int>(wholeY) + kept.offsetY,
-        pixman_image_get_width(kept.image), pixman_image_get_height(kept.image));
+    pixman_image_composite32(PIXMAN_OP_OVER, kept.image, nullptr, target_, 0, 0, 0, 0,
+                             p.x + kept.offsetX, p.y + kept.offsetY,
+                             pixman_image_get_width(kept.image),
+                             pixman_image_get_height(kept.image));
 }
 
 pixman_image_t* SoftwareCompositor::SourceImage(const Texture& texture, int srcX, int srcY,
@@ -251,6 +325,93 @@ void SoftwareCompositor::CompositeLayer(SDL_Surface* layer) {
     pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target_, 0, 0, 0, 0, 0, 0, layer->w,
                              layer->h);
     pixman_image_unref(source);
+}
+
+} // namespace Engine
+
+namespace Engine {
+
+bool SoftwareCompositor::Command::operator==(const Command& o) const {
+    return serial == o.serial && (texture == nullptr) == (o.texture == nullptr) && srcX == o.srcX &&
+           srcY == o.srcY && srcW == o.srcW && srcH == o.srcH && toLogical == o.toLogical &&
+           tint == o.tint && bounds.x == o.bounds.x && bounds.y == o.bounds.y &&
+           bounds.w == o.bounds.w && bounds.h == o.bounds.h;
+}
+
+SDL_Rect SoftwareCompositor::logicalRect() const {
+    pixman_box32_t box = LogicalBox();
+    return {box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1};
+}
+
+bool SoftwareCompositor::drawsAtUnitScale() const {
+    return scale_ == 1.0 && offsetX_ == std::floor(offsetX_) && offsetY_ == std::floor(offsetY_);
+}
+
+void SoftwareCompositor::BeginRecording() {
+    std::swap(commands_, previous_);
+    previousValid_ = recordedValid_;
+    commands_.clear();
+    recordedValid_ = false;
+    recording_ = true;
+}
+
+void SoftwareCompositor::EndRecording() {
+    recording_ = false;
+    recordedValid_ = true;
+}
+
+bool SoftwareCompositor::AddDamage(DamageRegion& damage) const {
+    // EndRecording marked this frame's list; the old one was valid if it was marked before.
+    if (!previousValid_) {
+        for (const Command& c : commands_) damage.Add(c.bounds);
+        return false;
+    }
+    // Equal heads and tails draw alike; in between, commands at the same place in both lists that
+    // differ damage both their bounds (a command that only moved in the order damages where it
+    // lies). Where no damaged command lies, both lists draw the same commands in the same order.
+    size_t oldN = previous_.size(), newN = commands_.size();
+    size_t head = 0;
+    while (head < oldN && head < newN && previous_[head] == commands_[head]) ++head;
+    size_t tail = 0;
+    while (tail < oldN - head && tail < newN - head &&
+           previous_[oldN - 1 - tail] == commands_[newN - 1 - tail])
+        ++tail;
+    for (size_t i = head; i < std::max(oldN, newN) - tail; ++i) {
+        bool inOld = i < oldN - tail, inNew = i < newN - tail;
+        if (inOld && inNew && previous_[i] == commands_[i]) continue;
+        if (inOld) damage.Add(previous_[i].bounds);
+        if (inNew) damage.Add(commands_[i].bounds);
+    }
+    return true;
+}
+
+void SoftwareCompositor::Replay() {
+    for (const Command& c : commands_) {
+        if (clipped_ && !SDL_HasIntersection(&c.bounds, &clip_)) continue;
+        if (c.texture)
+            DrawTextureNow(*c.texture, c.srcX, c.srcY, c.srcW, c.srcH, c.toLogical, c.tint);
+        else
+            FillNow(c.tint);
+    }
+}
+
+void SoftwareCompositor::SetClip(const SDL_Rect* r) {
+    pixman_box32_t box = LogicalBox();
+    clipped_ = r != nullptr;
+    if (r) {
+        clip_ = *r;
+        box.x1 = std::max(box.x1, r->x);
+        box.y1 = std::max(box.y1, r->y);
+        box.x2 = std::min(box.x2, r->x + r->w);
+        box.y2 = std::min(box.y2, r->y + r->h);
+        if (box.x2 < box.x1) box.x2 = box.x1;
+        if (box.y2 < box.y1) box.y2 = box.y1;
+    }
+    pixman_region32_t clip;
+    pixman_region32_init_rect(&clip, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
+                              static_cast<unsigned>(box.y2 - box.y1));
+    pixman_image_set_clip_region32(target_, &clip);
+    pixman_region32_fini(&clip);
 }
 
 } // namespace Engine

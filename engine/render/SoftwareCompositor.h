@@ -11,10 +11,19 @@
 // position differing by whole pixels, or by less than 1/16 pixel) is only blended, which is what a
 // board of resting pieces draws every frame. Entries not drawn in the last frame are dropped at the
 // start of the next (BeginFrame). Main thread only; the surface must outlive the compositor.
+//
+// Between BeginRecording and EndRecording the fills and sprites are written down instead of drawn
+// (the frame's draw list). AddDamage tells which output pixels the list draws differently from the
+// list recorded the frame before, and Replay draws the list, inside the clip rectangle when one is
+// set: pixman's clipping leaves every pixel inside it as an unclipped draw leaves it, so a frame
+// drawn only where it changed equals one drawn whole.
+#include <SDL.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -26,6 +35,7 @@ typedef struct pixman_box32 pixman_box32_t;
 
 namespace Engine {
 
+class DamageRegion;
 class Texture;
 
 class SoftwareCompositor {
@@ -60,6 +70,28 @@ public:
     // A layer of another size is not drawn.
     void CompositeLayer(SDL_Surface* layer);
 
+    // The draw list: see the header's opening.
+    void BeginRecording();
+    void EndRecording();
+    // Forgets the list of the frame before: the next AddDamage damages all the new list draws.
+    void ForgetRecording() { recordedValid_ = previousValid_ = false; }
+    // Adds to damage the bounds of every command the new list draws otherwise than the old one.
+    // False (adding nothing) when there is no old list to compare with.
+    bool AddDamage(DamageRegion& damage) const;
+    // Draws the recorded list (inside the clip rectangle, when set).
+    void Replay();
+
+    // Restricts every draw to r (output pixels) as well as to the logical area; null lifts it.
+    void SetClip(const SDL_Rect* r);
+    // The output pixels of the logical area.
+    SDL_Rect logicalRect() const;
+    // Whether a logical pixel is exactly one output pixel, at a whole-pixel offset.
+    bool drawsAtUnitScale() const;
+    // Logical draw pixels to output pixels.
+    double scale() const { return scale_; }
+    double offsetX() const { return offsetX_; }
+    double offsetY() const { return offsetY_; }
+
 private:
     struct Key {
         std::uint64_t texture;
@@ -78,6 +110,32 @@ private:
         int offsetX = 0, offsetY = 0; // of the image's corner from the whole-pixel position
         long frame = 0;
     };
+    struct Command {
+        const Texture* texture = nullptr; // null: an opaque fill of the logical area
+        std::uint64_t serial = 0;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        Affine toLogical{};
+        Color tint;
+        SDL_Rect bounds{0, 0, 0, 0}; // output pixels it may touch
+        bool operator==(const Command& o) const;
+    };
+    // Where a sprite lands in output pixels, and the key of its filtered picture.
+    struct Placement {
+        Affine m;
+        int x = 0, y = 0;
+        Key key;
+    };
+    Placement Place(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                    const Affine& toLogical, Color tint) const;
+    // Marks the filtered picture of a sprite as used this frame.
+    void Keep(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+              const Affine& toLogical, Color tint);
+    // Draws at once, whatever the recording state.
+    void DrawTextureNow(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                        const Affine& toLogical, Color tint);
+    void FillNow(Color color);
+    SDL_Rect BoundsOf(int srcW, int srcH, const Affine& toLogical) const;
+
     Affine ToOutput(const Affine& toLogical) const;
     // The output pixels the logical area covers (SDL's viewport for the logical size).
     pixman_box32_t LogicalBox() const;
@@ -95,6 +153,12 @@ private:
 
     SDL_Surface* surface_;
     pixman_image_t* target_ = nullptr;
+    std::vector<Command> commands_, previous_;
+    bool recording_ = false;
+    bool recordedValid_ = false; // commands_ holds a whole frame's list
+    bool previousValid_ = false; // previous_ does
+    bool clipped_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
     std::map<Key, Kept> cache_;
     long frame_ = 0;
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;

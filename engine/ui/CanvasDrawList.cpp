@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasDrawList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Engine {
@@ -60,6 +62,44 @@ void CanvasDrawList::Submit(SDL_Renderer* renderer) const {
             clip = command.clip;
             SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
         }
+        SDL_Texture* texture = command.texture ? command.texture->Get(renderer) : nullptr;
+        SDL_RenderGeometry(renderer, texture, command.vertices.data(),
+                           static_cast<int>(command.vertices.size()), command.indices.data(),
+                           static_cast<int>(command.indices.size()));
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+SDL_Rect CanvasDrawList::Bounds(std::size_t i) const {
+    const CanvasDrawCommand& command = commands_[i];
+    if (command.vertices.empty() || command.indices.empty()) return {0, 0, 0, 0};
+    float x0 = command.vertices[0].position.x, x1 = x0;
+    float y0 = command.vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : command.vertices) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    // A pixel of margin: SDL rounds rectangle corners to whole pixels either way.
+    SDL_Rect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    r.w = static_cast<int>(std::ceil(x1)) + 1 - r.x;
+    r.h = static_cast<int>(std::ceil(y1)) + 1 - r.y;
+    if (command.clipped) {
+        SDL_Rect inside;
+        if (!SDL_IntersectRect(&r, &command.clip, &inside)) return {0, 0, 0, 0};
+        r = inside;
+    }
+    return r;
+}
+
+void CanvasDrawList::Submit(SDL_Renderer* renderer, const SDL_Rect& within) const {
+    for (std::size_t i = 0; i < size_; ++i) {
+        const CanvasDrawCommand& command = commands_[i];
+        SDL_Rect bounds = Bounds(i);
+        if (!SDL_HasIntersection(&bounds, &within)) continue;
+        SDL_Rect clip = within;
+        // An empty clip rectangle would mean no clipping to SDL.
+        if (command.clipped && !SDL_IntersectRect(&command.clip, &within, &clip)) continue;
+        SDL_RenderSetClipRect(renderer, &clip);
         SDL_Texture* texture = command.texture ? command.texture->Get(renderer) : nullptr;
         SDL_RenderGeometry(renderer, texture, command.vertices.data(),
                            static_cast<int>(command.vertices.size()), command.indices.data(),

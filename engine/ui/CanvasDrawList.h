@@ -38,6 +38,12 @@ public:
 
     // Draws the commands in order with renderer's current logical size; leaves no clip set.
     void Submit(SDL_Renderer* renderer) const;
+    // Draws, clipped to within (logical draw pixels), the commands whose bounds meet it.
+    void Submit(SDL_Renderer* renderer, const SDL_Rect& within) const;
+    const CanvasDrawCommand& operator[](std::size_t i) const { return commands_[i]; }
+    // The logical draw pixels command i may touch (its triangles' bounds, inside its clip);
+    // empty when it touches none.
+    SDL_Rect Bounds(std::size_t i) const;
 
     bool operator==(const CanvasDrawList& other) const;
 

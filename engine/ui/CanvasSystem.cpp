@@ -72,9 +72,12 @@ void CollectGraphics(Transform& node, std::vector<Graphic*>& out, bool layerRoot
 
 CanvasSystem::CanvasSystem(Runtime& runtime) : runtime_(runtime) {
     std::weak_ptr<bool> alive = alive_;
-    runtime.Service<Graphics>().AddDrawPass(kDrawPassOrder, [this, alive](SDL_Renderer* renderer) {
-        if (alive.lock()) Draw(renderer);
-    });
+    runtime.Service<Graphics>().AddDrawPass(
+        kDrawPassOrder,
+        [this, alive](SDL_Renderer* renderer) {
+            if (alive.lock()) DrawPrepared(renderer);
+        },
+        [this, alive](DamageRegion& damage) { return !alive.lock() || Prepare(damage); });
 }
 
 CanvasSystem::~CanvasSystem() = default;
@@ -128,32 +131,111 @@ std::vector<Graphic*> CanvasSystem::GraphicsInDrawOrder(Canvas& canvas) const {
 
 void CanvasSystem::Draw(SDL_Renderer* renderer) {
     if (!renderer) return;
+    scratch_.Clear();
+    Prepare(scratch_);
+    DrawPrepared(renderer);
+}
+
+bool CanvasSystem::Prepare(DamageRegion& damage) {
     UpdateLayout();
     Record();
+    drawsLayer_ = false;
     Graphics& graphics = runtime_.Service<Graphics>();
     SoftwareCompositor* compositor = graphics.compositor();
-    if (compositor && graphics.options().retainedInterface && DrawRetained(renderer, *compositor))
-        return;
+    if (compositor && graphics.options().retainedInterface && UpdateRetained(*compositor, damage)) {
+        drawsLayer_ = true;
+        return true;
+    }
     layer_.reset();
     shown_.Clear();
+    return false;
+}
+
+void CanvasSystem::DrawPrepared(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    Graphics& graphics = runtime_.Service<Graphics>();
+    SoftwareCompositor* compositor = graphics.compositor();
+    if (drawsLayer_ && layer_ && compositor) {
+        if (shown_.empty()) return;
+        // What the frame's renderer has queued lands under the layer.
+        SDL_RenderFlush(renderer);
+        layer_->CompositeOnto(*compositor);
+        return;
+    }
     recorded_.Submit(renderer);
 }
 
-bool CanvasSystem::DrawRetained(SDL_Renderer* renderer, SoftwareCompositor& compositor) {
+SDL_Rect CanvasSystem::OutputBounds(const CanvasDrawList& list, std::size_t i,
+                                    const SoftwareCompositor& compositor) {
+    SDL_Rect r = list.Bounds(i);
+    if (r.w <= 0 || r.h <= 0) return {0, 0, 0, 0};
+    double s = compositor.scale();
+    // Off the unit scale SDL rounds the scaled corners its own way: a pixel more each side.
+    int margin = compositor.drawsAtUnitScale() ? 0 : 1;
+    int x0 = static_cast<int>(std::floor(r.x * s + compositor.offsetX())) - margin;
+    int y0 = static_cast<int>(std::floor(r.y * s + compositor.offsetY())) - margin;
+    int x1 = static_cast<int>(std::ceil((r.x + r.w) * s + compositor.offsetX())) + margin;
+    int y1 = static_cast<int>(std::ceil((r.y + r.h) * s + compositor.offsetY())) + margin;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool CanvasSystem::UpdateRetained(SoftwareCompositor& compositor, DamageRegion& damage) {
     if (!layer_) layer_ = std::make_unique<RetainedLayer>();
     if (!layer_->Fit(compositor)) {
         layer_.reset();
         return false;
     }
-    if (!layer_->current() || !(recorded_ == shown_)) {
-        std::swap(recorded_, shown_);
-        shown_.Submit(layer_->BeginRedraw());
-        layer_->EndRedraw();
+    if (layer_->current() && recorded_ == shown_) return true;
+    layerDamage_.Clear();
+    layerDamage_.SetBounds(compositor.logicalRect());
+    // Without damage tracking the layer is drawn again whole, as the reference picture.
+    bool partial = layer_->current() && compositor.drawsAtUnitScale() &&
+                   runtime_.Service<Graphics>().options().damageTracking;
+    if (!layer_->current()) {
+        layerDamage_.AddAll();
+    } else {
+        // As with the world's list: equal heads and tails draw alike; in between, commands that
+        // differ at the same place damage both their bounds.
+        const CanvasDrawList& before = shown_;
+        const CanvasDrawList& now = recorded_;
+        std::size_t oldN = before.size(), newN = now.size();
+        std::size_t head = 0;
+        while (head < oldN && head < newN && before[head] == now[head]) ++head;
+        std::size_t tail = 0;
+        while (tail < oldN - head && tail < newN - head &&
+               before[oldN - 1 - tail] == now[newN - 1 - tail])
+            ++tail;
+        for (std::size_t i = head; i < std::max(oldN, newN) - tail; ++i) {
+            bool inOld = i < oldN - tail, inNew = i < newN - tail;
+            if (inOld && inNew && before[i] == now[i]) continue;
+            if (inOld) layerDamage_.Add(OutputBounds(before, i, compositor));
+            if (inNew) layerDamage_.Add(OutputBounds(now, i, compositor));
+        }
     }
-    if (shown_.empty()) return true;
-    // What the frame's renderer has queued lands under the layer.
-    SDL_RenderFlush(renderer);
-    layer_->CompositeOnto(compositor);
+    std::swap(recorded_, shown_);
+    if (partial) {
+        // A rectangle that cuts a textured command grows to hold it, until none does.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t i = 0; i < shown_.size(); ++i) {
+                if (!shown_[i].texture) continue;
+                SDL_Rect bounds = OutputBounds(shown_, i, compositor);
+                int cut = layerDamage_.PartlyCovering(bounds);
+                if (cut < 0) continue;
+                layerDamage_.Grow(cut, bounds);
+                grown = true;
+            }
+        }
+        SDL_Renderer* renderer = layer_->BeginRedraw(layerDamage_.rects());
+        const int offsetX = static_cast<int>(compositor.offsetX());
+        const int offsetY = static_cast<int>(compositor.offsetY());
+        for (SDL_Rect r : layerDamage_.rects())
+            shown_.Submit(renderer, SDL_Rect{r.x - offsetX, r.y - offsetY, r.w, r.h});
+    } else {
+        shown_.Submit(layer_->BeginRedraw());
+    }
+    layer_->EndRedraw();
+    for (const SDL_Rect& r : layerDamage_.rects()) damage.Add(r);
     return true;
 }
 

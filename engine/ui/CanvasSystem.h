@@ -7,9 +7,14 @@
 // GraphicsOptions::retainedInterface) the list is drawn into a RetainedLayer only when it differs
 // from the list the layer shows, and the layer is blended over every frame: a still interface costs
 // the recording and one blend, not a redraw. Otherwise the list is drawn onto the frame each time.
+// Where the layer's pixels are the output's at one to one, only the rectangles around the
+// commands that changed are drawn again; the frame's damage gets those rectangles. A textured
+// command is drawn again only whole (SDL's scaled copies sample differently once clipped), so a
+// rectangle that cuts one grows to hold it.
 #include <memory>
 #include <vector>
 
+#include "engine/render/DamageRegion.h"
 #include "engine/ui/CanvasDrawList.h"
 
 struct SDL_Renderer;
@@ -51,6 +56,11 @@ public:
     std::vector<Graphic*> GraphicsInDrawOrder(Canvas& canvas) const;
     // Draws every canvas layer.
     void Draw(SDL_Renderer* renderer);
+    // The two halves of Draw, as the draw pass runs them: records the canvases, brings the retained
+    // layer up to date and adds the output pixels it changed to damage (false without a layer:
+    // the frame is then drawn whole); then draws what was prepared.
+    bool Prepare(DamageRegion& damage);
+    void DrawPrepared(SDL_Renderer* renderer);
     // The retained layer the interface is drawn into; null while there is none (no compositor, or
     // retaining is off).
     const RetainedLayer* retainedLayer() const { return layer_.get(); }
@@ -62,7 +72,10 @@ private:
     void RecordNode(Transform& node, float alpha, const Clip& clip);
     // Brings the retained layer up to date and blends it over the frame; false when there is no
     // layer to draw into (the caller draws the list onto the frame).
-    bool DrawRetained(SDL_Renderer* renderer, SoftwareCompositor& compositor);
+    bool UpdateRetained(SoftwareCompositor& compositor, DamageRegion& damage);
+    // The output rectangle command i of list may touch.
+    static SDL_Rect OutputBounds(const CanvasDrawList& list, std::size_t i,
+                                 const SoftwareCompositor& compositor);
 
     Runtime& runtime_;
     // The draw pass outlives this service when Graphics goes later; it checks this flag first.
@@ -71,6 +84,9 @@ private:
     CanvasDrawList recorded_;              // this frame's
     CanvasDrawList shown_;                 // what the retained layer holds
     std::unique_ptr<RetainedLayer> layer_; // holds shown_ when current
+    bool drawsLayer_ = false;              // this frame's interface is the layer
+    DamageRegion layerDamage_;             // what this frame draws again in the layer
+    DamageRegion scratch_;                 // the damage Draw has no use for
 };
 
 } // namespace Engine
