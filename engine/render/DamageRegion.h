@@ -6,6 +6,7 @@
 // nothing.
 #include <SDL.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace Engine {
@@ -32,6 +33,30 @@ public:
     int PartlyCovering(const SDL_Rect& r) const;
     // Grows rectangle i to hold r too (then rejoins what overlaps).
     void Grow(int i, const SDL_Rect& r);
+
+    // Adds what an old and a new draw list of oldCount and newCount commands draw differently.
+    // Equal heads and tails draw alike; in between, commands at the same place in both lists that
+    // differ damage both their bounds (a command that only moved in the order damages where it
+    // lies). Where no damaged command lies, both lists draw the same commands in the same order.
+    // sameAt(i, j) compares old command i with new command j; oldBounds(i) and newBounds(i) give
+    // their output rectangles.
+    template <class SameAt, class OldBounds, class NewBounds>
+    void AddChanged(std::size_t oldCount, std::size_t newCount, SameAt sameAt,
+                    OldBounds oldBounds, NewBounds newBounds) {
+        std::size_t head = 0;
+        while (head < oldCount && head < newCount && sameAt(head, head)) ++head;
+        std::size_t tail = 0;
+        while (tail < oldCount - head && tail < newCount - head &&
+               sameAt(oldCount - 1 - tail, newCount - 1 - tail))
+            ++tail;
+        std::size_t end = (oldCount > newCount ? oldCount : newCount) - tail;
+        for (std::size_t i = head; i < end; ++i) {
+            bool inOld = i < oldCount - tail, inNew = i < newCount - tail;
+            if (inOld && inNew && sameAt(i, i)) continue;
+            if (inOld) Add(oldBounds(i));
+            if (inNew) Add(newBounds(i));
+        }
+    }
 
     // The pixels damage can lie in (the output's, or the picture's inside its letterbox bars).
     void SetBounds(const SDL_Rect& bounds) { bounds_ = bounds; }

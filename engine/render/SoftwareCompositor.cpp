@@ -360,29 +360,16 @@ void SoftwareCompositor::EndRecording() {
     recordedValid_ = true;
 }
 
-bool SoftwareCompositor::AddDamage(DamageRegion& damage) const {
-    // EndRecording marked this frame's list; the old one was valid if it was marked before.
+void SoftwareCompositor::AddDamage(DamageRegion& damage) const {
     if (!previousValid_) {
         for (const Command& c : commands_) damage.Add(c.bounds);
-        return false;
+        return;
     }
-    // Equal heads and tails draw alike; in between, commands at the same place in both lists that
-    // differ damage both their bounds (a command that only moved in the order damages where it
-    // lies). Where no damaged command lies, both lists draw the same commands in the same order.
-    size_t oldN = previous_.size(), newN = commands_.size();
-    size_t head = 0;
-    while (head < oldN && head < newN && previous_[head] == commands_[head]) ++head;
-    size_t tail = 0;
-    while (tail < oldN - head && tail < newN - head &&
-           previous_[oldN - 1 - tail] == commands_[newN - 1 - tail])
-        ++tail;
-    for (size_t i = head; i < std::max(oldN, newN) - tail; ++i) {
-        bool inOld = i < oldN - tail, inNew = i < newN - tail;
-        if (inOld && inNew && previous_[i] == commands_[i]) continue;
-        if (inOld) damage.Add(previous_[i].bounds);
-        if (inNew) damage.Add(commands_[i].bounds);
-    }
-    return true;
+    damage.AddChanged(
+        previous_.size(), commands_.size(),
+        [this](size_t i, size_t j) { return previous_[i] == commands_[j]; },
+        [this](size_t i) { return previous_[i].bounds; },
+        [this](size_t i) { return commands_[i].bounds; });
 }
 
 void SoftwareCompositor::Replay() {

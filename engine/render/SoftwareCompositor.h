@@ -75,9 +75,9 @@ public:
     void EndRecording();
     // Forgets the list of the frame before: the next AddDamage damages all the new list draws.
     void ForgetRecording() { recordedValid_ = previousValid_ = false; }
-    // Adds to damage the bounds of every command the new list draws otherwise than the old one.
-    // False (adding nothing) when there is no old list to compare with.
-    bool AddDamage(DamageRegion& damage) const;
+    // Adds to damage the bounds of every command the new list draws otherwise than the old one
+    // (all of the new list's when there is no old list to compare with).
+    void AddDamage(DamageRegion& damage) const;
     // Draws the recorded list (inside the clip rectangle, when set).
     void Replay();
 

@@ -194,23 +194,13 @@ bool CanvasSystem::UpdateRetained(SoftwareCompositor& compositor, DamageRegion& 
     if (!layer_->current()) {
         layerDamage_.AddAll();
     } else {
-        // As with the world's list: equal heads and tails draw alike; in between, commands that
-        // differ at the same place damage both their bounds.
         const CanvasDrawList& before = shown_;
         const CanvasDrawList& now = recorded_;
-        std::size_t oldN = before.size(), newN = now.size();
-        std::size_t head = 0;
-        while (head < oldN && head < newN && before[head] == now[head]) ++head;
-        std::size_t tail = 0;
-        while (tail < oldN - head && tail < newN - head &&
-               before[oldN - 1 - tail] == now[newN - 1 - tail])
-            ++tail;
-        for (std::size_t i = head; i < std::max(oldN, newN) - tail; ++i) {
-            bool inOld = i < oldN - tail, inNew = i < newN - tail;
-            if (inOld && inNew && before[i] == now[i]) continue;
-            if (inOld) layerDamage_.Add(OutputBounds(before, i, compositor));
-            if (inNew) layerDamage_.Add(OutputBounds(now, i, compositor));
-        }
+        layerDamage_.AddChanged(
+            before.size(), now.size(),
+            [&](std::size_t i, std::size_t j) { return before[i] == now[j]; },
+            [&](std::size_t i) { return OutputBounds(before, i, compositor); },
+            [&](std::size_t i) { return OutputBounds(now, i, compositor); });
     }
     std::swap(recorded_, shown_);
     if (partial) {
