@@ -80,6 +80,18 @@ public:
     // partial file is removed and an existing file is left as it was.
     void SetDownloadFile(std::filesystem::path file) { downloadFile_ = std::move(file); }
     const std::optional<std::filesystem::path>& downloadFile() const { return downloadFile_; }
+    // The most reply body bytes this request takes, in memory or in its download file. A reply
+    // announced larger fails before its body is read, one that grows past it fails once it does:
+    // DataProcessingError "Reply body larger than N bytes", with the partial body dropped (memory
+    // freed, partial file removed). Without a call the limit is kDefaultMaxBodyBytes for a body in
+    // memory and kDefaultMaxFileBytes for a download file; callers set the one that fits the kind
+    // of reply they expect.
+    void SetMaxBodyBytes(std::uint64_t bytes) { maxBodyBytes_ = bytes; }
+    std::uint64_t maxBodyBytes() const {
+        return maxBodyBytes_.value_or(downloadFile_ ? kDefaultMaxFileBytes : kDefaultMaxBodyBytes);
+    }
+    static constexpr std::uint64_t kDefaultMaxBodyBytes = 16u << 20;  // 16 MiB
+    static constexpr std::uint64_t kDefaultMaxFileBytes = 256u << 20; // 256 MiB
     // Connects to this address ("IP", "IP:PORT", "[IPv6]:PORT") instead of the URL's host, while
     // the URL's host name is still the one TLS checks and the "Host" header names.
     void SetConnectTo(std::string address) { connectTo_ = std::move(address); }
@@ -155,6 +167,7 @@ private:
     std::string uploadData_;
     double timeoutSeconds_ = 0;
     std::optional<std::filesystem::path> downloadFile_;
+    std::optional<std::uint64_t> maxBodyBytes_;
     std::string connectTo_;
     std::string caFile_;
     bool ownConnection_ = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include "engine/net/HostAddress.h"
@@ -207,6 +209,10 @@ bool WebTransfer::Prepare() {
         curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
     }
 
+    // A reply that announces a longer body fails before the body is read; OnBody stops the rest.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::uint64_t>(
+                         request.maxBodyBytes(), std::numeric_limits<curl_off_t>::max())));
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::OnBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
@@ -232,6 +238,10 @@ size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<WebTransfer*>(self);
     size_t bytes = size * count;
     WebRequest& request = *transfer->request_;
+    if (bytes > request.maxBodyBytes() - std::min(request.downloadedBytes_, request.maxBodyBytes())) {
+        transfer->bodyTooLarge_ = true;
+        return 0; // libcurl stops with a write error
+    }
     if (transfer->file_) {
         if (std::fwrite(data, 1, bytes, transfer->file_) != bytes) {
             transfer->fileFailed_ = true;
@@ -292,7 +302,11 @@ void WebTransfer::Complete(CURLcode code) {
 
     WebRequestResult result = WebRequestResult::Success;
     std::string error;
-    if (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING || fileFailed_) {
+    if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        result = WebRequestResult::DataProcessingError;
+        error = "Reply body larger than " + std::to_string(request.maxBodyBytes()) + " bytes";
+        request.ReleaseDownloadText();
+    } else if (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING || fileFailed_) {
         result = WebRequestResult::DataProcessingError;
         error =
             fileFailed_ ? "Cannot write the download file" : DescribeFailure(code, errorBuffer_);

@@ -51,6 +51,7 @@ private:
     std::FILE* file_ = nullptr;
     std::filesystem::path partialFile_;
     bool fileFailed_ = false;
+    bool bodyTooLarge_ = false; // the body grew past the request's limit
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

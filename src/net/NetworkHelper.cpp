@@ -49,6 +49,7 @@ std::shared_ptr<Engine::WebRequest> ApiRequest(const char* method, const std::st
     // Every attempt the pipeline counts is one request on the wire: on a reused connection that the
     // server closes after reading the request, the transport would send it once more unasked.
     request->SetOwnConnection(true);
+    request->SetMaxBodyBytes(NetworkHelper::kMaxApiReplyBytes);
     return request;
 }
 

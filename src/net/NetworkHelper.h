@@ -53,6 +53,9 @@ public:
     };
     // The text of every fault of a reply parse.
     static constexpr const char* kDeserializeError = "DeserializeResponseDataAsync error";
+    // The most bytes an API reply may have: one JSON envelope, far below this. A longer reply
+    // fails its attempt with the request's "Reply body larger than ..." error.
+    static constexpr std::uint64_t kMaxApiReplyBytes = 4u << 20; // 4 MiB
     // How long a time error waits for the socket's time synchronisation, in seconds.
     static constexpr double kTimeSyncWaitSeconds = 2.0;
 
