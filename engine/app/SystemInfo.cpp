@@ -7,22 +7,21 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Strings.h"
+
 namespace Engine {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+// The blanks around a value of a /proc or os-release line.
+constexpr std::string_view kLineBlanks = " \t\r\n";
+
 
 std::string FirstLine(const char* path) {
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
-    return Trim(line);
+    return Strings::Trim(line, kLineBlanks);
 }
 
 // The value of the first /proc/cpuinfo line whose key is one of keys.
@@ -31,9 +30,9 @@ std::string CpuInfoValue(std::initializer_list<const char*> keys) {
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string key = Trim(line.substr(0, colon));
+        const std::string key = Strings::Trim(line.substr(0, colon), kLineBlanks);
         for (const char* wanted : keys)
-            if (key == wanted) return Trim(line.substr(colon + 1));
+            if (key == wanted) return Strings::Trim(line.substr(colon + 1), kLineBlanks);
     }
     return {};
 }

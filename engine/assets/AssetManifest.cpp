@@ -7,20 +7,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Strings.h"
 #include "engine/json/JsonDocument.h"
 
 namespace Engine {
 
 namespace {
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 std::string TypeFromExtension(const std::filesystem::path& file) {
-    std::string ext = Lower(file.extension().string());
+    std::string ext = Strings::Lower(file.extension().string());
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return "sprite";
     if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") return "audio";
     if (ext == ".json") return "json";
@@ -82,7 +77,7 @@ AssetManifest AssetManifest::Parse(const std::string& text, const std::filesyste
             continue;
         }
         location.path = folder / file;
-        location.type = Lower(StringMember(item, "type"));
+        location.type = Strings::Lower(StringMember(item, "type"));
         if (location.type.empty()) location.type = TypeFromExtension(location.path);
         location.labels = Labels(item);
         location.entry = item;

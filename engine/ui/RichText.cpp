@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/Strings.h"
 #include "engine/ui/Utf8.h"
 
 namespace Engine {
@@ -28,12 +29,6 @@ bool IsHex(std::string_view s) {
     return true;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
 bool RichText::ParseColor(std::string_view value, Color* color) {
@@ -46,7 +41,7 @@ bool RichText::ParseColor(std::string_view value, Color* color) {
         *color = Color::FromHex(std::string(value).c_str());
         return true;
     }
-    std::string name = Lower(value);
+    std::string name = Strings::Lower(value);
     for (const NamedColor& named : kNamedColors)
         if (name == named.name) {
             *color = Color::FromHex(named.hex);
@@ -80,7 +75,7 @@ std::vector<TextRun> RichText::Parse(std::string_view utf8, Color baseColor, boo
             size_t close = utf8.find('>', i + 1);
             if (close != std::string_view::npos) {
                 std::string_view tag = utf8.substr(i + 1, close - i - 1);
-                std::string lower = Lower(tag);
+                std::string lower = Strings::Lower(tag);
                 Color c;
                 bool handled = true;
                 if (lower == "b") {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/Strings.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/account/SocketReply.h"
@@ -32,18 +33,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string Trim(const std::string& text) {
-    const char* space = " \t\n\r\f\v";
-    const std::size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+using Engine::Strings::Lower;
+using Engine::Strings::Trim;
 
 bool ParseBool(const std::string& text) {
     const std::string word = Lower(Trim(text));

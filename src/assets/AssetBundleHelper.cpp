@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/app/Application.h"
+#include "engine/core/Strings.h"
 #include "engine/loop/Time.h"
 #include "engine/net/WebRequest.h"
 #include "src/assets/AssetSOLoaders.h"
@@ -40,10 +41,7 @@ void RemoveQuietly(const fs::path& path) {
 std::string LowerScheme(const std::string& url) {
     auto colon = url.find("://");
     if (colon == std::string::npos) return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme;
+    return Engine::Strings::Lower(std::string_view(url).substr(0, colon));
 }
 
 } // namespace

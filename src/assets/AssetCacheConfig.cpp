@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Strings.h"
 #include "src/account/AppConfigManager.h"
 #include "src/foundation/ExceptionHelper.h"
 
@@ -15,19 +16,8 @@ namespace Pelk::AssetBundles {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    auto begin =
-        std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-    auto end = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
-                   return std::isspace(c);
-               }).base();
-    return begin < end ? std::string(begin, end) : std::string();
-}
-
 bool ParseBool(const std::string& text) {
-    std::string lower = Trimmed(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Engine::Strings::Lower(Engine::Strings::Trim(text));
     if (lower == "true") return true;
     if (lower == "false") return false;
     throw std::invalid_argument("not a boolean: " + text);

@@ -10,6 +10,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "engine/core/Strings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/foundation/PlayerSwitches.h"
@@ -248,21 +249,7 @@ Engine::Task<void> BaseUtilities::UpdateProgressWhenDone(Engine::Task<void> task
 // ---- helpers nothing in the system calls ----
 
 std::string BaseUtilities::PercentEncode(const std::string& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~';
-        if (unreserved) {
-            encoded.push_back(static_cast<char>(c));
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(digits[c >> 4]);
-            encoded.push_back(digits[c & 0x0F]);
-        }
-    }
-    return encoded;
+    return Engine::Strings::PercentEncode(text);
 }
 
 std::string BaseUtilities::StorePageAddress() {

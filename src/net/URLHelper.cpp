@@ -6,6 +6,7 @@
 #include <random>
 #include <string_view>
 
+#include "engine/core/Strings.h"
 #include "src/account/ABManager.h"
 #include "src/account/AppConfigManager.h"
 #include "src/account/UDIDManager.h"
@@ -57,14 +58,7 @@ void URLHelper::SetLanguageSource(LanguageSource source) { state().language = st
 
 namespace {
 
-std::string_view Trim(std::string_view text, std::string_view characters) {
-    const auto first = text.find_first_not_of(characters);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(characters);
-    return text.substr(first, last - first + 1);
-}
-
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+using Engine::Strings::Trim;
 
 // The host of "host", "host:port", "[v6]" or "[v6]:port".
 std::string HostPart(const std::string& hostAndPort) {
@@ -151,7 +145,7 @@ const std::vector<std::string>& URLHelper::onlineIPList() {
         // request to a host name or an empty base.
         std::vector<std::string> list;
         for (const std::string& entry : AppConfigManager::IPsList()) {
-            const std::string trimmed(Trim(entry, kWhiteSpace));
+            const std::string trimmed = Trim(entry);
             if (IsIPAddress(trimmed)) list.push_back(trimmed);
         }
         s.onlineIPList = std::move(list);
@@ -321,10 +315,10 @@ QueryParams URLHelper::ParseQueryString(const std::optional<std::string>& queryS
         const std::string_view part = rest.substr(0, amp);
         // A part without "=" carries no value and is skipped; a repeated key keeps the last value.
         if (const auto eq = part.find('='); eq != std::string_view::npos) {
-            const std::string_view key = Trim(part.substr(0, eq), "? ");
+            const std::string key = Trim(part.substr(0, eq), "? ");
             std::string_view value = part.substr(eq + 1);
             value = value.substr(0, value.find('='));
-            params.Set(key, std::string(Trim(value, kWhiteSpace)));
+            params.Set(key, Trim(value));
         }
         if (amp == std::string_view::npos) break;
         rest.remove_prefix(amp + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/Strings.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "sdk/platform/SdkServices.h"
@@ -15,13 +16,6 @@ using Sdk::Java::JavaObjectRef;
 namespace {
 constexpr const char* kBuildVersion = "android.os.Build$VERSION";
 constexpr const char* kVibrationEffect = "android.os.VibrationEffect";
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1);
-}
 } // namespace
 
 std::shared_ptr<Sdk::Java::JavaBridge> AndroidVibration::Bridge() {
@@ -162,11 +156,11 @@ void AndroidVibration::VibratePredefined(int32_t effectId, bool cancel) {
 std::vector<int64_t> AndroidVibration::ParsePattern(const std::optional<std::string>& pattern) {
     std::vector<int64_t> values;
     if (!pattern) return values;
-    const std::string text = Trim(*pattern);
+    const std::string text = Engine::Strings::Trim(*pattern);
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        const std::string piece = Trim(
+        const std::string piece = Engine::Strings::Trim(
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         int32_t value = 0;
         const char* end = piece.data() + piece.size();

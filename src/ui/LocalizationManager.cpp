@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Strings.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/foundation/BaseExtension.h"
@@ -27,12 +28,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
@@ -180,7 +175,7 @@ std::optional<std::string> LocalizationManager::GetStoredLanguageStr() {
 
 LocalizationManager::Lang LocalizationManager::LangFromPreferredLanguages(
     const std::string& preferredLanguages) {
-    const std::string all = Lower(preferredLanguages);
+    const std::string all = Engine::Strings::Lower(preferredLanguages);
     const std::string first = all.substr(0, all.find(','));
     if (StartsWithAny(first, {"ja", "jp"})) return Lang::JA;
     if (StartsWithAny(first, {"ko"})) return Lang::KO;

@@ -5,18 +5,15 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Strings.h"
 #include "sdk/java/JavaBridge.h"
 
 namespace Sdk::Java {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+// The blanks around a value of a /proc/cpuinfo line.
+constexpr std::string_view kLineBlanks = " \t\r\n";
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -87,9 +84,9 @@ std::string DesktopUtils::CpuInfo() {
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string key = Trim(line.substr(0, colon));
+        const std::string key = Engine::Strings::Trim(line.substr(0, colon), kLineBlanks);
         if (key == "model name" || key == "Hardware" || key == "Model")
-            return Trim(line.substr(colon + 1));
+            return Engine::Strings::Trim(line.substr(colon + 1), kLineBlanks);
     }
     return {};
 }
