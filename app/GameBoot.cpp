@@ -12,6 +12,7 @@
 #include "engine/render/SpriteAssets.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/ads/DesktopAdRevenueBridge.h"
 #include "sdk/ads/DesktopAdSdk.h"
 #include "sdk/native/DesktopAppUtils.h"
 #include "sdk/platform/DesktopPlatform.h"
@@ -96,9 +97,12 @@ void GameBoot::Start(const GameBootOptions& options) {
         {.dataFolder = Engine::Application::persistentDataPath(), .tokenKey = TokenKey()});
     // Every hook by which a lower layer's service reaches the services above it.
     StartupHooks::Install();
-    // The ad SDK of the desktop: a placeholder ad with a countdown and a close button.
+    // The ad SDK of the desktop: a placeholder ad with a countdown and a close button; its revenue
+    // bridge writes each paid impression to the data folder.
     Sdk::Ads::AdServices::Install(
-        {std::make_shared<Sdk::Ads::DesktopAdSdk>(Sdk::Ads::DesktopAdSdk::FromEnvironment()), {}});
+        {std::make_shared<Sdk::Ads::DesktopAdSdk>(Sdk::Ads::DesktopAdSdk::FromEnvironment()),
+         std::make_shared<Sdk::Ads::DesktopAdRevenueBridge>(
+             Engine::Application::persistentDataPath())});
     Engine::DataFolder::Set(options.contentDir);
     Engine::Addressables::InitializeAsync().Result();
     Engine::RegisterSpriteAssets();

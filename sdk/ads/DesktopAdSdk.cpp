@@ -88,7 +88,11 @@ DesktopAdSdk::DesktopAdSdk(Options options) {
     defaultInterstitialShow = ShowOutcome{ShowKind::Complete, options.interstitialSeconds};
     hostPause = true;
     if (options.preset == "nofill") {
-        defaultLoad = LoadOutcome::Fail(ErrorCode::NoFill, 1, options.fillSeconds);
+        // Only the answer changes: what the desktop source reports (a banner's revenue) is still
+        // its own, zero from "desktop-fake".
+        defaultLoad.fill = false;
+        defaultLoad.code = ErrorCode::NoFill;
+        defaultLoad.message = ErrorCodeName(ErrorCode::NoFill);
     } else if (options.preset == "fail-display") {
         defaultShow = {ShowKind::DisplayFail, 0, ErrorCode::DisplayError};
         defaultInterstitialShow = defaultShow;

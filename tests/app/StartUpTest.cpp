@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/loop/Time.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/DesktopAdRevenueBridge.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/startup/SplashPresenter.h"
@@ -75,6 +77,10 @@ TEST_F(StartUp, AFreshInstallReachesTheMainSceneAfterTheSplashFloorWithTheReques
     // switched crash reporting on.
     EXPECT_EQ(server().sockets().Frames("c_advertise_config").size(), 1u);
     EXPECT_TRUE(CrashReportHelper::isAvailable);
+    // The ad revenue report has its second step: the desktop's revenue bridge.
+    EXPECT_NE(dynamic_cast<Sdk::Ads::DesktopAdRevenueBridge*>(
+                  Sdk::Ads::AdServices::Current().revenueBridge.get()),
+              nullptr);
 }
 
 TEST_F(StartUp, TheAppConfigurationsVerdictsReachTheServerLogAndTheNextLaunchsConsentWait) {

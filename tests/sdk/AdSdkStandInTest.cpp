@@ -3,14 +3,20 @@
 // close button, the app's pause around it and the banner bar.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "engine/json/JsonDocument.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "sdk/ads/DesktopAdRevenueBridge.h"
 #include "sdk/ads/DesktopAdSdk.h"
 #include "sdk/ads/RecordingAdSdk.h"
 
@@ -182,6 +188,66 @@ TEST(AdSdkStandInTest, DesktopPresetsShowTheRefusalPaths) {
         runtime.RunFor(3);
         EXPECT_EQ(outcome, c.expected);
     }
+}
+
+// Whatever the preset, what the desktop source pays is its own: zero from "desktop-fake".
+TEST(AdSdkStandInTest, EveryDesktopPresetPaysZeroFromTheDesktopSource) {
+    for (const char* preset : {"", "nofill", "fail-display"}) {
+        SCOPED_TRACE(preset);
+        Engine::Runtime runtime;
+        Sdk::Ads::DesktopAdSdk sdk({.preset = preset});
+        std::vector<Sdk::Ads::AdInfo> paid;
+        sdk.OnBannerAdRevenuePaidEvent.Subscribe(
+            [&](const std::string&, const Sdk::Ads::AdInfo& info) { paid.push_back(info); });
+        sdk.InitializeSdk();
+        runtime.RunFrames(1);
+        sdk.CreateBanner("b", Sdk::Ads::BannerPosition::BottomCenter);
+        sdk.ShowBanner("b");
+        runtime.RunFor(sdk.bannerRevenueInterval * 2 + 1);
+        ASSERT_FALSE(paid.empty());
+        for (const auto& info : paid) {
+            EXPECT_EQ(info.NetworkName, "desktop-fake");
+            EXPECT_EQ(info.Revenue, 0.0);
+        }
+    }
+}
+
+TEST(AdSdkStandInTest, TheDesktopRevenueBridgeWritesEachReportAsAJsonLine) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("pomvex-ad-revenue-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Sdk::Ads::DesktopAdRevenueBridge bridge(folder);
+    Sdk::Ads::AdInfo banner{"b", "banner", "desktop-fake", "desktop", "placeholder", {}, 0.0};
+    Sdk::Ads::AdInfo rewarded{"r", "rewarded", "net", "np", "cr", "end", 0.25};
+    bridge.ReportAdRevenue(banner, "attribution", "user-1");
+    bridge.ReportAdRevenue(rewarded, "attribution", "user-1");
+
+    std::ifstream in(folder / Sdk::Ads::DesktopAdRevenueBridge::kFile);
+    std::vector<Engine::Json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(Engine::Json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    const struct {
+        const char* field;
+        Engine::Json first, second;
+    } cases[] = {
+        {"attribution_platform", "attribution", "attribution"},
+        {"attribution_user_id", "user-1", "user-1"},
+        {"ad_unit", "b", "r"},
+        {"ad_format", "banner", "rewarded"},
+        {"network", "desktop-fake", "net"},
+        {"network_placement", "desktop", "np"},
+        {"creative", "placeholder", "cr"},
+        {"placement", nullptr, "end"},
+        {"revenue", 0.0, 0.25},
+        {"currency", "USD", "USD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lines[0][c.field], c.first) << c.field;
+        EXPECT_EQ(lines[1][c.field], c.second) << c.field;
+    }
+    EXPECT_TRUE(lines[0]["time"].is_number_integer());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
