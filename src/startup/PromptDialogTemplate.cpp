@@ -4,6 +4,7 @@
 
 #include "engine/assets/Addressables.h"
 #include "engine/ui/CanvasGroup.h"
+#include "src/startup/PromptButtonRow.h"
 #include "src/startup/PromptDialog.h"
 #include "src/startup/PromptManager.h"
 #include "src/ui/LoadingIndicator.h"
@@ -21,11 +22,11 @@ Engine::Text& Wrapped(const std::string& name, Engine::Transform& parent, const 
                               Engine::TextAnchor::MiddleCenter, true);
 }
 
-BaseButton& PromptButton(int index, Engine::Transform& panel) {
-    const float x = (index - 1) * 300.0f;
+// A button of the row; the row places it beside the other buttons shown.
+BaseButton& PromptButton(int index, Engine::Transform& row) {
     ScreenKit::PressButton made = ScreenKit::AddPressButton(
-        "Button" + std::to_string(index), panel,
-        Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 60}, {280, 130}}, ScreenKit::Sprites::Button);
+        "Button" + std::to_string(index), row, Place::Center({0, 0}, {280, 130}),
+        ScreenKit::Sprites::Button);
     made.background->SetColor(Palette::Accent);
     BaseButton& button = made.button->gameObject().AddComponent<BaseButton>();
     button.button = made.button;
@@ -74,7 +75,12 @@ Engine::GameObject& PromptDialogTemplate::Build(Engine::Transform* parent) {
     dialog.descriptionShort = &Wrapped("DescriptionShort", banner.transform(),
                                        Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 260}}, 42);
 
-    for (int i = 0; i < kButtonCount; ++i) dialog.buttons.push_back(&PromptButton(i, body));
+    // The buttons shown stand centred at the bottom of the panel, however many there are.
+    Engine::RectTransform& row = ScreenKit::Element(
+        "Buttons", body, Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {900, 130}});
+    row.gameObject().AddComponent<PromptButtonRow>();
+    for (int i = 0; i < kButtonCount; ++i)
+        dialog.buttons.push_back(&PromptButton(i, row.transform()));
     for (int i = 0; i < kExtraTextCount; ++i)
         dialog.textList.push_back(&Wrapped("Text" + std::to_string(i), body,
                                            Place::Top({0, -150.0f - 50 * i}, {780, 50}), 34));

@@ -50,8 +50,11 @@ void SplashScene::Build(Engine::Scene&) {
         ScreenKit::MakeCanvas(canvasObject, kSortingOrder);
         Engine::Transform& canvas = canvasObject.transform();
         Engine::Image& bg = ScreenKit::AddImage("Bg", canvas, Place::Fill(), "", kBackground);
-        ScreenKit::AddText("Title", canvas, Place::Center({0, 260}, {980, 220}), 150, kTitle, true)
-            .SetText("Pomvex Merge");
+        Engine::Text& title = ScreenKit::AddText(
+            "Title", canvas, Place::Center({0, 260}, {980, 220}), 150, kTitle, true);
+        title.SetText("Pomvex Merge");
+        // The title's width depends on the language's font: it shrinks until it fits its box.
+        ScreenKit::FitFontSize(title);
         Engine::Slider& bar = ProgressBar(canvas);
 
         SplashPresenter& presenter = canvasObject.AddComponent<SplashPresenter>();

@@ -8,17 +8,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <thread>
 #include <vector>
 
 #include "engine/json/JsonDocument.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "server/GameServer.h"
 
@@ -206,6 +212,41 @@ TEST_F(ExecutableTest, AHeadlessRunStoppedBySignalLeavesThroughTheQuitPath) {
         }
         EXPECT_EQ(labels.count("user_behavior_app/quit"), 1u) << stored;
         EXPECT_EQ(labels.count("user_behavior_app/background"), 1u) << stored;
+    }
+}
+
+// The splash title fits a 540 x 960 window in every language: the title's colour is drawn, and
+// nowhere within a margin of the window's edges.
+TEST_F(ExecutableTest, TheSplashTitleFitsTheWindowInEveryLanguage) {
+    const std::uint8_t title[3] = {140, 69, 31}; // the splash title's colour
+    for (const char* lang : {"en", "de", "fr", "es", "pt", "it", "ru", "ja", "ko", "zh-Hans", "zh-Hant"}) {
+        SCOPED_TRACE(lang);
+        const fs::path shot = folder_ / (std::string(lang) + ".png");
+        const Exit run = RunGame("--screenshot '" + shot.string() + "' --after 0.2 --size 540x960 --lang " +
+                                     lang + " --data-dir '" + Fresh(lang) + "'",
+                                 folder_);
+        ASSERT_EQ(run.code, 0) << run.err;
+        std::ifstream in(shot, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        auto picture = Engine::Texture::LoadFromBytes(bytes, lang);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->width(), 540);
+        const auto& rgba = picture->pixels();
+        int left = picture->width(), right = -1;
+        // The upper half holds the title; the progress bar is further down.
+        for (int y = 0; y < picture->height() / 2; ++y)
+            for (int x = 0; x < picture->width(); ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * picture->width() + x) * 4];
+                if (std::abs(p[0] - title[0]) < 24 && std::abs(p[1] - title[1]) < 24 &&
+                    std::abs(p[2] - title[2]) < 24) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, 0) << "no title drawn";
+        EXPECT_GE(left, 8);
+        EXPECT_LE(right, picture->width() - 1 - 8);
     }
 }
 

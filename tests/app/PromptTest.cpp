@@ -11,6 +11,7 @@
 
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/json/JsonDocument.h"
+#include "engine/ui/RectTransform.h"
 #include "server/BundleFiles.h"
 #include "src/foundation/MD5Helper.h"
 #include "src/game/MainSceneCenter.h"
@@ -137,6 +138,42 @@ TEST_F(Prompt, TheDialogShowsItsButtonsTextsAndCloseButtonAsTheServerSays) {
     EXPECT_FALSE(shown->IsShowing());
     ASSERT_EQ(OpenUrlManager::SentLinks().size(), 1u);
     EXPECT_EQ(OpenUrlManager::SentLinks()[0], "pomvex://skins?need_close=true");
+}
+
+// However many buttons a prompt shows, they stand side by side centred under the panel's middle.
+TEST_F(Prompt, TheButtonsShownAreCentredInThePanel) {
+    const struct {
+        const char* buttons;
+        size_t shown;
+    } cases[] = {
+        {R"([{"type":0,"name":"Ok"}])", 1},
+        {R"([{"type":0,"name":"Ok"},{"type":7,"name":"Odd"},{"type":2,"name":"Quit"}])", 2},
+        {R"([{"type":0,"name":"A"},{"type":0,"name":"B"},{"type":0,"name":"C"}])", 3},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        server().prompts().Set(std::string(R"({"id":"row)") + std::to_string(++id) +
+                               R"(","title":"T","content":"C","buttons":)" + c.buttons + "}");
+        Launch();
+        PromptDialog* shown = ShownPrompt();
+        ASSERT_TRUE(shown);
+        auto centreX = [](Engine::GameObject& object) {
+            const auto corners = Engine::RectTransform::Of(object).GetWorldCorners();
+            return (corners[0].x + corners[2].x) / 2;
+        };
+        const float middle = centreX(shown->title->transform().parent()->gameObject());
+        std::vector<float> offsets;
+        for (const auto& button : shown->buttons)
+            if (button->gameObject().activeInHierarchy())
+                offsets.push_back(centreX(button->gameObject()) - middle);
+        ASSERT_EQ(offsets.size(), c.shown);
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            // Mirror images about the middle, in order from left to right.
+            EXPECT_NEAR(offsets[i], -offsets[offsets.size() - 1 - i], 0.5f) << i;
+            if (i > 0) EXPECT_GT(offsets[i], offsets[i - 1] + 1);
+        }
+    }
 }
 
 TEST_F(Prompt, AMalformedDeepLinkIsReportedAndThePressDoesNothingElse) {
