@@ -11,6 +11,7 @@
 
 #include "bench/net/BareCurlGet.h"
 #include "bench/net/BenchServer.h"
+#include "bench/net/SendAndWait.h"
 #include "engine/async/Task.h"
 #include "engine/async/ThreadPool.h"
 #include "engine/loop/Runtime.h"
@@ -61,19 +62,10 @@ void BM_PipelineAttemptConnection(benchmark::State& state) {
     const std::string url =
         URLHelper::APIScheme() + "://" + URLHelper::AssembleGetURLStr(URLHelper::INIT_CONFIG);
     Engine::Runtime runtime;
-    Engine::WebRequestService& service = Engine::WebRequestService::Current();
     for (auto _ : state) {
         auto request = Engine::WebRequest::Get(url);
         request->SetOwnConnection(own);
-        bool done = false;
-        request->OnCompleted([&](Engine::WebRequest&) { done = true; });
-        request->Send();
-        while (!done) {
-            service.Wait(0.01);
-            runtime.RunFrames(1);
-        }
-        if (request->result() != Engine::WebRequestResult::Success)
-            state.SkipWithError("request failed");
+        if (!Bench::SendAndWait(runtime, *request)) state.SkipWithError("request failed");
         benchmark::DoNotOptimize(request->downloadText().data());
     }
     state.SetLabel(own ? "own connection" : "kept-alive connection");

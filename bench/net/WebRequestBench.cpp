@@ -9,6 +9,7 @@
 
 #include "bench/net/BareCurlGet.h"
 #include "bench/net/BenchServer.h"
+#include "bench/net/SendAndWait.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestService.h"
@@ -29,18 +30,9 @@ BENCHMARK(BM_BareCurlGet)->UseRealTime();
 void BM_WebRequestGet(benchmark::State& state) {
     const std::string& url = ConfigUrl();
     Engine::Runtime runtime;
-    Engine::WebRequestService& service = Engine::WebRequestService::Current();
     for (auto _ : state) {
         auto request = Engine::WebRequest::Get(url);
-        bool done = false;
-        request->OnCompleted([&](Engine::WebRequest&) { done = true; });
-        request->Send();
-        while (!done) {
-            service.Wait(0.01);
-            runtime.RunFrames(1);
-        }
-        if (request->result() != Engine::WebRequestResult::Success)
-            state.SkipWithError("request failed");
+        if (!Bench::SendAndWait(runtime, *request)) state.SkipWithError("request failed");
         benchmark::DoNotOptimize(request->downloadText().data());
     }
 }

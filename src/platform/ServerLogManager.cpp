@@ -86,10 +86,13 @@ void ServerLogManager::OnAppPause() {
 }
 
 void ServerLogManager::OnAppQuit() {
-    if (state().isReporting)
-        if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull())
-            if (auto* transfers = runtime->FindService<Engine::WebRequestService>())
-                transfers->PumpUntil([] { return !state().isReporting; }, kQuitUploadWaitSeconds);
+    Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
+    auto* transfers = runtime ? runtime->FindService<Engine::WebRequestService>() : nullptr;
+    if (state().isReporting && transfers) {
+        // Stored first, quit logs included, so that a kill during the wait loses nothing.
+        Save();
+        transfers->PumpUntil([] { return !state().isReporting; }, kQuitUploadWaitSeconds);
+    }
     Save();
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -73,6 +74,21 @@ protected:
         AppStatusPresenter::Instance();
         UniversalLog::SetUp();
         Engine::Application::NotifyLaunchResume();
+    }
+    // Runs work(readyFd) in a forked child whose first upload the server holds, and kills the child
+    // `after` that upload arrived, however slowly the child got there. True when all went so.
+    bool KillWithUploadHeld(const std::function<void(int)>& work, std::chrono::milliseconds after) {
+        server.Script(kLogPath, ScriptedReply::Stall());
+        Engine::PlayerPrefs::Close(); // an SQLite connection must not cross a fork
+        bool uploadHeld = false;
+        const TestSupport::KilledChild child = TestSupport::ForkAndKillWhen(work, [&] {
+            uploadHeld = server.WaitForRequests(kLogPath, 1, std::chrono::seconds(30));
+            std::this_thread::sleep_for(after);
+        });
+        EXPECT_TRUE(child.forked && child.started) << "the child did not start";
+        EXPECT_TRUE(uploadHeld) << "the child's upload never reached the server";
+        EXPECT_TRUE(child.killed) << "status " << child.status;
+        return child.forked && child.started && uploadHeld && child.killed;
     }
     std::vector<std::string> StoredLabelsOnServer() {
         std::vector<std::string> labels;
@@ -384,17 +400,8 @@ TEST_F(ServerLogTest, AQuitWaitsBrieflyForTheUploadInFlightAndStoresOnlyWhatWasN
 }
 
 TEST_F(ServerLogTest, ABatchCutOffByAKillIsDeliveredAtTheNextLaunchOnce) {
-    server.Script(kLogPath, ScriptedReply::Stall());
-    Engine::PlayerPrefs::Close(); // an SQLite connection must not cross a fork
-    // The kill comes while the server holds the child's upload, however slowly the child got there.
-    bool uploadHeld = false;
-    const TestSupport::KilledChild child = TestSupport::ForkAndKillWhen(
-        [&](int readyFd) { RunCutOffUpload(folder, readyFd); },
-        [&] { uploadHeld = server.WaitForRequests(kLogPath, 1, std::chrono::seconds(30)); });
-    ASSERT_TRUE(child.forked);
-    ASSERT_TRUE(child.started);
-    ASSERT_TRUE(uploadHeld) << "the child's upload never reached the server";
-    ASSERT_TRUE(child.killed) << "status " << child.status;
+    ASSERT_TRUE(KillWithUploadHeld([&](int readyFd) { RunCutOffUpload(folder, readyFd); },
+                                   std::chrono::milliseconds(0)));
     const std::vector<std::string> cutOff = Ids(Body(Uploads()[0]));
     ASSERT_EQ(cutOff.size(), 30u);
     EXPECT_TRUE(server.store().Logs().empty());
@@ -418,6 +425,45 @@ TEST_F(ServerLogTest, ABatchCutOffByAKillIsDeliveredAtTheNextLaunchOnce) {
     std::vector<std::string> kept;
     for (const auto& log : server.store().Logs()) kept.push_back(log.logId);
     EXPECT_EQ(kept, cutOff);
+}
+
+// The child: a launch of 30 records that quits while the server holds its upload; it signals just
+// before the quit and is killed during the quit's wait for the reply.
+[[noreturn]] void RunQuitWithHeldUpload(const std::filesystem::path& folder, int readyFd) {
+    try {
+        Engine::PlayerPrefs::Open(folder);
+        Engine::Runtime runtime;
+        ServerLogManager::ResetState();
+        Pelk::Global::UDIDManager::SetIds("udid-1", "auid-1");
+        ServerLogManager::Init();
+        AppStatusPresenter::Instance();
+        UniversalLog::SetUp();
+        Engine::Application::NotifyLaunchResume();
+        for (int i = 0; i < 30; ++i) Tracker::SendStr("test", "event", "n" + std::to_string(i));
+        if (write(readyFd, "r", 1) != 1) _exit(3);
+        Game::Helper::DesktopLifecycle::Quit();
+        for (;;) pause();
+    } catch (...) {
+        _exit(2);
+    }
+}
+
+TEST_F(ServerLogTest, AKillDuringTheQuitsWaitForItsUploadLosesNoRecord) {
+    // The kill comes well inside the quit's wait of two seconds.
+    ASSERT_TRUE(KillWithUploadHeld([&](int readyFd) { RunQuitWithHeldUpload(folder, readyFd); },
+                                   std::chrono::milliseconds(500)));
+
+    Engine::PlayerPrefs::Open(folder);
+    std::vector<std::string> labels;
+    const std::string stored =
+        Engine::PlayerPrefs::GetString(ServerLogManager::Keys::KEY_MAIN_QUEUE, "");
+    if (!stored.empty())
+        for (const Engine::Json& record : Engine::ParseJson(stored).value)
+            labels.push_back(record["label"].get<std::string>());
+    std::vector<std::string> expected = {"enter", "foreground"};
+    for (const std::string& n : Range(0, 30)) expected.push_back(n);
+    expected.insert(expected.end(), {"background", "quit"});
+    EXPECT_EQ(labels, expected);
 }
 
 } // namespace
