@@ -4,11 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonDocument.h"
+
 namespace PomvexServer {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A body from a client: parsed by the engine's parser, which refuses a document nested too deep
+// to copy or write safely; null when it does not parse.
+Json ParseBody(const std::string& body) { return Engine::ParseJson(body).value; }
 
 ScriptedReply Failure(int status, const char* message) {
     Json envelope;
@@ -67,7 +73,7 @@ ScriptedReply ApiRoutes::UniqueDeviceId(const RecordedRequest& request) const {
 }
 
 ScriptedReply ApiRoutes::Feedback(const RecordedRequest& request) const {
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = ParseBody(request.body);
     if (!body.is_object() || !body.contains("content")) return Failure(400, "bad request");
     StoredFeedback feedback{TextMember(body, "content"), TextMember(body, "email"),
                             TextMember(body, "extra"), TextMember(body, "client_id")};
@@ -80,7 +86,7 @@ ScriptedReply ApiRoutes::Feedback(const RecordedRequest& request) const {
 }
 
 ScriptedReply ApiRoutes::LogEvent(const RecordedRequest& request) const {
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = ParseBody(request.body);
     if (!body.is_object() || !body.contains("data") || !body["data"].is_array())
         return Failure(400, "bad request");
     // Every record is checked before any is stored, so a refused batch stores nothing.

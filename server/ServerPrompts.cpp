@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonDocument.h"
+
 namespace PomvexServer {
 
 void ServerPrompts::Set(const std::string& promptJson) {
-    const nlohmann::ordered_json prompt = nlohmann::ordered_json::parse(promptJson, nullptr, false);
+    const nlohmann::ordered_json prompt = Engine::ParseJson(promptJson).value;
     if (!prompt.is_object()) throw std::invalid_argument("a prompt is a JSON object");
     std::lock_guard<std::mutex> lock(mutex_);
     prompt_ = prompt.dump();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonDocument.h"
 #include "server/AdvertiseConfig.h"
 #include "server/SocketSession.h"
 
@@ -43,8 +44,8 @@ const char* kDefaultControlParams =
 // A payload given as text: parsed when it is JSON, else kept as a JSON string so the frame stays
 // well-formed.
 Json PayloadOf(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, false);
-    return parsed.is_discarded() ? Json(text) : parsed;
+    Engine::JsonParseResult parsed = Engine::ParseJson(text);
+    return parsed ? std::move(parsed.value) : Json(text);
 }
 
 std::string JunkText(JunkFrame junk) {
@@ -322,7 +323,9 @@ SocketEndpoint::Answer SocketEndpoint::Receive(int connection, const std::string
     frame.data = data;
     frame.binary = binary;
     frame.received = std::chrono::steady_clock::now();
-    Json message = binary ? Json() : Json::parse(data, nullptr, false);
+    // The engine's parser refuses a frame nested too deep to copy or write safely: it is then
+    // recorded and not answered, as any frame that is not JSON.
+    Json message = binary ? Json() : Engine::ParseJson(data).value;
     bool envelope = message.is_object();
     if (envelope) {
         if (message.contains("type") && message["type"].is_string())

@@ -9,7 +9,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-CHECKED = ("engine", "sdk", "src", "app")
+CHECKED = ("engine", "sdk", "src", "app", "server")
 ENTRY = "engine/json/"
 DIRECT = re.compile(r"\b\w*json\s*::\s*(parse|sax_parse|from_\w+)\s*\(", re.IGNORECASE)
 

@@ -115,6 +115,54 @@ TEST(ServerProgramSettingsTest, MakesAdCheckIdsWithTheSaltOfItsSettings) {
     }
 }
 
+// JSON nested far deeper than any document of the game (60 000 levels, 120 KB): refused as
+// unreadable, in a request body or in a socket frame, and the process serves on.
+TEST(ServerProgramFaultTest, DeeplyNestedJsonIsRefusedAndTheServerServesOn) {
+    const std::size_t depth = 60000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    struct Case {
+        const char* name;
+        std::string path; // empty: a socket frame
+        std::string body;
+        long status;
+    };
+    const Case cases[] = {
+        {"feedback with a deep extra", "/common/feedback",
+         R"({"content":"x","client_id":"c1","extra":)" + deep + "}", 400},
+        {"a server-log record nested deep", "/service/log/event",
+         R"({"data":[{"log_id":"l1","label":"app","event":"start","extra":)" + deep +
+             R"(}],"header":{"ts":1}})",
+         400},
+        {"a keep-alive with a deep id", "",
+         R"({"client_id":"k1","ts":1,"type":"c_keep_alive","payload":{"id":)" + deep + "}}", 0},
+    };
+    auto folder = TempFolder("deep");
+    ServerProcess server({.dataFolder = folder});
+    ASSERT_FALSE(server.endpoint().empty());
+    const std::string base = "http://" + server.endpoint();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.empty()) {
+            TestSupport::BareSocket socket;
+            ASSERT_TRUE(socket.Connect(server.endpoint(), PomvexServer::SocketEndpoint::kPath));
+            socket.Send(c.body);
+            EXPECT_FALSE(socket.Next(500ms)) << "an unreadable frame is not answered";
+            socket.Send(R"({"client_id":"k2","ts":1,"type":"c_keep_alive","payload":{"id":2}})");
+            auto answer = socket.Next();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(nlohmann::json::parse(answer->data)["payload"]["id"], 2);
+        } else {
+            EXPECT_EQ(Send("POST", base + c.path, c.body, {"Content-Type: application/json"})
+                          .status,
+                      c.status);
+        }
+        ASSERT_TRUE(server.Alive());
+        EXPECT_EQ(Send("GET", base + "/common/init/config").status, 200);
+    }
+    EXPECT_TRUE(server.Stop());
+    std::filesystem::remove_all(folder);
+}
+
 // Another process's hold on the server's database: a write transaction kept open.
 class StoreLock {
 public:
