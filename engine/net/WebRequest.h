@@ -13,8 +13,9 @@
 //
 // Transport: a URL without a scheme is sent over https. https always checks the certificate and
 // the host name; plain http is refused unless the host (and the pinned address, if any) is a
-// loopback address. "file://" URLs are read as files. Which schemes a caller may use is the
-// caller's own rule.
+// loopback address. A "file://" URL is read only by a request that names the folder it may read
+// (SetFileRoot), and only when it is a regular file inside that folder: an address from elsewhere
+// can never make a request read a device, a pipe or a file of the machine's.
 //
 // Threads and ownership: main thread only; a runtime must be current when Send is called.
 // Requests are shared handles: the transfer service keeps one alive while it is in flight, so a
@@ -106,6 +107,11 @@ public:
     // closed by the server after reading it; on a connection of its own a request goes out exactly
     // once. Costs a new connection (and TLS handshake) per request.
     void SetOwnConnection(bool own) { ownConnection_ = own; }
+    // The folder a "file://" URL of this request may read from. Without one a "file://" URL is
+    // refused; with one the URL must name a regular file inside it (symbolic links resolved), else
+    // the request ends as a ConnectionError that says why.
+    void SetFileRoot(std::filesystem::path folder) { fileRoot_ = std::move(folder); }
+    const std::filesystem::path& fileRoot() const { return fileRoot_; }
     bool ownConnection() const { return ownConnection_; }
 
     // ----- sending -----
@@ -171,6 +177,7 @@ private:
     std::string connectTo_;
     std::string caFile_;
     bool ownConnection_ = false;
+    std::filesystem::path fileRoot_;
 
     bool sent_ = false;
     bool aborted_ = false;

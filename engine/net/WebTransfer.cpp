@@ -97,6 +97,12 @@ std::string DescribeFailure(CURLcode code, const char* detail) {
     return text;
 }
 
+// Whether path lies inside folder, both already canonical.
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end() && inPath != path.end();
+}
+
 } // namespace
 
 WebTransfer::WebTransfer(std::shared_ptr<WebRequest> request) : request_(std::move(request)) {}
@@ -108,9 +114,33 @@ WebTransfer::~WebTransfer() {
     curl_slist_free_all(connectTo_);
 }
 
+bool WebTransfer::CheckFile(const std::string& path, std::string& refusal) const {
+    const std::filesystem::path& root = request_->fileRoot();
+    if (root.empty()) {
+        refusal = "file URLs are not open to this request";
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(root, ec);
+    const std::filesystem::path file = ec ? std::filesystem::path() : std::filesystem::canonical(path, ec);
+    if (ec) {
+        refusal = "Couldn't open file " + path;
+        return false;
+    }
+    if (!IsInside(file, folder)) {
+        refusal = "file URL outside the request's folder: " + path;
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        refusal = "file URL names no regular file: " + path;
+        return false;
+    }
+    return true;
+}
+
 bool WebTransfer::CheckTransport(const std::string& url, std::string& refusal) const {
     CURLU* parsed = curl_url();
-    std::string scheme, host;
+    std::string scheme, host, path;
     bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     if (ok) {
         char* part = nullptr;
@@ -119,13 +149,17 @@ bool WebTransfer::CheckTransport(const std::string& url, std::string& refusal) c
         part = nullptr;
         if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
         curl_free(part);
+        part = nullptr;
+        if (curl_url_get(parsed, CURLUPART_PATH, &part, CURLU_URLDECODE) == CURLUE_OK) path = part;
+        curl_free(part);
     }
     curl_url_cleanup(parsed);
     if (!ok) {
         refusal = "Malformed URL";
         return false;
     }
-    if (scheme == "https" || scheme == "file") return true;
+    if (scheme == "https") return true;
+    if (scheme == "file") return CheckFile(path, refusal);
     if (scheme != "http") {
         refusal = "Unsupported protocol";
         return false;
@@ -162,7 +196,8 @@ bool WebTransfer::Prepare() {
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR,
+                     request.fileRoot().empty() ? "http,https" : "http,https,file");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "https");

@@ -40,6 +40,7 @@ private:
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
     bool CheckTransport(const std::string& url, std::string& refusal) const;
+    bool CheckFile(const std::string& path, std::string& refusal) const;
     void CloseFile();
 
     std::shared_ptr<WebRequest> request_;

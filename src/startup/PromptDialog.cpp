@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/async/Async.h"
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
+#include "src/assets/AssetBundleHelper.h"
 #include "src/foundation/DevLog.h"
 #include "src/foundation/ExceptionHelper.h"
 #include "src/platform/OpenUrlManager.h"
@@ -222,8 +224,13 @@ Engine::Task<void> PromptDialog::Download(
     std::string failure;
     bool failed = false;
     try {
+        // The address comes from the server: it is fetched over http or https, never read from
+        // this machine.
+        if (!::AssetBundleHelper::IsFetchableUrl(url))
+            throw std::invalid_argument("Only http and https banners are fetched: " + url);
         request = Engine::WebRequest::Get(url);
         request->SetTimeout(bannerTimeoutSeconds);
+        request->SetMaxBodyBytes(kMaxBannerBytes);
         try {
             co_await request->SendAsync();
         } catch (const std::exception&) {

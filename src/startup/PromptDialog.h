@@ -4,6 +4,7 @@
 // button. It stands apart from the dialog registry: each prompt makes a fresh dialog, which fades in
 // and, once dismissed, fades out and is destroyed. It logs no display or dismiss of its own; its
 // buttons' presses are logged under the prompt's canvas. Main thread only.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     // The banner download's limit: a banner host that never answers must not keep its request,
     // and the spinner, for ever.
     static inline double bannerTimeoutSeconds = 15;
+    // The most bytes a banner image may have; a larger one fails like an unreadable one.
+    static constexpr std::uint64_t kMaxBannerBytes = 4u << 20; // 4 MiB
     static constexpr const char* kNeedCloseQuery = "need_close";
 
     // Template values.

@@ -403,6 +403,8 @@ void DiskCacher::StartLoad(const std::shared_ptr<Task>& task, TaskLimiter::TaskD
     load->key = source->Key();
     _loading.push_back(load->key);
     load->request = source->CreateWebRequest(FileUrl(GetFilename(load->key)));
+    // The disk tier reads its own folder and nothing else.
+    load->request->SetFileRoot(_cacheDir);
     load->request->SetTimeout(source->Timeout() > 0 ? source->Timeout() : 0);
     try {
         load->request->Send();

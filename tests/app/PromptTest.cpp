@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "src/startup/PromptDialog.h"
 #include "src/startup/PromptManager.h"
 #include "tests/app/StartUpFixture.h"
+#include "tests/support/TinyPng.h"
 
 namespace StartUpTest {
 namespace {
@@ -234,20 +236,42 @@ TEST_F(Prompt, ATemplateFromADownloadedBundleIsCheckedKeptByItsVersionAndReused)
     EXPECT_EQ(downloads(), refused + 1);
 }
 
-TEST_F(Prompt, ABannerThatFailsOrStallsShowsAnErrorOverThePromptWhichStays) {
+TEST_F(Prompt, ABannerThatFailsStallsIsTooLargeOrIsNoWebAddressShowsAnErrorOverThePrompt) {
     PromptDialog::bannerTimeoutSeconds = 1;
-    server().Script("/files/banner.png", ScriptedReply::Stall());
-    server().prompts().Set(R"({"id":"i1","title":"Banner","style":1,"content":"short",
-        "image":"http://)" +
-                           server().endpoint() + R"(/files/banner.png"})");
-    Launch();
-    PromptDialog* shown = ShownPrompt();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->descriptionShort->text(), "short");
-    EXPECT_TRUE(shown->withBannerView->activeSelf());
-    EXPECT_FALSE(shown->normalView->activeSelf());
-    ASSERT_TRUE(RunUntil(RetryDialogShowing, 5)) << "a stalled banner never gave up";
-    EXPECT_TRUE(shown->IsShowing());
+    // A picture that decodes, one byte per pixel channel uncompressed: just past the banner limit.
+    ScriptedReply large;
+    large.contentType = "image/png";
+    large.body = TestSupport::TinyPng(1024, 1025);
+    ASSERT_GT(large.body.size(), PromptDialog::kMaxBannerBytes);
+    const std::filesystem::path local = folder_ / "banner.png";
+    std::ofstream(local, std::ios::binary) << TestSupport::TinyPng(4, 4);
+    const std::string web = "http://" + server().endpoint() + "/files/banner.png";
+    const struct {
+        const char* name;
+        std::string address;
+        std::optional<ScriptedReply> reply;
+    } cases[] = {
+        {"stalls", web, ScriptedReply::Stall()},
+        {"too large", web, large},
+        {"a file of this machine", "file://" + local.string(), std::nullopt},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().ClearScripts();
+        if (c.reply) server().Script("/files/banner.png", *c.reply);
+        server().prompts().Set(R"({"id":"i)" + std::to_string(++id) +
+                               R"(","title":"Banner","style":1,"content":"short","image":")" +
+                               c.address + R"("})");
+        Launch();
+        PromptDialog* shown = ShownPrompt();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->descriptionShort->text(), "short");
+        EXPECT_TRUE(shown->withBannerView->activeSelf());
+        EXPECT_FALSE(shown->normalView->activeSelf());
+        EXPECT_TRUE(RunUntil(RetryDialogShowing, 5)) << "the banner never failed";
+        EXPECT_TRUE(shown->IsShowing());
+    }
     PromptDialog::bannerTimeoutSeconds = 15;
 }
 

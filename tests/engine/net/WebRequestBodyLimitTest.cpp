@@ -75,6 +75,7 @@ TEST_F(WebRequestBodyLimitTest, ABodyPastTheLimitFailsAndIsDroppedInMemoryAndOnD
             std::ofstream(file, std::ios::binary) << "old";
             auto request = WebRequest::Get(c.url);
             request->SetMaxBodyBytes(kLimit);
+            request->SetFileRoot(folder_);
             if (toFile) request->SetDownloadFile(file);
             SendAndWait(request);
             const std::string kept = toFile ? ReadFile(file) : request->downloadText();

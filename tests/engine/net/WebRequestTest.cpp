@@ -2,6 +2,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -213,6 +214,7 @@ TEST_F(WebRequestTest, SendPutsTheRequestOnTheWireAtOnceButItEndsOnlyInANetworkP
     const auto file = folder_ / "local.json";
     std::ofstream(file) << "{}";
     auto local = WebRequest::Get("file://" + file.string());
+    local->SetFileRoot(folder_);
     bool localCompleted = false;
     local->OnCompleted([&](WebRequest&) { localCompleted = true; });
     local->Send();
@@ -228,17 +230,46 @@ TEST_F(WebRequestTest, SendPutsTheRequestOnTheWireAtOnceButItEndsOnlyInANetworkP
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(WebRequestTest, FileUrlsAreReadFromDisk) {
-    const auto file = folder_ / "cached.bin";
-    std::ofstream(file, std::ios::binary) << std::string("cached\0bytes", 12);
-    auto read = WebRequest::Get("file://" + file.string());
-    SendAndWait(read);
-    EXPECT_EQ(read->result(), WebRequestResult::Success);
-    EXPECT_EQ(read->downloadText(), std::string("cached\0bytes", 12));
-
-    auto missing = WebRequest::Get("file://" + (folder_ / "absent.bin").string());
-    SendAndWait(missing);
-    EXPECT_EQ(missing->result(), WebRequestResult::ConnectionError);
+TEST_F(WebRequestTest, FileUrlsReadOnlyRegularFilesInsideTheRequestsFolder) {
+    const auto cache = folder_ / "cache";
+    std::filesystem::create_directories(cache / "sub");
+    const std::string bytes("cached\0bytes", 12);
+    std::ofstream(cache / "sub" / "cached.bin", std::ios::binary) << bytes;
+    std::ofstream(folder_ / "outside.bin") << "outside";
+    std::filesystem::create_symlink(folder_ / "outside.bin", cache / "link.bin");
+    ASSERT_EQ(::mkfifo((cache / "pipe").c_str(), 0600), 0); // opening it would block for ever
+    const struct {
+        const char* name;
+        std::string url;
+        std::filesystem::path root;
+        bool read;
+    } cases[] = {
+        {"a file inside", "file://" + (cache / "sub" / "cached.bin").string(), cache, true},
+        {"through ..", "file://" + (cache / "sub" / ".." / "sub" / "cached.bin").string(), cache,
+         true},
+        {"no folder named", "file://" + (cache / "sub" / "cached.bin").string(), {}, false},
+        {"missing", "file://" + (cache / "absent.bin").string(), cache, false},
+        {"outside", "file://" + (folder_ / "outside.bin").string(), cache, false},
+        {"out through ..", "file://" + (cache / ".." / "outside.bin").string(), cache, false},
+        {"a link out", "file://" + (cache / "link.bin").string(), cache, false},
+        {"a pipe", "file://" + (cache / "pipe").string(), cache, false},
+        {"a device", "file:///dev/zero", "/dev", false},
+        {"a folder", "file://" + (cache / "sub").string(), cache, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = WebRequest::Get(c.url);
+        if (!c.root.empty()) request->SetFileRoot(c.root);
+        SendAndWait(request);
+        if (c.read) {
+            EXPECT_EQ(request->result(), WebRequestResult::Success) << request->error();
+            EXPECT_EQ(request->downloadText(), bytes);
+        } else {
+            EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
+            EXPECT_NE(request->error(), "");
+            EXPECT_EQ(request->downloadText(), "");
+        }
+    }
 }
 
 TEST_F(WebRequestTest, ConnectToPinsTheAddressAndKeepsTheUrlsHost) {

@@ -62,6 +62,7 @@ TEST_F(UtilsTest, ExpiryFollowsOneMaxAgeThenExpiresThenAThousandDays) {
 TEST_F(UtilsTest, MetadataOfAFetchedFileLastsAThousandDaysWithoutCachingHeaders) {
     WriteFile("body.txt", "hello");
     auto request = Engine::WebRequest::Get("file://" + (folder_ / "body.txt").string());
+    request->SetFileRoot(folder_);
     request->Send();
     ASSERT_TRUE(TestSupport::PumpUntil(runtime_, [&] { return request->isDone(); }));
     EXPECT_FALSE(Utils::CheckError(*request));
@@ -104,6 +105,7 @@ TEST_F(UtilsTest, ErrorTestGoesByNetworkFailureThenStatus) {
 TEST_F(UtilsTest, RefusedConnectionAndMissingFileAreErrors) {
     auto refused = Engine::WebRequest::Get("http://127.0.0.1:1/x");
     auto missing = Engine::WebRequest::Get("file://" + (folder_ / "absent").string());
+    missing->SetFileRoot(folder_);
     refused->Send();
     missing->Send();
     ASSERT_TRUE(

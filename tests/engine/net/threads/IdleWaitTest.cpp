@@ -76,6 +76,7 @@ TEST(IdleWaitForTransfers, ATransferThatEndsInsideSendDoesNotHoldTheWait) {
     Runtime runtime;
     for (int round = 0; round < 3; ++round) {
         auto request = WebRequest::Get("file://" + file.string());
+        request->SetFileRoot(file.parent_path());
         bool completed = false;
         request->OnCompleted([&](WebRequest&) { completed = true; });
         request->Send(); // read whole here, taken off by the next frame
