@@ -110,16 +110,6 @@ FORBIDDEN_TOP = {
 
 # Upward include edges of src/ not cut yet: (including file, included file) -> why it still stands.
 INCLUDE_EXCEPTIONS = {
-    ("src/net/URLHelper.cpp", "src/account/ABManager.h"):
-        "the common query parameters carry the A/B values; no query-value interface yet",
-    ("src/net/URLHelper.cpp", "src/account/AppConfigManager.h"):
-        "the host choice reads the configured IP list; no interface for it yet",
-    ("src/net/URLHelper.cpp", "src/account/UDIDManager.h"):
-        "the common query parameters carry the device and user ids; no query-value interface yet",
-    ("src/net/URLHelper.cpp", "src/platform/JailbreakDetection.h"):
-        "the common query parameters carry the rooted flag; no query-value interface yet",
-    ("src/net/URLHelper.cpp", "src/platform/Tracker.h"):
-        "the common query parameters carry the attribution id; no query-value interface yet",
     ("src/net/NetworkHelper.cpp", "src/platform/Tracker.h"):
         "a failed request is reported to analytics directly instead of through an event",
     ("src/net/GlobalWebSocketHelper.cpp", "src/account/TimeCorrectionManager.h"):
@@ -133,8 +123,8 @@ INCLUDE_EXCEPTIONS = {
 # Upward links of the src/ libraries that serve the include exceptions above:
 # (target, linked target) -> why it still stands.
 LINK_EXCEPTIONS = {
-    ("pomvex_net", "pomvex_account"): "URLHelper and GlobalWebSocketHelper still include account",
-    ("pomvex_net", "pomvex_platform"): "URLHelper and NetworkHelper still include platform",
+    ("pomvex_net", "pomvex_account"): "GlobalWebSocketHelper still includes account",
+    ("pomvex_net", "pomvex_platform"): "NetworkHelper still includes Tracker",
     ("pomvex_account", "pomvex_ui"): "TimeCorrectionManager still includes I18N",
 }
 

@@ -7,12 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Strings.h"
-#include "src/account/ABManager.h"
-#include "src/account/AppConfigManager.h"
-#include "src/account/UDIDManager.h"
 #include "src/foundation/BaseUtilities.h"
-#include "src/platform/JailbreakDetection.h"
-#include "src/platform/Tracker.h"
 
 namespace Pelk::Global {
 
@@ -21,6 +16,7 @@ using Pelk::Utility::BaseUtilities;
 struct URLHelper::State {
     Hosts hosts;
     LanguageSource language;
+    std::shared_ptr<ValueSource> values;
     QueryParams storedInvariableCommonParams;
     std::optional<std::string> usedIP;
     std::optional<std::vector<std::string>> onlineIPList;
@@ -37,9 +33,11 @@ void URLHelper::ResetState() {
     State& s = state();
     Hosts hosts = std::move(s.hosts);
     LanguageSource language = std::move(s.language);
+    std::shared_ptr<ValueSource> values = std::move(s.values);
     s = State{};
     s.hosts = std::move(hosts);
     s.language = std::move(language);
+    s.values = std::move(values);
 }
 
 void URLHelper::SetHosts(Hosts hosts) { state().hosts = std::move(hosts); }
@@ -55,6 +53,10 @@ void URLHelper::UseSettings(const Engine::Settings& settings) {
 }
 
 void URLHelper::SetLanguageSource(LanguageSource source) { state().language = std::move(source); }
+
+void URLHelper::SetValueSource(std::shared_ptr<ValueSource> source) {
+    state().values = std::move(source);
+}
 
 namespace {
 
@@ -144,7 +146,9 @@ const std::vector<std::string>& URLHelper::onlineIPList() {
         // is not an IP literal with an optional port are dropped, so a fallback never sends the
         // request to a host name or an empty base.
         std::vector<std::string> list;
-        for (const std::string& entry : AppConfigManager::IPsList()) {
+        const std::vector<std::string> configured =
+            s.values ? s.values->IPsList() : std::vector<std::string>{};
+        for (const std::string& entry : configured) {
             const std::string trimmed = Trim(entry);
             if (IsIPAddress(trimmed)) list.push_back(trimmed);
         }
@@ -198,15 +202,15 @@ void URLHelper::GetStoredInvariableCommonParams() {
     stored.Set("build", BaseUtilities::GetBuildVersion());
     stored.Set("resolution", BaseUtilities::GetResolution());
     stored.Set("install_id", BaseUtilities::GetInstallId());
-    stored.Set("jb", JailbreakDetection::IsJailbroken() ? "1" : "0");
+    const std::shared_ptr<ValueSource>& values = state().values;
+    stored.Set("jb", values && values->IsJailbroken() ? "1" : "0");
 }
 
 void URLHelper::RefreshABCommonParams() {
     if (state().storedInvariableCommonParams.empty()) GetStoredInvariableCommonParams();
     QueryParams& stored = state().storedInvariableCommonParams;
-    for (const std::string& key : Game::Manager::ABManager::localAllKeys()) {
-        const std::string queryKey = Game::Manager::ABManager::RetServeQueryStringKey(key);
-        std::optional<std::string> value = Game::Manager::ABManager::RetServeQueryStringValue(key);
+    if (!state().values) return;
+    for (auto& [queryKey, value] : state().values->ABQueryValues()) {
         if (!value || queryKey.empty()) continue;
         if (*value == "True" || *value == "true")
             value = "True";
@@ -219,7 +223,8 @@ void URLHelper::RefreshABCommonParams() {
 QueryParams URLHelper::CommonParams() {
     if (state().storedInvariableCommonParams.empty()) GetStoredInvariableCommonParams();
     QueryParams params = state().storedInvariableCommonParams;
-    params.Set("afuid", Tracker::AttributionId());
+    const std::shared_ptr<ValueSource>& values = state().values;
+    params.Set("afuid", values ? values->AttributionId() : std::string());
     params.Set("ac", BaseUtilities::GetNetworkType());
     params.Set("timezone", BaseUtilities::GetTimeZone());
     params.Set("lts", std::to_string(BaseUtilities::GetClientMillisecondTimestamp()));
@@ -229,8 +234,9 @@ QueryParams URLHelper::CommonParams() {
         params.Set("carrier", std::move(carrier));
     if (std::string code = BaseUtilities::GetCarrierCode(); !code.empty())
         params.Set("carrier_code", std::move(code));
-    if (std::string auid = UDIDManager::AUID(); !auid.empty()) params.Set("auid", std::move(auid));
-    if (std::string udid = UDIDManager::UDID(); !udid.empty())
+    if (std::string auid = values ? values->AUID() : std::string(); !auid.empty())
+        params.Set("auid", std::move(auid));
+    if (std::string udid = values ? values->UDID() : std::string(); !udid.empty())
         params.Set("unique_device_id", std::move(udid));
     if (BaseUtilities::UseIDFAAvailable()) params.Set("idfa", BaseUtilities::GetIDFA());
     if (auto token = BaseUtilities::JiaMuSi(ts)) params.Set(token->first, token->second);

@@ -5,11 +5,15 @@
 // the fallback addresses that the start-up retry switches between, and holds the API paths.
 // Static; main thread only, nothing is locked.
 //
-// Values from services above this layer come through hooks those services install: the player's
-// stored language (the localization manager). A hook left empty reads as "not there yet".
+// Values from services above this layer come through sources the start-up installs: the player's
+// stored language (the localization manager) and the common parameters' ValueSource (identity, A/B
+// values, attribution, the rooted flag, the fallback addresses). A source left empty reads as "not
+// there yet".
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/settings/Settings.h"
@@ -48,6 +52,27 @@ public:
     // manager. Without it "lang" is sent empty.
     using LanguageSource = std::function<std::optional<std::string>()>;
     static void SetLanguageSource(LanguageSource source);
+
+    // The values of the common query parameters and of the fallback addresses that services above
+    // the network layer own. Without a source: no ids, no A/B values, no attribution id, not rooted,
+    // no fallback address.
+    class ValueSource {
+    public:
+        virtual ~ValueSource() = default;
+        // UDIDManager::AUID and UDIDManager::UDID; empty while unknown.
+        virtual std::string AUID() = 0;
+        virtual std::string UDID() = 0;
+        // Tracker::AttributionId.
+        virtual std::string AttributionId() = 0;
+        // JailbreakDetection::IsJailbroken.
+        virtual bool IsJailbroken() = 0;
+        // (query key, value) of each A/B entry in the A/B manager's order
+        // (ABManager::RetServeQueryStringKey / RetServeQueryStringValue of each local key).
+        virtual std::vector<std::pair<std::string, std::optional<std::string>>> ABQueryValues() = 0;
+        // AppConfigManager::IPsList.
+        virtual std::vector<std::string> IPsList() = 0;
+    };
+    static void SetValueSource(std::shared_ptr<ValueSource> source);
 
     // The API host name, without a scheme.
     static std::string Host();

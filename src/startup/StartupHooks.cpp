@@ -19,6 +19,7 @@
 #include "src/platform/AppInitHelper.h"
 #include "src/platform/AppPlatformHelper.h"
 #include "src/platform/AppStatusPresenter.h"
+#include "src/platform/CommonParamValues.h"
 #include "src/platform/CrashReportHelper.h"
 #include "src/platform/OpenUrlManager.h"
 #include "src/platform/PushNotificationManager.h"
@@ -67,6 +68,7 @@ void StartupHooks::InstallBaseSources() {
          .sendOpenUrlEvent =
              [](const std::string& link) { OpenUrlManager::SendOpenUrlEvent(link); },
          .device = std::make_shared<AndroidDeviceInfoProvider>()});
+    Pelk::Global::URLHelper::SetValueSource(std::make_shared<CommonParamValues>());
 }
 
 void StartupHooks::InstallABCollaborators() {

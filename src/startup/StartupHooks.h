@@ -2,8 +2,9 @@
 // StartupHooks: the hooks by which services of the lower layers reach services above them, installed
 // once when the app starts, before the start-up scene opens. A lower layer cannot name what sits above
 // it, so each of its services takes what it needs as callbacks, and this one place gives them all:
-//   - the clock, identity, consent and device sources of the base utilities, and crash reporting as
-//     the error funnel's reporter;
+//   - the clock, identity, consent and device sources of the base utilities, the common query
+//     parameters' values (identity, A/B values, attribution, rooted flag, fallback addresses), and
+//     crash reporting as the error funnel's reporter;
 //   - the A/B values' start: the app platform's availability check, crash reporting switched on once
 //     the platform is available, and the clearing of scheduled notifications;
 //   - the app configuration: its server-log event, the consent wait it decides for the next launch,

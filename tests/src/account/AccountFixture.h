@@ -35,6 +35,7 @@
 #include "src/net/EngineWebSocketTransport.h"
 #include "src/net/GlobalWebSocketHelper.h"
 #include "src/net/URLHelper.h"
+#include "src/platform/CommonParamValues.h"
 #include "tests/src/foundation/FoundationFixture.h"
 #include "tests/support/NetworkPump.h"
 
@@ -63,6 +64,7 @@ protected:
                                            .apiScheme = "http",
                                            .socketHost = server.endpoint(),
                                            .socketScheme = "ws"});
+        Pelk::Global::URLHelper::SetValueSource(std::make_shared<CommonParamValues>());
         Game::WebSocket::GlobalWebSocketHelper::SetTransportFactory(
             Game::WebSocket::EngineWebSocketTransport::Factory());
         Game::WebSocket::GlobalWebSocketHelper::SetReplyTimeoutSeconds(10);
@@ -72,6 +74,7 @@ protected:
         NewProcess();
         runtime.reset();
         Pelk::Global::URLHelper::SetHosts({});
+        Pelk::Global::URLHelper::SetValueSource({});
         server.Stop();
         Sdk::Services::Reset();
         Pelk::Utility::BaseUtilities::SetSources({});

@@ -22,6 +22,7 @@
 #include "src/foundation/DeviceInfoProvider.h"
 #include "src/net/ErrorInfo.h"
 #include "src/net/URLHelper.h"
+#include "src/platform/CommonParamValues.h"
 #include "tests/support/SocketFacadeState.h"
 
 namespace NetTest {
@@ -63,9 +64,11 @@ protected:
         Engine::PlayerPrefs::Open(folder_);
         ResetProcessState();
         UseClocks(kClientMs, kServerMs);
+        Pelk::Global::URLHelper::SetValueSource(std::make_shared<CommonParamValues>());
     }
     void TearDown() override {
         ResetProcessState();
+        Pelk::Global::URLHelper::SetValueSource({});
         Pelk::Utility::BaseUtilities::SetSources({});
         Engine::PlayerPrefs::Close();
         std::filesystem::remove_all(folder_);

@@ -82,6 +82,21 @@ TEST_F(URLHelperTest, CommonParametersComeInTheirOrderWithAndWithoutIdentity) {
     }
 }
 
+TEST_F(URLHelperTest, WithoutAValueSourceTheServicesValuesAreNotThereYet) {
+    // The services hold ids, A/B values and fallback addresses, but nothing hands them over.
+    URLHelper::SetValueSource({});
+    Pelk::Global::UDIDManager::SetIds("dev-1", "acc-9");
+    Game::Manager::ABManager::SetABEntry("ad_switch", "ab_as", "true");
+    Pelk::Global::AppConfigManager::Instance().SetIPList("10.0.0.1");
+    URLHelper::RefreshABCommonParams();
+    const QueryParams params = URLHelper::CommonParams();
+    EXPECT_EQ(NetTest::QueryKeys(params),
+              Concat(kStoredKeys, {"afuid", "ac", "timezone", "lts", "ts", "jms", "lang"}));
+    EXPECT_EQ(Text(params, "jb"), "0");
+    EXPECT_EQ(Text(params, "afuid"), "");
+    EXPECT_FALSE(URLHelper::TryUseIP());
+}
+
 TEST_F(URLHelperTest, StoredLanguageIsSentWhenTheLocalizationKnowsOne) {
     URLHelper::SetLanguageSource([] { return std::optional<std::string>("ja"); });
     EXPECT_EQ(Text(URLHelper::CommonParams(), "lang"), "ja");

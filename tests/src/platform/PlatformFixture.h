@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/net/URLHelper.h"
 #include "src/platform/AppPlatformHelper.h"
+#include "src/platform/CommonParamValues.h"
 #include "src/platform/ServerLogManager.h"
 #include "tests/support/NetworkPump.h"
 
@@ -51,9 +53,11 @@ protected:
         std::filesystem::remove_all(folder);
         Engine::PlayerPrefs::Open(folder);
         ResetPlatformState();
+        Pelk::Global::URLHelper::SetValueSource(std::make_shared<CommonParamValues>());
     }
     void TearDown() override {
         ResetPlatformState();
+        Pelk::Global::URLHelper::SetValueSource({});
         Pelk::Utility::BaseUtilities::SetSources({});
         Engine::PlayerPrefs::Close();
         std::filesystem::remove_all(folder);
