@@ -274,8 +274,20 @@ void JourneyFixture::PressWidget(const std::string& what, bool mustClick) {
 }
 
 void JourneyFixture::TapWhenShown(const std::string& what, double realSeconds) {
-    ASSERT_TRUE(WaitUntilShown(what, realSeconds))
-        << "\"" << what << "\" never showed; shown: " << ScreenTexts();
+    // Shown on top, and its button ready: a dialog's buttons may wait for its entrance to end,
+    // and an ad that closes itself may cover it for a while.
+    ASSERT_TRUE(RunUntil(
+        [&what] {
+            Engine::GameObject* widget = Find(what);
+            if (!widget) return false;
+            Engine::GameObject* top = TopObjectAt(
+                widget->GetComponent<Engine::RectTransform>()->screenRect().center());
+            if (!top || !Related(top, widget)) return false;
+            Engine::Button* button = top->GetComponentInParent<Engine::Button>();
+            return !button || (button->isActiveAndEnabled() && button->IsInteractable());
+        },
+        realSeconds))
+        << "\"" << what << "\" never showed ready for a press; shown: " << ScreenTexts();
     Tap(what);
 }
 
@@ -375,10 +387,13 @@ void JourneyFixture::EndJourney(const std::string& nextPress,
             expected = expected || report.find(part) != std::string::npos;
         EXPECT_TRUE(expected) << "unexpected crash report: " << report;
     }
-    if (nextPress != "board") {
+    if (nextPress == "board")
+        StartGameFromBoard();
+    else
         Tap(nextPress);
-        return;
-    }
+}
+
+void JourneyFixture::StartGameFromBoard() {
     MainSceneCenter* hub = MainSceneCenter::Instance();
     ASSERT_TRUE(hub && hub->GameWorldPresenter && hub->GameWorldPresenter->mainCamera);
     const Engine::Vec3 p =

@@ -78,6 +78,8 @@ protected:
     void TapWhenShown(const std::string& what, double realSeconds = 10);
     // Text typed on the keyboard into the focused field.
     void Type(const std::string& utf8);
+    // A press on the board, which no interface element may take, starts a game.
+    void StartGameFromBoard();
     // Presses on the game board at a world x (low on the board, clear of the HUD).
     void PressOnBoard(float worldX);
 
