@@ -38,7 +38,8 @@ GameServer::Impl::Impl(GameServerOptions opts)
     : options(std::move(opts)),
       store(options.dataFolder),
       routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }),
-      sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }, options.checkIdSalt),
+      sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }, options.checkIdSalt,
+              options.socketLimits),
       upgradeHandler(MakeSocketUpgradeHandler(sockets)) {
     clockOffsetMs = options.clockOffset.count();
     routes.UsePrompts(prompts);
@@ -87,6 +88,10 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
         return ScriptedReply::Json(R"({"status":0,"err_code":500,"message":"server store failed"})",
                                    500);
     }
+}
+
+std::size_t GameServer::Impl::OpenConnections() const {
+    return httpSessions.load() + static_cast<std::size_t>(sockets.openConnections());
 }
 
 GameServer::GameServer(GameServerOptions options)

@@ -37,6 +37,7 @@
 #include "server/ServerPrompts.h"
 #include "server/ServerStore.h"
 #include "server/SocketEndpoint.h"
+#include "server/SocketLimits.h"
 
 namespace PomvexServer {
 
@@ -55,6 +56,11 @@ struct GameServerOptions {
     // A gzip body is unpacked up to this size; past it the request gets a 413.
     std::size_t unpackedBodyLimit = 8 * 1024 * 1024;
     std::chrono::milliseconds readTimeout{10000};
+    // Connections open at once, HTTP and web socket together; one more is closed as soon as it
+    // is accepted, so that those being served keep their descriptors.
+    std::size_t connectionLimit = 512;
+    // What each web-socket connection may take (server/SocketLimits.h).
+    SocketLimits socketLimits;
     // Added to the machine clock for the server time it reports ("user_ts").
     std::chrono::milliseconds clockOffset{0};
 };

@@ -28,6 +28,8 @@ struct GameServer::Impl {
     // Records the request, checks its token, and gives the reply: a scripted one when queued for
     // its path, else the route's. I/O thread.
     ScriptedReply Handle(RecordedRequest request);
+    // HTTP sessions and web-socket connections open now. Any thread.
+    std::size_t OpenConnections() const;
 
     GameServerOptions options;
     ServerStore store;
@@ -39,6 +41,9 @@ struct GameServer::Impl {
     // The web-socket endpoint; its handler takes every upgrade (none would answer them 404).
     SocketEndpoint sockets;
     UpgradeHandler upgradeHandler;
+
+    // HttpSession objects alive (each holds one connection until it closes or is upgraded).
+    std::atomic<std::size_t> httpSessions{0};
 
     mutable std::mutex mutex;
     mutable std::condition_variable recorded;

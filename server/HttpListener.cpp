@@ -1,5 +1,6 @@
 #include "server/HttpListener.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "server/GameServerImpl.h"
@@ -10,9 +11,23 @@ namespace PomvexServer {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+// The accept failed for want of descriptors or memory, which a retry at once cannot cure.
+bool OutOfResources(const boost::system::error_code& ec) {
+    const boost::system::error_code systemOutOfDescriptors(ENFILE,
+                                                           boost::system::system_category());
+    return ec == asio::error::no_descriptors || ec == systemOutOfDescriptors ||
+           ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+} // namespace
+
 HttpListener::HttpListener(asio::io_context& io, const std::string& address, std::uint16_t port,
                            GameServer::Impl& server)
-    : io_(io), acceptor_(io), server_(server) {
+    : io_(io), acceptor_(io), server_(server), retry_(io) {
     boost::system::error_code ec;
     tcp::endpoint where(asio::ip::make_address(address, ec), port);
     if (!ec) acceptor_.open(where.protocol(), ec);
@@ -31,6 +46,7 @@ void HttpListener::Run() { Accept(); }
 void HttpListener::Close() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    retry_.cancel();
 }
 
 void HttpListener::Accept() {
@@ -38,9 +54,28 @@ void HttpListener::Accept() {
                                                        boost::system::error_code ec,
                                                        tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !self->acceptor_.is_open()) return;
-        if (!ec)
-            std::make_shared<HttpSession>(std::move(socket), self->server_, self->endpoint_)->Run();
-        // A failed accept (out of descriptors, a reset in the queue) loses that connection only.
+        if (OutOfResources(ec)) return self->AcceptLater();
+        if (!ec) self->Admit(std::move(socket));
+        // Any other failed accept (a connection reset while queued) loses that connection only.
+        self->Accept();
+    });
+}
+
+void HttpListener::Admit(tcp::socket socket) {
+    if (server_.OpenConnections() >= server_.options.connectionLimit) {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    std::make_shared<HttpSession>(std::move(socket), server_, endpoint_)->Run();
+}
+
+void HttpListener::AcceptLater() {
+    // The connection stays queued in the kernel until a descriptor is free; accepting again at
+    // once would fail again at once, for as long as the shortage lasts.
+    retry_.expires_after(kAcceptRetry);
+    retry_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+        if (ec || !self->acceptor_.is_open()) return;
         self->Accept();
     });
 }

@@ -22,10 +22,15 @@ public:
 
 private:
     void Accept();
+    // Serves a new connection, or closes it at once when the server is at its connection limit.
+    void Admit(boost::asio::ip::tcp::socket socket);
+    // Out of descriptors: the next accept waits a moment instead of failing again at once.
+    void AcceptLater();
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
     GameServer::Impl& server_;
+    boost::asio::steady_timer retry_;
     std::string endpoint_;
 };
 

@@ -32,7 +32,11 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, GameServer::Impl& server,
     : stream_(std::move(socket)),
       server_(server),
       listener_(std::move(listener)),
-      timer_(stream_.get_executor()) {}
+      timer_(stream_.get_executor()) {
+    ++server_.httpSessions;
+}
+
+HttpSession::~HttpSession() { --server_.httpSessions; }
 
 void HttpSession::Run() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });

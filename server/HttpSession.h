@@ -20,6 +20,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(boost::asio::ip::tcp::socket socket, GameServer::Impl& server,
                 std::string listener);
+    ~HttpSession();
     void Run();
 
 private:

@@ -72,8 +72,9 @@ std::optional<std::string> RecordedUpgrade::Query(const std::string& name) const
     return std::nullopt;
 }
 
-SocketEndpoint::SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt)
-    : serverNowMs_(std::move(serverNowMs)), checkIdSalt_(std::move(checkIdSalt)) {
+SocketEndpoint::SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt,
+                               SocketLimits limits)
+    : serverNowMs_(std::move(serverNowMs)), checkIdSalt_(std::move(checkIdSalt)), limits_(limits) {
     Defaults();
 }
 

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/RecordedRequest.h"
+#include "server/SocketLimits.h"
 
 namespace PomvexServer {
 
@@ -69,8 +70,9 @@ public:
     static constexpr const char* kPath = "/ws/api/pomvexmerge";
 
     // serverNowMs: the server clock (machine time plus the server's offset); checkIdSalt: the salt
-    // of the check ids in the default ad configuration.
-    SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt);
+    // of the check ids in the default ad configuration; limits: what each connection may take.
+    SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt,
+                   SocketLimits limits = {});
     ~SocketEndpoint();
     SocketEndpoint(const SocketEndpoint&) = delete;
     SocketEndpoint& operator=(const SocketEndpoint&) = delete;
@@ -166,6 +168,7 @@ private:
 
     std::function<std::int64_t()> serverNowMs_;
     const std::string checkIdSalt_;
+    const SocketLimits limits_;
     mutable std::mutex mutex_;
     mutable std::condition_variable recorded_;
 

@@ -98,7 +98,10 @@ void SocketSession::Admit(SocketEndpoint& endpoint, beast::tcp_stream&& stream,
 }
 
 SocketSession::SocketSession(beast::tcp_stream&& stream, SocketEndpoint& endpoint, int index)
-    : ws_(std::move(stream)), endpoint_(endpoint), index_(index) {}
+    : ws_(std::move(stream)),
+      endpoint_(endpoint),
+      index_(index),
+      unfinished_(ws_.get_executor()) {}
 
 void SocketSession::Accept(UpgradeRequest request) {
     beast::get_lowest_layer(ws_).expires_never();
@@ -106,10 +109,13 @@ void SocketSession::Accept(UpgradeRequest request) {
     // peer's delayed ACK.
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-    // The client's liveness is the application's keep-alive; no library pings, no idle limit.
-    ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10),
-                                                   websocket::stream_base::none(), false});
-    ws_.read_message_max(16 * 1024 * 1024);
+    // The client's liveness is the application's keep-alive, so there are no library pings; a
+    // client silent past the idle limit is gone or hostile, and its connection is closed.
+    const SocketLimits& limits = endpoint_.limits_;
+    ws_.set_option(websocket::stream_base::timeout{
+        std::chrono::seconds(10),
+        std::chrono::duration_cast<websocket::stream_base::duration>(limits.idle), false});
+    ws_.read_message_max(limits.messageMax);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return;
         self->opened_ = true;
@@ -119,9 +125,10 @@ void SocketSession::Accept(UpgradeRequest request) {
 }
 
 void SocketSession::Read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->OnRead(ec);
-    });
+    ws_.async_read_some(buffer_, 0,
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->OnRead(ec);
+                        });
 }
 
 void SocketSession::OnRead(beast::error_code ec) {
@@ -129,11 +136,31 @@ void SocketSession::OnRead(beast::error_code ec) {
         Ended();
         return;
     }
+    if (!ws_.is_message_done()) {
+        WatchUnfinished();
+        Read();
+        return;
+    }
+    ++messages_;
+    if (watching_) {
+        watching_ = false;
+        unfinished_.cancel();
+    }
     std::string data = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     bool binary = !ws_.got_text();
     Perform(endpoint_.Receive(index_, data, binary));
     Read();
+}
+
+void SocketSession::WatchUnfinished() {
+    if (watching_) return;
+    watching_ = true;
+    unfinished_.expires_after(endpoint_.limits_.unfinishedMessage);
+    unfinished_.async_wait([self = shared_from_this(), message = messages_](beast::error_code ec) {
+        if (ec || self->messages_ != message) return;
+        self->Ended();
+    });
 }
 
 void SocketSession::Perform(SocketEndpoint::Answer answer) {
@@ -182,8 +209,23 @@ void SocketSession::CloseSoon() {
 
 void SocketSession::Enqueue(Queued item) {
     if (ended_ || closing_) return;
+    queuedBytes_ += item.frame.data.size();
     queue_.push_back(std::move(item));
+    if (queuedBytes_ > endpoint_.limits_.queuedBytesMax) {
+        // The client reads too slowly to keep up, or not at all: what it leaves unread would grow
+        // without end.
+        Ended();
+        return;
+    }
     WriteNext();
+}
+
+void SocketSession::DropQueue() {
+    if (writing_ && !queue_.empty())
+        queue_.erase(std::next(queue_.begin()), queue_.end());
+    else
+        queue_.clear();
+    queuedBytes_ = 0;
 }
 
 void SocketSession::WriteNext() {
@@ -191,7 +233,7 @@ void SocketSession::WriteNext() {
     if (queue_.empty() || queue_.front().close) Cork(false);
     if (queue_.empty()) return;
     if (queue_.front().close) {
-        queue_.clear();
+        DropQueue();
         closing_ = true;
         writing_ = true;
         ws_.async_close(websocket::close_code::normal,
@@ -207,6 +249,8 @@ void SocketSession::WriteNext() {
                             self->Ended();
                             return;
                         }
+                        if (self->ended_) return;
+                        self->queuedBytes_ -= self->queue_.front().frame.data.size();
                         self->queue_.pop_front();
                         self->WriteNext();
                     });
@@ -224,7 +268,8 @@ void SocketSession::Cork(bool on) {
 void SocketSession::Ended() {
     if (ended_) return;
     ended_ = true;
-    queue_.clear();
+    DropQueue();
+    unfinished_.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
     if (opened_) endpoint_.Closed();

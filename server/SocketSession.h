@@ -35,6 +35,10 @@ private:
     };
     void Read();
     void OnRead(boost::beast::error_code ec);
+    // A message begun must end within the limit, however slowly its bytes keep coming.
+    void WatchUnfinished();
+    // Drops the frames waiting to go out, all but one being written (its buffer is in use).
+    void DropQueue();
     void Perform(SocketEndpoint::Answer answer);
     void Enqueue(Queued item);
     void WriteNext();
@@ -47,6 +51,10 @@ private:
     int index_;
     boost::beast::flat_buffer buffer_;
     std::deque<Queued> queue_;
+    std::size_t queuedBytes_ = 0;
+    boost::asio::steady_timer unfinished_;
+    bool watching_ = false;
+    std::size_t messages_ = 0; // messages read whole so far
     bool writing_ = false;
     bool closing_ = false;
     bool ended_ = false;

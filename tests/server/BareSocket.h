@@ -72,6 +72,11 @@ public:
         return frame;
     }
 
+    // Bytes straight onto the connection, under the web-socket layer: a frame cut short, say.
+    void SendRawBytes(const std::string& bytes) {
+        boost::asio::write(ws_.next_layer().socket(), boost::asio::buffer(bytes));
+    }
+
     bool closed() const { return closed_; }
     const std::string& error() const { return error_; }
     int upgradeStatus() const { return response_.result_int(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -159,6 +160,38 @@ TEST(ServerProgramFaultTest, DeeplyNestedJsonIsRefusedAndTheServerServesOn) {
         ASSERT_TRUE(server.Alive());
         EXPECT_EQ(Send("GET", base + "/common/init/config").status, 200);
     }
+    EXPECT_TRUE(server.Stop());
+    std::filesystem::remove_all(folder);
+}
+
+// At its descriptor limit the program cannot accept the connections queued for it: it waits for
+// a descriptor to be free instead of trying again at once (which kept a core busy), and serves
+// again once clients leave.
+TEST(ServerProgramFaultTest, AtTheDescriptorLimitTheAcceptLoopWaitsAndServesOnceDescriptorsFree) {
+    auto folder = TempFolder("descriptors");
+    ServerProcess server({.dataFolder = folder, .descriptorLimit = 48});
+    ASSERT_FALSE(server.endpoint().empty());
+    const std::uint16_t port = TestSupport::PortOf(server.endpoint());
+    // One client that leaves first: the sanitizers of a debug build check the type of the error
+    // it causes once, with a descriptor of their own, which they could not open at the limit.
+    ::close(TestSupport::ConnectTo(port));
+    std::this_thread::sleep_for(200ms);
+    std::vector<int> clients;
+    for (int i = 0; i < 80; ++i) clients.push_back(TestSupport::ConnectTo(port));
+    std::this_thread::sleep_for(300ms); // it accepts what it can
+    const long before = server.CpuTicks();
+    std::this_thread::sleep_for(1s);
+    const long used = server.CpuTicks() - before;
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "CPU ticks in one second at the limit";
+    EXPECT_TRUE(server.Alive());
+    for (int fd : clients)
+        if (fd >= 0) ::close(fd);
+    bool servedAgain = false;
+    for (int i = 0; i < 50 && !servedAgain; ++i) {
+        servedAgain = Send("GET", "http://" + server.endpoint() + "/common/init/config").status == 200;
+        if (!servedAgain) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(servedAgain);
     EXPECT_TRUE(server.Stop());
     std::filesystem::remove_all(folder);
 }
