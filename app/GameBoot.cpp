@@ -27,6 +27,7 @@
 #include "src/net/URLHelper.h"
 #include "src/platform/AppStatusPresenter.h"
 #include "src/platform/ConsentHelper.h"
+#include "src/assets/AssetBundleHelper.h"
 #include "src/platform/ServerLogManager.h"
 #include "src/startup/SplashScene.h"
 #include "src/startup/StartupHooks.h"
@@ -72,6 +73,7 @@ Engine::Settings GameBoot::LoadSettings(const GameBootOptions& options) {
     Pelk::Ads::MediationPlatform::UseSettings(settings);
     ServerLogManager::UseSettings(settings);
     Pelk::Module::Consent::Scripts::ConsentHelper::UseSettings(settings);
+    AssetBundleHelper::UseSettings(settings);
     TokenKey() = settings.GetString(Sdk::Native::DesktopAppUtils::kKeySetting);
     return settings;
 }

@@ -76,6 +76,11 @@ public:
     // Seconds for the whole transfer, connection included; 0 waits for ever.
     void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
     double timeout() const { return timeoutSeconds_; }
+    // Ends the transfer as "Request timeout" once no byte has moved either way for this many
+    // seconds (checked about once a second; the connection has the same span); 0: no such limit.
+    // Unlike SetTimeout it lets a slow transfer run as long as it keeps moving.
+    void SetStallTimeout(double seconds) { stallTimeoutSeconds_ = seconds; }
+    double stallTimeout() const { return stallTimeoutSeconds_; }
     // Writes the reply body to this file instead of memory. The body goes to a temporary file
     // beside it and replaces the file only when the request succeeds; on abort or failure the
     // partial file is removed and an existing file is left as it was.
@@ -172,6 +177,7 @@ private:
     std::vector<WebHeader> requestHeaders_;
     std::string uploadData_;
     double timeoutSeconds_ = 0;
+    double stallTimeoutSeconds_ = 0;
     std::optional<std::filesystem::path> downloadFile_;
     std::optional<std::uint64_t> maxBodyBytes_;
     std::string connectTo_;

@@ -214,6 +214,12 @@ bool WebTransfer::Prepare() {
     if (request.timeout() > 0)
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::ceil(request.timeout() * 1000.0)));
+    // A stall is watched by the progress callback (the transport's own low-speed check averages
+    // over several seconds); the connection has the same span.
+    if (request.stallTimeout() > 0)
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::ceil(request.stallTimeout() * 1000.0)));
+    lastMoved_ = std::chrono::steady_clock::now();
 
     const std::string& method = request.method();
     const std::string& body = request.uploadData();
@@ -307,13 +313,26 @@ size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) 
     return bytes;
 }
 
-int WebTransfer::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t /*downloaded*/,
+int WebTransfer::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                             curl_off_t uploadTotal, curl_off_t uploaded) {
     auto* transfer = static_cast<WebTransfer*>(self);
     WebRequest& request = *transfer->request_;
     request.downloadTotal_ = downloadTotal > 0 ? static_cast<std::uint64_t>(downloadTotal) : 0;
     request.uploadTotal_ = uploadTotal > 0 ? static_cast<std::uint64_t>(uploadTotal) : 0;
     request.uploadedBytes_ = uploaded > 0 ? static_cast<std::uint64_t>(uploaded) : 0;
+    // The transport calls this at least once a second, moving or not: a span without a byte in
+    // either direction longer than the stall limit ends the transfer.
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t moved = downloaded + uploaded;
+    if (moved != transfer->movedBytes_) {
+        transfer->movedBytes_ = moved;
+        transfer->lastMoved_ = now;
+    } else if (request.stallTimeout() > 0 &&
+               std::chrono::duration<double>(now - transfer->lastMoved_).count() >
+                   request.stallTimeout()) {
+        transfer->stalled_ = true;
+        return 1;
+    }
     return 0;
 }
 
@@ -337,7 +356,10 @@ void WebTransfer::Complete(CURLcode code) {
 
     WebRequestResult result = WebRequestResult::Success;
     std::string error;
-    if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+    if (stalled_) {
+        result = WebRequestResult::ConnectionError;
+        error = DescribeFailure(CURLE_OPERATION_TIMEDOUT, "");
+    } else if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
         result = WebRequestResult::DataProcessingError;
         error = "Reply body larger than " + std::to_string(request.maxBodyBytes()) + " bytes";
         request.ReleaseDownloadText();

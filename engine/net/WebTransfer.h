@@ -3,6 +3,7 @@
 // service. It builds the easy handle from the request, collects the reply into the request (or
 // its temporary download file) from inside libcurl's callbacks, and turns libcurl's outcome into
 // the request's result. Main thread only; owned by WebRequestService.
+#include <chrono>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -53,6 +54,10 @@ private:
     std::filesystem::path partialFile_;
     bool fileFailed_ = false;
     bool bodyTooLarge_ = false; // the body grew past the request's limit
+    // Bytes moved so far in both directions and when they last changed, for the stall limit.
+    curl_off_t movedBytes_ = 0;
+    std::chrono::steady_clock::time_point lastMoved_;
+    bool stalled_ = false;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

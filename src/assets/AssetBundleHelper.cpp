@@ -50,6 +50,12 @@ fs::path AssetBundleHelper::AssetBundleModel::AbsoluteFilePath() const {
     return GetAbsolutePath(relativeFilePath);
 }
 
+void AssetBundleHelper::UseSettings(const Engine::Settings& settings) {
+    const double bytes =
+        settings.GetDouble(kMaxBundleBytesSetting, static_cast<double>(kDefaultMaxBundleBytes));
+    maxBundleBytes = bytes >= 1 ? static_cast<std::uint64_t>(bytes) : kDefaultMaxBundleBytes;
+}
+
 void AssetBundleHelper::Init() {
     if (inited) return;
     inited = true;
@@ -176,7 +182,10 @@ Engine::Task<void> AssetBundleHelper::DownloadFileToDisk(std::string url, std::s
     fs::create_directories(fs::path(path).parent_path(), ec);
     auto request = Pelk::Network::NetworkHelper::CreateEngineGetRequest(url);
     request->SetDownloadFile(path);
-    request->SetTimeout(downloadTimeoutSeconds);
+    // No limit on the whole transfer: a large bundle on a slow link may take long, and only a
+    // transfer that stops moving is given up. Its size is bounded instead.
+    request->SetStallTimeout(downloadStallSeconds);
+    request->SetMaxBodyBytes(maxBundleBytes);
     // A failed transfer throws the request's error; the engine removes a partial file.
     co_await request->SendAsync(token);
     if (!Exists(path)) throw std::runtime_error("File not exists");

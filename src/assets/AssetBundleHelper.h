@@ -7,9 +7,12 @@
 // they go to HandleError and the result is none.
 //
 // A bundle id becomes a file name, so only ids of letters, digits, "_" and "." (not "." or "..",
-// nothing with "..") are fetched; only http and https URLs are fetched. A download attempt and the
-// wait for another caller's download of the same id are bounded by time-outs, so a stalled
-// transfer never keeps its id marked for ever. Main thread only (tasks resume on the player loop).
+// nothing with "..") are fetched; only http and https URLs are fetched. A download attempt ends when
+// no byte has arrived for downloadStallSeconds (a slow transfer that keeps moving runs as long as it
+// needs) or when it grows past maxBundleBytes (setting "asset_bundle_max_bytes"), its partial file
+// removed; the wait for another caller's download of the same id has a time-out of its own, so a
+// stalled transfer never keeps its id marked for ever. Main thread only (tasks resume on the player
+// loop).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/async/Async.h"
 #include "engine/json/Json.h"
+#include "engine/settings/Settings.h"
 #include "src/account/RemoteLocationModel.h"
 #include "src/assets/AssetSO.h"
 #include "src/assets/BuildInAssetSOCenter.h"
@@ -54,10 +58,17 @@ public:
     static inline std::set<std::string> fetchingBundleIDs;
     static inline bool inited = false;
 
-    // Seconds one download attempt may take, and a caller may wait for another's download of the
-    // same id (a whole fetch of four attempts, with room to spare).
-    static inline double downloadTimeoutSeconds = 60.0;
+    // Seconds without a byte after which a download attempt gives up, and seconds a caller may
+    // wait for another's download of the same id.
+    static inline double downloadStallSeconds = 30.0;
     static inline double waitFetchTimeoutSeconds = 4 * 60.0 + 10.0;
+    // The most bytes one bundle download takes: a server may announce one size and send without
+    // end. The setting's shipped value is the default.
+    static constexpr const char* kMaxBundleBytesSetting = "asset_bundle_max_bytes";
+    static constexpr std::uint64_t kDefaultMaxBundleBytes = 32u << 20; // 32 MiB
+    static inline std::uint64_t maxBundleBytes = kDefaultMaxBundleBytes;
+    // Takes the bundle cap from the settings (a value below 1 keeps the default).
+    static void UseSettings(const Engine::Settings& settings);
 
     static void Init();
     static void Save();

@@ -3,7 +3,14 @@
 // being fetched, and the refusals of unsafe ids and schemes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+
 #include "BundleServerFixture.h"
+#include "tests/engine/net/PythonServer.h"
+#include "tests/support/ShippedSettings.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "src/assets/AssetBundleHelper.h"
 #include "src/assets/BuildInAssetSOCenter.h"
@@ -32,8 +39,9 @@ protected:
         BundleServerTestBase::SetUp();
         AssetBundleHelper::Reset();
         BuildInAssetSOCenter::ResetInstance();
-        AssetBundleHelper::downloadTimeoutSeconds = 60;
+        AssetBundleHelper::downloadStallSeconds = 30;
         AssetBundleHelper::waitFetchTimeoutSeconds = 250;
+        AssetBundleHelper::maxBundleBytes = AssetBundleHelper::kDefaultMaxBundleBytes;
     }
     void TearDown() override {
         AssetBundleHelper::Reset();
@@ -199,7 +207,7 @@ TEST_F(AssetBundleHelperTest, UnsafeIdsOtherSchemesAndUnparsableUrlsFetchNothing
 }
 
 TEST_F(AssetBundleHelperTest, AStalledTransferTimesOutAndAWaiterWhoseTokenFiresLeavesTheIdMarked) {
-    AssetBundleHelper::downloadTimeoutSeconds = 0.3;
+    AssetBundleHelper::downloadStallSeconds = 0.3;
     auto location = Location("slow", 1, "Slow");
     server_.Script(PomvexServer::BundleFiles::PathOf("linux-slow-1-tail"),
                    PomvexServer::BundleFiles::Stall(), 4);
@@ -214,7 +222,7 @@ TEST_F(AssetBundleHelperTest, AStalledTransferTimesOutAndAWaiterWhoseTokenFiresL
     EXPECT_TRUE(AssetBundleHelper::IsFetching("slow"));
 
     // Four stalled attempts end in their time-outs; the id is free again, and a fetch succeeds.
-    ASSERT_TRUE(Pump([&] { return first.IsCompleted(); }, 10));
+    ASSERT_TRUE(Pump([&] { return first.IsCompleted(); }, 20));
     EXPECT_EQ(first.Result(), std::nullopt);
     EXPECT_FALSE(AssetBundleHelper::IsFetching("slow"));
     EXPECT_EQ(Downloads("linux-slow-1-tail"), 4u);
@@ -287,6 +295,74 @@ TEST_F(AssetBundleHelperTest, CatalogueAndIconAtlasesComeFromTheGamesContent) {
     EXPECT_TRUE(icons.GetIcon(SpriteManager::IconType::RewardIcon, "Coin"));
     EXPECT_FALSE(icons.GetIcon(SpriteManager::IconType::RewardIcon, "Nope"));
     EXPECT_EQ(icons.allSprites.size(), 2u);
+}
+
+// A bundle on a slow link takes as long as it needs while bytes keep coming; only a transfer that
+// stops moving is given up, each of its attempts about the stall limit after its last byte.
+TEST_F(AssetBundleHelperTest, ASlowDownloadThatKeepsMovingFinishesAndOneThatStopsIsGivenUp) {
+    AssetBundleHelper::downloadStallSeconds = 1;
+    const std::string bytes = PromptBundle(1, "Trickled");
+    const fs::path file = folder_ / "trickled.bundle";
+    std::ofstream(file, std::ios::binary) << bytes;
+    TestSupport::PythonServer trickle(
+        std::string(POMVEX_SOURCE_DIR) + "/tests/engine/net/trickle_server.py", {file.string()});
+    ASSERT_GT(trickle.port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(trickle.port());
+    // Far longer than the stall limit in all, never a second without a byte.
+    const std::size_t piece = bytes.size() / 8 + 1;
+    const RemoteLocationModel moving{
+        base + "/trickle/300/" + std::to_string(piece) + "/linux-trickled-1-tail",
+        static_cast<int32_t>(bytes.size()), Md5Of(bytes)};
+    const auto start = std::chrono::steady_clock::now();
+    auto got = AssetBundleHelper::FetchAssetBundleAsync(moving);
+    ASSERT_TRUE(Pump([&] { return got.IsCompleted(); }, 20));
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2);
+    ASSERT_EQ(got.Result(), std::optional<std::string>(BundleFile("trickled").string()));
+    EXPECT_EQ(ReadAll(BundleFile("trickled")), bytes);
+
+    const RemoteLocationModel stopping{
+        base + "/stall/50/" + std::to_string(piece) + "/linux-stopping-1-tail",
+        static_cast<int32_t>(bytes.size()), Md5Of(bytes)};
+    auto lost = AssetBundleHelper::FetchAssetBundleAsync(stopping);
+    ASSERT_TRUE(Pump([&] { return lost.IsCompleted(); }, 30));
+    EXPECT_EQ(lost.Result(), std::nullopt);
+    EXPECT_FALSE(fs::exists(BundleFile("stopping")));
+    EXPECT_FALSE(AssetBundleHelper::IsFetching("stopping"));
+}
+
+// A bundle larger than the cap (a server announcing one size and sending more, or sending without
+// end) fails every attempt and leaves no file; the cap is a setting shipped at 32 MiB.
+TEST_F(AssetBundleHelperTest, ABundleLargerThanTheCapFailsAndLeavesNoFile) {
+    AssetBundleHelper::UseSettings(TestSupport::ShippedSettings());
+    EXPECT_EQ(AssetBundleHelper::maxBundleBytes, 32u << 20);
+
+    Engine::AssetBundleWriter writer;
+    writer.AddText("Prompt", R"({"version":1,"promptDialogPrefab":"Big"})", "PromptDialogAssetSO");
+    writer.AddText("Padding", std::string(200000, 'p'));
+    const std::string big = ToText(writer.Bytes());
+    const RemoteLocationModel location{Serve("linux-big-1-tail", big),
+                                       static_cast<int32_t>(1000), Md5Of(big)};
+    const struct {
+        std::uint64_t cap;
+        bool fits;
+    } cases[] = {{big.size() - 1, false}, {big.size(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        AssetBundleHelper::Reset();
+        fs::remove_all(folder_ / "data" / "AssetBundles");
+        server_.ClearRequests();
+        AssetBundleHelper::maxBundleBytes = c.cap;
+        EXPECT_EQ(Fetch(location).has_value(), c.fits);
+        EXPECT_EQ(fs::exists(BundleFile("big")), c.fits);
+        EXPECT_EQ(Downloads("linux-big-1-tail"), c.fits ? 1u : 4u);
+        // Nothing partial is left beside it.
+        std::size_t files = 0;
+        if (fs::exists(folder_ / "data" / "AssetBundles"))
+            for ([[maybe_unused]] const auto& entry :
+                 fs::directory_iterator(folder_ / "data" / "AssetBundles"))
+                ++files;
+        EXPECT_EQ(files, c.fits ? 1u : 0u);
+    }
 }
 
 } // namespace
