@@ -3,6 +3,9 @@
 // let it run until the test's moment to kill it, then kill it with SIGKILL, as the system would
 // kill the app.
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -30,6 +33,16 @@ struct KilledChild {
 // The child runs work(readyFd): it writes a byte to readyFd once its first round is done and
 // must never return (it is killed); should it return anyway it leaves with _exit(3). Once the
 // child has signalled, killMoment() runs in the parent and the child is killed when it returns.
+// Prints where every thread of a child that never signalled is waiting, so that a hang on a loaded
+// machine names its place in the failure output (needs gdb; prints nothing without it).
+inline void PrintStacksOfHungChild(pid_t child) {
+    std::fprintf(stderr, "child %d did not signal its start; its threads:\n", static_cast<int>(child));
+    std::fflush(stderr);
+    const std::string command = "gdb -p " + std::to_string(child) +
+                                " -batch -nx -ex 'thread apply all bt' 1>&2 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb failed)\n");
+}
+
 template <class Work, class KillMoment>
 KilledChild ForkAndKillWhen(Work work, KillMoment killMoment) {
     KilledChild result;
@@ -55,6 +68,7 @@ KilledChild ForkAndKillWhen(Work work, KillMoment killMoment) {
     result.started = poll(&watch, 1, limitMs) == 1;
     close(ready[0]);
     if (result.started) killMoment();
+    else PrintStacksOfHungChild(child);
     ::kill(child, SIGKILL);
     waitpid(child, &result.status, 0);
     result.killed = WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGKILL;
