@@ -44,14 +44,18 @@ protected:
             << "no piece to drop; shown: " << ScreenTexts();
         PressOnBoard(worldX);
     }
-    // Drops at the centre, a tower that soon tops the line, until the revive dialog shows.
+    // Drops at the centre, a tower that soon tops the line, until the revive dialog shows; each
+    // press waits for its piece to fall before the next.
     void PlayToGameOver() {
-        for (int drops = 0; drops < 400 && !Shows("ReviveBtn"); ++drops) {
+        Game::FruitManager& pieces = Board().FruitManager;
+        for (int drops = 0; drops < 300 && !Shows("ReviveBtn"); ++drops) {
             if (!RunUntil([] { return Board().hasFruitWaitingToThrowNow() || Shows("ReviveBtn"); },
                           10))
                 break;
             if (Shows("ReviveBtn")) break;
+            const int before = pieces.dropCount();
             PressOnBoard(0);
+            RunUntil([&] { return pieces.dropCount() > before || Shows("ReviveBtn"); }, 2);
         }
         ASSERT_TRUE(WaitUntilShown("ReviveBtn", 20)) << "no game over; shown: " << ScreenTexts();
     }
@@ -104,6 +108,12 @@ TEST_F(GameJourney, DropMergeShakeGameOverReviveGiveUpSkinAndANewGame) {
     Tap("ShakeBtn");
     WatchVideo(true);
     ASSERT_TRUE(RunUntil([] { return Motion() > 5.0f; }, 2)) << "the board did not shake";
+    // Play goes on once the shake is over.
+    RunFor(3.5);
+    const int afterShake = pieces.dropCount();
+    DropAt(0);
+    ASSERT_TRUE(RunUntil([&] { return pieces.dropCount() == afterShake + 1; }, 3))
+        << "no drop after the shake";
 
     // To game over; Continue with the video watched revives and play goes on.
     PlayToGameOver();

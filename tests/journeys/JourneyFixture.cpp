@@ -301,6 +301,9 @@ void JourneyFixture::PressOnBoard(float worldX) {
     ASSERT_TRUE(hub && hub->GameWorldPresenter && hub->GameWorldPresenter->mainCamera);
     const Engine::Vec3 p =
         hub->GameWorldPresenter->mainCamera->WorldToScreenPoint({worldX, -1.0f, 0});
+    Engine::GameObject* top = TopObjectAt({p.x, p.y});
+    ASSERT_EQ(top, nullptr) << "a press on the board at " << Describe({p.x, p.y}) << " lands on \""
+                            << PathOf(*top) << "\"";
     PressAt({p.x, p.y});
 }
 

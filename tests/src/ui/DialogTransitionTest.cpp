@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "TestDialogs.h"
+#include "engine/app/Screen.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "src/ui/DialogManager.h"
 
 using namespace Engine;
@@ -240,4 +242,42 @@ TEST_F(DialogHooks, TheCloseAndMaskButtonsDismissAndTheObjectTakesItsClassName) 
         EXPECT_EQ(button->name().rfind("ScaleFadeDialog___", 0), 0u) << button->name();
         runtime.RunFor(0.2, kStep);
     }
+}
+
+// A dialog that goes away takes every press with it: during its dismissal its buttons act no more,
+// and at its end nothing of it, a full-screen element outside its panel and mask included (as the
+// waiting dialog's), takes a press; a hidden dialog never did. Each kept (not released) class.
+template <class T> void ExpectNoPressCaughtOnceDismissed(Runtime& runtime) {
+    SCOPED_TRACE(T::kTypeName);
+    Screen::SetSize(540, 960);
+    T& dialog = ShownDialog<T>();
+    GameObject& cover = GameObject::Create("Cover", &dialog.transform());
+    RectTransform::Of(cover).SetAnchors({0, 0}, {1, 1});
+    RectTransform::Of(cover).SetSizeDelta({0, 0});
+    cover.AddComponent<Image>();
+    const Vec2 centre{270, 480};
+    auto caught = [&] {
+        for (const RaycastResult& hit : EventSystem::Current().RaycastAll(centre))
+            for (const Transform* t = &hit.gameObject->transform(); t; t = t->parent())
+                if (&t->gameObject() == &dialog.gameObject()) return true;
+        return false;
+    };
+    EXPECT_FALSE(caught()) << "a dialog never shown takes a press";
+    dialog.Show();
+    runtime.RunFor(1.0, kStep);
+    EXPECT_TRUE(caught()) << "a showing dialog lets presses through";
+    dialog.Dismiss();
+    EXPECT_FALSE(dialog.closeButton->IsInteractable()) << "its buttons act during the dismissal";
+    runtime.RunFor(1.0, kStep);
+    EXPECT_FALSE(caught()) << "the dismissed dialog still takes presses";
+    dialog.Show();
+    EXPECT_TRUE(dialog.closeButton->IsInteractable()) << "shown again, its buttons stay dead";
+    EXPECT_TRUE(caught());
+}
+
+TEST_F(DialogHooks, ADismissedDialogTakesNoPressAnywhere) {
+    ExpectNoPressCaughtOnceDismissed<ImmediateDialog>(runtime);
+    ExpectNoPressCaughtOnceDismissed<ScaleFadeDialog>(runtime);
+    ExpectNoPressCaughtOnceDismissed<ScaleScaleDialog>(runtime);
+    ExpectNoPressCaughtOnceDismissed<FadeDialog>(runtime);
 }
