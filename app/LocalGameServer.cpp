@@ -13,6 +13,7 @@ LocalGameServer::LocalGameServer(const std::filesystem::path& dataFolder,
     options.tokenKey = settings.GetString("app_utils_token_key");
     options.jmo = settings.GetInt("jmo", 0);
     options.checkIdSalt = settings.GetString("ad_check_id_salt");
+    options.records.count = 0; // nothing reads them back
     std::error_code error;
     std::filesystem::create_directories(options.dataFolder, error);
     server_ = std::make_unique<PomvexServer::GameServer>(options);

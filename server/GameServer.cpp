@@ -32,6 +32,13 @@ void RunUntilStopped(boost::asio::io_context& io) {
     }
 }
 
+// What a recorded request holds, near enough, for the bound on records.
+std::size_t RecordedSize(const RecordedRequest& request) {
+    std::size_t size = request.target.size() + request.body.size();
+    for (const auto& [name, value] : request.headers) size += name.size() + value.size();
+    return size;
+}
+
 } // namespace
 
 GameServer::Impl::Impl(GameServerOptions opts)
@@ -39,7 +46,7 @@ GameServer::Impl::Impl(GameServerOptions opts)
       store(options.dataFolder),
       routes(store, [this] { return MachineNowMs() + clockOffsetMs.load(); }),
       sockets([this] { return MachineNowMs() + clockOffsetMs.load(); }, options.checkIdSalt,
-              options.socketLimits),
+              options.socketLimits, options.records),
       upgradeHandler(MakeSocketUpgradeHandler(sockets)) {
     clockOffsetMs = options.clockOffset.count();
     routes.UsePrompts(prompts);
@@ -67,7 +74,7 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
             scripted = next.reply;
             if (next.times > 0 && --next.times == 0) it->second.pop_front();
         }
-        requests.push_back(request);
+        requests.Push(request, RecordedSize(request));
     }
     recorded.notify_all();
     if (scripted) return *scripted;
@@ -180,30 +187,26 @@ void GameServer::ClearScripts() {
 
 std::vector<RecordedRequest> GameServer::Requests() const {
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    return impl_->requests;
+    return impl_->requests.All();
 }
 
 std::vector<RecordedRequest> GameServer::Requests(const std::string& path) const {
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    std::vector<RecordedRequest> matching;
-    for (const RecordedRequest& r : impl_->requests)
-        if (r.path == path) matching.push_back(r);
-    return matching;
+    return impl_->requests.Select([&](const RecordedRequest& r) { return r.path == path; });
 }
 
 void GameServer::ClearRequests() {
     std::lock_guard<std::mutex> guard(impl_->mutex);
-    impl_->requests.clear();
+    impl_->requests.Clear();
 }
 
 bool GameServer::WaitForRequests(const std::string& path, std::size_t count,
                                  std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     return impl_->recorded.wait_for(lock, timeout, [&] {
-        std::size_t seen = 0;
-        for (const RecordedRequest& r : impl_->requests)
-            if (path.empty() || r.path == path) ++seen;
-        return seen >= count;
+        return impl_->requests.Count([&](const RecordedRequest& r) {
+                   return path.empty() || r.path == path;
+               }) >= count;
     });
 }
 

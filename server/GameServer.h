@@ -32,6 +32,7 @@
 
 #include "server/BundleFiles.h"
 #include "server/FileRoute.h"
+#include "server/RecordLimits.h"
 #include "server/RecordedRequest.h"
 #include "server/ScriptedReply.h"
 #include "server/ServerPrompts.h"
@@ -61,6 +62,9 @@ struct GameServerOptions {
     std::size_t connectionLimit = 512;
     // What each web-socket connection may take (server/SocketLimits.h).
     SocketLimits socketLimits;
+    // How many requests, upgrades and frames are kept for Requests() and sockets() to give back,
+    // the newest first; the programs keep none.
+    RecordLimits records;
     // Added to the machine clock for the server time it reports ("user_ts").
     std::chrono::milliseconds clockOffset{0};
 };
@@ -91,8 +95,8 @@ public:
     void Script(const std::string& path, ScriptedReply reply, int times = 1);
     void ClearScripts();
 
-    // Every request received, in the order they arrived (a request is recorded once its body has
-    // been read whole).
+    // The requests received, in the order they arrived (a request is recorded once its body has
+    // been read whole): the newest within GameServerOptions::records.
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> Requests(const std::string& path) const;
     void ClearRequests();

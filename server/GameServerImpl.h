@@ -15,6 +15,7 @@
 #include "server/ApiRoutes.h"
 #include "server/BundleFiles.h"
 #include "server/GameServer.h"
+#include "server/RecordRing.h"
 #include "server/SocketEndpoint.h"
 #include "server/UpgradeHandler.h"
 
@@ -47,7 +48,7 @@ struct GameServer::Impl {
 
     mutable std::mutex mutex;
     mutable std::condition_variable recorded;
-    std::vector<RecordedRequest> requests;
+    RecordRing<RecordedRequest> requests{options.records};
     struct Queued {
         ScriptedReply reply;
         int times;

@@ -73,8 +73,12 @@ std::optional<std::string> RecordedUpgrade::Query(const std::string& name) const
 }
 
 SocketEndpoint::SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt,
-                               SocketLimits limits)
-    : serverNowMs_(std::move(serverNowMs)), checkIdSalt_(std::move(checkIdSalt)), limits_(limits) {
+                               SocketLimits limits, RecordLimits records)
+    : serverNowMs_(std::move(serverNowMs)),
+      checkIdSalt_(std::move(checkIdSalt)),
+      limits_(limits),
+      upgrades_(records),
+      frames_(records) {
     Defaults();
 }
 
@@ -217,34 +221,33 @@ void SocketEndpoint::ResetScripts() {
 
 std::vector<RecordedUpgrade> SocketEndpoint::Upgrades() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return upgrades_;
+    return upgrades_.All();
 }
 
 std::vector<RecordedFrame> SocketEndpoint::Frames() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return frames_;
+    return frames_.All();
 }
 
 std::vector<RecordedFrame> SocketEndpoint::Frames(const std::string& type) const {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::vector<RecordedFrame> matching;
-    for (const RecordedFrame& frame : frames_)
-        if (frame.type == type) matching.push_back(frame);
-    return matching;
+    return frames_.Select([&](const RecordedFrame& frame) { return frame.type == type; });
 }
 
 bool SocketEndpoint::WaitForUpgrades(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    return recorded_.wait_for(lock, timeout, [&] { return upgrades_.size() >= count; });
+    return recorded_.wait_for(lock, timeout, [&] {
+        return upgrades_.Count([](const RecordedUpgrade&) { return true; }) >= count;
+    });
 }
 
 bool SocketEndpoint::WaitForFrames(const std::string& type, std::size_t count,
                                    std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return recorded_.wait_for(lock, timeout, [&] {
-        return static_cast<std::size_t>(std::count_if(frames_.begin(), frames_.end(), [&](auto& f) {
+        return frames_.Count([&](const RecordedFrame& f) {
                    return type.empty() || f.type == type;
-               })) >= count;
+               }) >= count;
     });
 }
 
@@ -255,8 +258,8 @@ int SocketEndpoint::openConnections() const {
 
 void SocketEndpoint::ClearRecords() {
     std::lock_guard<std::mutex> guard(mutex_);
-    upgrades_.clear();
-    frames_.clear();
+    upgrades_.Clear();
+    frames_.Clear();
 }
 
 // ----- session side -----
@@ -273,7 +276,8 @@ UpgradeFault SocketEndpoint::Admit(RecordedUpgrade upgrade, int& index) {
         upgrade.fault = UpgradeFault::Stalled;
     }
     UpgradeFault fault = upgrade.fault;
-    upgrades_.push_back(std::move(upgrade));
+    const std::size_t size = upgrade.target.size();
+    upgrades_.Push(std::move(upgrade), size);
     recorded_.notify_all();
     return fault;
 }
@@ -336,8 +340,8 @@ SocketEndpoint::Answer SocketEndpoint::Receive(int connection, const std::string
     }
 
     std::lock_guard<std::mutex> guard(mutex_);
-    frame.resend = !frame.clientId.empty() && !seenIds_.insert(frame.clientId).second;
-    frames_.push_back(frame);
+    frame.resend = seen_.Seen(frame.clientId);
+    frames_.Push(frame, frame.data.size());
     recorded_.notify_all();
 
     Answer answer;
@@ -401,9 +405,9 @@ SocketEndpoint::Answer SocketEndpoint::AnswerAckType(const std::string& type,
 
     // A resend gets the reply made the first time; only a first request uses up a script.
     std::string reply;
-    auto cached = replyCache_.find(clientId);
-    if (resend && cached != replyCache_.end()) {
-        reply = cached->second;
+    std::optional<std::string> cached = resend ? seen_.Reply(clientId) : std::nullopt;
+    if (cached) {
+        reply = std::move(*cached);
     } else {
         Json message;
         auto scripted = errors_.find(type);
@@ -428,7 +432,7 @@ SocketEndpoint::Answer SocketEndpoint::AnswerAckType(const std::string& type,
             message["payload"] = ReplyPayload(type);
         }
         reply = message.dump();
-        if (!clientId.empty()) replyCache_[clientId] = reply;
+        seen_.SetReply(clientId, reply);
     }
     answer.frames.push_back({reply});
     if (TakeClose(type, CloseAfter::Reply)) answer.closeAfterFrame = answer.frames.size();

@@ -27,7 +27,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/RecordLimits.h"
+#include "server/RecordRing.h"
 #include "server/RecordedRequest.h"
+#include "server/SeenMessages.h"
 #include "server/SocketLimits.h"
 
 namespace PomvexServer {
@@ -70,9 +73,10 @@ public:
     static constexpr const char* kPath = "/ws/api/pomvexmerge";
 
     // serverNowMs: the server clock (machine time plus the server's offset); checkIdSalt: the salt
-    // of the check ids in the default ad configuration; limits: what each connection may take.
+    // of the check ids in the default ad configuration; limits: what each connection may take;
+    // records: how many upgrades and frames are kept for Upgrades() and Frames().
     SocketEndpoint(std::function<std::int64_t()> serverNowMs, std::string checkIdSalt,
-                   SocketLimits limits = {});
+                   SocketLimits limits = {}, RecordLimits records = {});
     ~SocketEndpoint();
     SocketEndpoint(const SocketEndpoint&) = delete;
     SocketEndpoint& operator=(const SocketEndpoint&) = delete;
@@ -189,10 +193,9 @@ private:
 
     int nextIndex_ = 0;
     int open_ = 0;
-    std::vector<RecordedUpgrade> upgrades_;
-    std::vector<RecordedFrame> frames_;
-    std::set<std::string> seenIds_;
-    std::map<std::string, std::string> replyCache_; // client id -> the reply sent
+    RecordRing<RecordedUpgrade> upgrades_;
+    RecordRing<RecordedFrame> frames_;
+    SeenMessages seen_; // client ids lately seen, with the reply sent for each
     std::vector<std::weak_ptr<SocketSession>> sessions_;
 };
 

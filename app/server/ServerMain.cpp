@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         options.tokenKey = settings.GetString("app_utils_token_key");
         options.jmo = settings.GetInt("jmo", 0);
         options.checkIdSalt = settings.GetString("ad_check_id_salt");
+        options.records.count = 0; // nothing reads them back
         options.readTimeout = std::chrono::milliseconds(
             settings.GetInt("server_read_timeout_ms", static_cast<int>(options.readTimeout.count())));
 

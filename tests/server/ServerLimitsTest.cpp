@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "server/GameServer.h"
 #include "tests/server/BareSocket.h"
 #include "tests/server/PlainHttp.h"
@@ -158,6 +160,43 @@ TEST(ServerLimitsTest, OneConnectionMoreThanTheLimitIsClosedAtOnce) {
         },
         2s));
     ::close(held[0]);
+}
+
+// What the server keeps of what it received stays within its bounds: the newest records, the
+// newest alone when it is larger than the byte bound.
+TEST(ServerLimitsTest, RecordsKeepTheNewestWithinTheirBounds) {
+    GameServerOptions options;
+    options.records = {.count = 3, .bytes = 10000};
+    GameServer server(options);
+    server.Start();
+    const std::string base = "http://" + server.endpoint() + "/common/prompt?n=";
+    BareSocket socket;
+    ASSERT_TRUE(socket.Connect(server.endpoint(), SocketEndpoint::kPath));
+    for (int i = 0; i < 5; ++i) {
+        TestSupport::Send("GET", base + std::to_string(i));
+        socket.Send(KeepAlive(std::to_string(i)));
+        ASSERT_TRUE(socket.Next());
+    }
+    auto queries = [&] {
+        std::vector<std::string> n;
+        for (const auto& r : server.Requests()) n.push_back(r.Query("n").value_or("-"));
+        return n;
+    };
+    auto frameIds = [&] {
+        std::vector<std::string> ids;
+        for (const auto& f : server.sockets().Frames())
+            ids.push_back(nlohmann::json::parse(f.data)["payload"]["id"]);
+        return ids;
+    };
+    EXPECT_EQ(queries(), (std::vector<std::string>{"2", "3", "4"}));
+    EXPECT_EQ(frameIds(), (std::vector<std::string>{"2", "3", "4"}));
+
+    TestSupport::Send("POST", base + "big", std::string(20000, 'b'));
+    socket.Send(KeepAlive(std::string(20000, 'k')));
+    ASSERT_TRUE(socket.Next());
+    EXPECT_EQ(queries(), (std::vector<std::string>{"big"}));
+    ASSERT_EQ(frameIds().size(), 1u);
+    EXPECT_EQ(frameIds()[0].size(), 20000u);
 }
 
 } // namespace
