@@ -63,6 +63,11 @@ public:
     }
     // Live objects in creation order.
     std::vector<GameObject*> Objects() const;
+    // Calls visit(object) for each live object in creation order, without making a list.
+    template <class Visit> void ForEachObject(Visit visit) const {
+        for (auto& go : objects_)
+            if (!go->IsDestroyed()) visit(*go);
+    }
     // Root objects of a scene, in creation order.
     std::vector<GameObject*> RootObjects(const Scene& scene) const;
     GameObject* FindByName(std::string_view name) const;

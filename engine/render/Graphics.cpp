@@ -356,7 +356,8 @@ bool Graphics::PrepareWorld(DamageRegion& damage) {
     compositor_->BeginRecording();
     compositor_->FillLogical(camera->backgroundColor());
     DrawContext context{renderer_, camera, this, compositor_.get()};
-    for (Renderer* r : Renderer::SortedForDrawing(registry)) r->Draw(context);
+    Renderer::SortedForDrawing(registry, sorted_);
+    for (Renderer* r : sorted_) r->Draw(context);
     compositor_->EndRecording();
     worldRecorded_ = true;
     compositor_->AddDamage(damage);

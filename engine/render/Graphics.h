@@ -38,6 +38,7 @@ union SDL_Event;
 
 namespace Engine {
 
+class Renderer;
 class Runtime;
 class SoftwareCompositor;
 
@@ -208,6 +209,7 @@ private:
     // The frame in memory no longer holds the last frame shown (new, resized, exposed).
     bool frameInvalid_ = true;
     DamageRegion damage_;
+    std::vector<Renderer*> sorted_; // this frame's world renderers, in draw order
     long framesRendered_ = 0;
     long framesPresented_ = 0;
     unsigned long renderHook_ = 0;

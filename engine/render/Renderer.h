@@ -40,6 +40,8 @@ public:
     // The live renderers of the current runtime (or of registry) in the order they draw this frame.
     static std::vector<Renderer*> SortedForDrawing();
     static std::vector<Renderer*> SortedForDrawing(const RenderRegistry& registry);
+    // The same into out, which keeps its storage: a frame that sorts allocates nothing.
+    static void SortedForDrawing(const RenderRegistry& registry, std::vector<Renderer*>& out);
 
 protected:
     void OnEnable() override;
