@@ -153,10 +153,10 @@ void Runtime::RunFixedSteps() {
     }
 }
 
-void Runtime::Frame() {
+void Runtime::RunFrame(std::optional<double> advanced) {
     // 1. clock, input, posted work and network
     double now = clock_->Now();
-    double unscaled = std::max(0.0, now - lastClock_);
+    double unscaled = advanced ? std::max(0.0, *advanced) : std::max(0.0, now - lastClock_);
     lastClock_ = now;
     double capped = std::min(unscaled, time_.maximumDeltaTime);
     time_.frameCount += 1;
@@ -192,7 +192,7 @@ void Runtime::RunFrames(int n, double dt) {
     if (!manual_) throw std::logic_error("RunFrames needs the manual clock");
     for (int i = 0; i < n && !quitRequested_; ++i) {
         manual_->Advance(dt);
-        Frame();
+        RunFrame(dt);
     }
 }
 
@@ -201,7 +201,7 @@ void Runtime::RunFor(double seconds, double dt) {
     double end = manual_->Now() + seconds - kTimeEpsilon;
     while (manual_->Now() < end && !quitRequested_) {
         manual_->Advance(dt);
-        Frame();
+        RunFrame(dt);
     }
 }
 
@@ -211,7 +211,7 @@ bool Runtime::RunUntil(const std::function<bool()>& done, double maxSeconds, dou
     while (!done()) {
         if (manual_->Now() >= end || quitRequested_) return false;
         manual_->Advance(dt);
-        Frame();
+        RunFrame(dt);
     }
     return true;
 }

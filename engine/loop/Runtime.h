@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeindex>
 #include <vector>
 
@@ -65,7 +66,7 @@ public:
     ManualClock* manualClock() { return manual_; }
 
     // One frame at the clock's current time.
-    void Frame();
+    void Frame() { RunFrame(std::nullopt); }
     // Manual clock: advance by dt and run a frame, n times / until seconds have passed / until done() or the limit.
     void RunFrames(int n, double dt = 1.0 / 60.0);
     void RunFor(double seconds, double dt = 1.0 / 60.0);
@@ -127,6 +128,10 @@ public:
     void AtShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }
 
 private:
+    // One frame. A frame that follows an advance of the manual clock by dt lasts dt exactly, not
+    // the difference of two rounded clock readings, so that every frame of a fixed rate has the
+    // same delta however far the clock has run, and a run repeats whenever it started.
+    void RunFrame(std::optional<double> advanced);
     void RunHooks(Phase phase);
     void DrainPosted();
     void RunFixedSteps();

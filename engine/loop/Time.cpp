@@ -1,5 +1,7 @@
 #include "engine/loop/Time.h"
 
+#include <cmath>
+
 #include "engine/loop/Runtime.h"
 
 namespace Engine {
@@ -39,6 +41,13 @@ double Now(TimeKind kind) {
             return State().realtimeSinceStartup;
     }
     return 0;
+}
+
+double Elapsed(TimeKind kind, double now, double last) {
+    const double span = now - last;
+    if (kind == TimeKind::Realtime) return span;
+    const double step = kind == TimeKind::Game ? State().deltaTime : State().unscaledDeltaTime;
+    return std::abs(span - step) <= kTimeEpsilon ? step : span;
 }
 
 } // namespace Engine

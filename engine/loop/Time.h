@@ -49,5 +49,10 @@ enum class TimeKind {
 
 // The current value of that clock.
 double Now(TimeKind kind);
+// The seconds from the clock's value `last` to its value `now`. A span that is this frame's step
+// up to rounding is the step itself: clock values are rounded sums whose differences carry the
+// rounding of how long the clock has run, while the step of a fixed rate is the same every frame,
+// so what follows these spans plays the same whenever it started.
+double Elapsed(TimeKind kind, double now, double last);
 
 } // namespace Engine

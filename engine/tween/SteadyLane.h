@@ -40,7 +40,7 @@ struct SteadyLane {
     bool Step(const double* clocks, double& local) {
         if (aliveAt != DestroyCount()) return false;
         const double now = clocks[static_cast<int>(timeKind)];
-        const double time = std::max(0.0, elapsed + (now - lastClock));
+        const double time = std::max(0.0, elapsed + Elapsed(timeKind, now, lastClock));
         const double played = time - delay;
         const double x = played + kTimeEpsilon;
         if (!(played >= 0 && x >= lo && x < hi)) return false;

@@ -95,7 +95,7 @@ void TweenManager::Tick() {
             continue;
         }
         const double now = clocks[static_cast<int>(t->settings.timeKind)];
-        const double dt = now - t->lastClock;
+        const double dt = Elapsed(t->settings.timeKind, now, t->lastClock);
         t->lastClock = now;
         if (!t->playing) continue;
         t->Advance(t->elapsed + dt);

@@ -24,7 +24,12 @@ using Engine::Color;
 using Engine::Vec3;
 
 namespace {
-float GameTime() { return static_cast<float>(Engine::Time::time()); }
+// Game time at full precision. The board's deadlines (the next drop, the end of the game) fall on
+// frame boundaries: they are compared with the engine's tolerance, so that a deadline due on this
+// frame is met on this frame however long the game has been running, and one seed plays one game
+// whenever it starts.
+double GameTime() { return Engine::Time::time(); }
+bool Reached(double deadline) { return GameTime() + Engine::kTimeEpsilon >= deadline; }
 
 // The guide line's colour as a tween.
 Engine::Tween LineColorTo(Engine::SpriteRenderer& line, Color end, double duration) {
@@ -107,7 +112,7 @@ void GameWorldPresenter::Update() {
         if (isTouchWaitingToThrow) ThrowFruit();
         isTouchWaitingToThrow = false;
     }
-    if (!hasFruitWaitingToThrow && GameTime() >= nextCanThrowTs) hasFruitWaitingToThrow = true;
+    if (!hasFruitWaitingToThrow && Reached(nextCanThrowTs)) hasFruitWaitingToThrow = true;
     CheckGameOver();
 }
 
@@ -136,7 +141,7 @@ void GameWorldPresenter::ThrowFruit() {
 
 void GameWorldPresenter::CheckGameOver() {
     if (isShaking) return;
-    if (gameEndTimer > 0 && gameEndTimer < GameTime()) {
+    if (gameEndTimer > 0 && GameTime() > gameEndTimer + Engine::kTimeEpsilon) {
         GameDead();
         return;
     }
@@ -248,7 +253,7 @@ void GameWorldPresenter::SendLog(int logType) {
             case 2:
                 if (logType == 2 && !IsPlaying) break;
                 Tracker::Send(Cat::MAINGAME, Ev::PLAYROOM, "gameover", std::nullopt,
-                              {{"duration", GameTime() - gameStartTime},
+                              {{"duration", static_cast<float>(GameTime() - gameStartTime)},
                                {"revive_count", reviveCount},
                                {"type", logType}});
                 break;

@@ -54,7 +54,7 @@ public:
     // Read by tests and the scripted player.
     bool hasFruitWaitingToThrowNow() const { return hasFruitWaitingToThrow; }
     bool isShakingNow() const { return isShaking; }
-    float gameEndTimerNow() const { return gameEndTimer; }
+    double gameEndTimerNow() const { return gameEndTimer; }
     int reviveCountNow() const { return reviveCount; }
 
     // The x range of the dropper for a piece of half width hw: [hw - 2.12, 2.12 - hw].
@@ -74,14 +74,14 @@ private:
     void OpenReviveDialog();
 
     bool isTouchWaitingToThrow = false;
-    float gameEndTimer = -1;
-    float nextCanThrowTs = 0;
+    double gameEndTimer = -1;
+    double nextCanThrowTs = 0;
     bool hasFruitWaitingToThrow = false;
     Engine::Sequence throwFruitAnimSeq, shakeAnimSeq, fruitAndLineAnimSeq;
     bool isShaking = false;
     Engine::Disposable audioTimer;
     int reviveCount = 0;
-    float gameStartTime = 0;
+    double gameStartTime = 0;
     Engine::Event<>::Id skinSubscription = 0;
     // Constant settings that nothing reads.
     float shakeCameraMagnitude = 0.1f, shakeDuration = 0.1f;

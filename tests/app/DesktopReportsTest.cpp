@@ -35,11 +35,12 @@ TEST(DesktopReports, AGameStoresItsServerLogAndWritesItsVibrationsToTheDataFolde
     EXPECT_EQ(Pomvex::DesktopApp(*options).Run(), 0);
     const Engine::Json result = Engine::Json::parse(testing::internal::GetCapturedStdout());
 
-    // Every merge vibrates once unless the rate limit refuses it; each reaches the vibrator as a 20 ms
-    // one-shot at full amplitude.
+    // Every merge vibrates once unless the rate limit refuses it, and so does the click feedback of
+    // the presses that start the game (one lifts the start overlay, one starts on the board); each
+    // reaches the vibrator as a 20 ms one-shot at full amplitude.
     const std::vector<Engine::Json> vibrations = Lines(dir / "vibrations.jsonl");
     ASSERT_FALSE(vibrations.empty());
-    EXPECT_LE(vibrations.size(), result["merges"].get<size_t>());
+    EXPECT_LE(vibrations.size(), result["merges"].get<size_t>() + 2);
     for (const Engine::Json& v : vibrations) {
         EXPECT_EQ(v["kind"], "one_shot");
         EXPECT_EQ(v["milliseconds"], 20);
