@@ -1,6 +1,7 @@
 #include "engine/async/Scheduler.h"
 
 #include "engine/async/Task.h"
+#include "engine/core/CallbackErrors.h"
 #include "engine/loop/Time.h"
 
 namespace Engine {
@@ -22,6 +23,20 @@ void Scheduler::Add(Wait wait) { waits_.push_back(std::move(wait)); }
 
 void Scheduler::EndOrphan(std::weak_ptr<detail::FrameLife> frame) {
     orphans_.push_back(std::move(frame));
+}
+
+bool Scheduler::IsReady(Wait& wait) {
+    try {
+        return wait.ready();
+    } catch (...) {
+        // The waiting coroutine gets the error; a wait with nowhere to put it reports it. Either
+        // way it is resumed, rather than asked again every frame.
+        if (wait.failed)
+            *wait.failed = std::current_exception();
+        else
+            ReportCallbackError(std::current_exception());
+        return true;
+    }
 }
 
 void Scheduler::Tick() {
@@ -46,7 +61,7 @@ void Scheduler::Tick() {
             due.push_back({std::move(w), false}); // ended by Resume, its condition never asked
         } else if (w.token.IsCancellationRequested()) {
             due.push_back({std::move(w), true});
-        } else if (w.ready()) {
+        } else if (IsReady(w)) {
             due.push_back({std::move(w), false});
         } else {
             keep.push_back(std::move(w));
@@ -60,7 +75,7 @@ void Scheduler::Tick() {
         // An earlier resumption may have ended this frame; its flag lives in the frame.
         if (!w.frame.IsAlive()) continue;
         if (cancelled && w.cancelled) *w.cancelled = true;
-        w.frame.Resume();
+        RunContained([&w] { w.frame.Resume(); });
     }
 }
 
@@ -85,7 +100,7 @@ void FrameAwaiter::await_suspend(std::coroutine_handle<> h) {
 
 void WaitUntilAwaiter::await_suspend(std::coroutine_handle<> h) {
     Scheduler& scheduler = Scheduler::Current();
-    scheduler.Add({predicate, FrameRef(h), token, &cancelled});
+    scheduler.Add({predicate, FrameRef(h), token, &cancelled, &failed});
 }
 
 } // namespace Engine

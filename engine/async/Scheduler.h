@@ -4,8 +4,10 @@
 // A wait whose token fires resumes with OperationCanceledException. A wait registered during a
 // frame's Tasks phase is looked at from the next frame on. The wait of a frame whose owner was
 // destroyed ends that frame (its condition is not looked at again, as it may read the owner).
+// A WaitUntil condition that throws resumes its coroutine with that exception.
 // Main thread only; one per runtime.
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +29,7 @@ public:
         FrameRef frame;
         CancellationToken token;
         bool* cancelled = nullptr; // set before resuming a cancelled wait
+        std::exception_ptr* failed = nullptr; // set before resuming a wait whose condition threw
     };
     void Add(Wait wait);
     // A frame whose owner was destroyed while it waited on something other than this scheduler:
@@ -37,6 +40,8 @@ public:
     size_t PendingCount() const { return waits_.size(); }
 
 private:
+    static bool IsReady(Wait& wait);
+
     Runtime& runtime_;
     Runtime::HookId hook_;
     std::vector<Wait> waits_;
@@ -89,9 +94,11 @@ struct WaitUntilAwaiter {
     std::function<bool()> predicate;
     CancellationToken token;
     bool cancelled = false;
+    std::exception_ptr failed;
     bool await_ready() const { return !token.IsCancellationRequested() && predicate(); }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const {
+        if (failed) std::rethrow_exception(failed);
         if (cancelled || token.IsCancellationRequested()) throw OperationCanceledException();
     }
 };

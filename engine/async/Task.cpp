@@ -1,7 +1,5 @@
 #include "engine/async/Task.h"
 
-#include <cstdio>
-
 namespace Engine {
 
 namespace {
@@ -21,13 +19,7 @@ void ReportUnhandledTaskError(std::exception_ptr error) {
         Handler()(error);
         return;
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "unhandled task error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "unhandled task error of an unknown type\n");
-    }
+    ReportCallbackError(error);
 }
 
 Task<void> CompletedTask() {

@@ -24,11 +24,13 @@
 
 #include "engine/async/Exceptions.h"
 #include "engine/async/FrameRef.h"
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
 
-// Receives errors of forgotten tasks. The default writes the error to standard error.
+// Receives errors of forgotten tasks. Without one they go to the runtime's error sink
+// (ReportCallbackError).
 using UnhandledTaskErrorHandler = std::function<void(std::exception_ptr)>;
 void SetUnhandledTaskErrorHandler(UnhandledTaskErrorHandler handler);
 void ReportUnhandledTaskError(std::exception_ptr error);
@@ -51,7 +53,7 @@ struct TaskStateBase {
         auto conts = std::move(continuations);
         continuations.clear();
         if (reportIfForgotten && forgotten && error) ReportUnhandledTaskError(error);
-        for (auto& c : conts) c();
+        for (auto& c : conts) RunContained(c);
     }
     // Ends the task of a frame destroyed with its owner. A forgotten task reports nothing: for a
     // coroutine bound to an object, this is the expected end.
@@ -63,7 +65,7 @@ struct TaskStateBase {
     }
     void OnDone(std::function<void()> fn) {
         if (done)
-            fn();
+            RunContained(fn);
         else
             continuations.push_back(std::move(fn));
     }

@@ -1,5 +1,7 @@
 #include "engine/async/ThreadPool.h"
 
+#include "engine/core/CallbackErrors.h"
+
 namespace Engine {
 
 ThreadPool::ThreadPool(Runtime& runtime, unsigned threads) : runtime_(runtime) {
@@ -52,7 +54,7 @@ void ThreadPool::WorkerLoop(Worker& self) {
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        job();
+        RunContained(job);
         job = nullptr; // what the job holds goes before the lock is taken again
         lock.lock();
     }

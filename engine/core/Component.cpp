@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -26,27 +27,27 @@ void Component::RefreshEnabledState() {
 void Component::CallAwake() {
     if (awoken_ || IsDestroyed()) return;
     awoken_ = true;
-    Awake();
+    RunContained([this] { Awake(); });
 }
 
 void Component::CallEnable() {
     if (enableCalled_ || IsDestroyed() || !enabledSelf()) return;
     enableCalled_ = true;
     ActiveAndEnabledChanged(true);
-    OnEnable();
+    RunContained([this] { OnEnable(); });
 }
 
 void Component::CallDisable() {
     if (!enableCalled_) return;
     enableCalled_ = false;
     ActiveAndEnabledChanged(false);
-    OnDisable();
+    RunContained([this] { OnDisable(); });
 }
 
 void Component::CallDestroy() {
     if (!awoken_ || destroyCalled_) return;
     destroyCalled_ = true;
-    OnDestroy();
+    RunContained([this] { OnDestroy(); });
 }
 
 } // namespace Engine

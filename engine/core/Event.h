@@ -3,11 +3,14 @@
 // Handlers may subscribe or unsubscribe freely while the event is raised: a handler added during
 // a raise waits for the next one, a handler removed does not run again. A handler may also
 // destroy the event's owner: the raise then stops, and the handlers it had not reached yet do
-// not run. An event belongs to its owner and is neither copied nor moved.
+// not run. A handler that throws is reported (ReportCallbackError) and the raise goes on with the
+// next one. An event belongs to its owner and is neither copied nor moved.
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/CallbackErrors.h"
 
 namespace Engine {
 
@@ -46,7 +49,7 @@ public:
         const std::vector<std::shared_ptr<Entry>> snapshot = handlers_;
         for (const auto& e : snapshot) {
             if (e->removed) continue;
-            if (e->handler) e->handler(args...);
+            if (e->handler) RunContained([&] { e->handler(args...); });
         }
     }
     void operator()(Args... args) const { Raise(args...); }

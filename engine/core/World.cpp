@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CallbackErrors.h"
 
 namespace Engine {
 
@@ -360,7 +361,7 @@ void World::RunPass(unsigned bit, void (MonoBehaviour::*callback)()) {
         }
         MonoBehaviour* b = members[i];
         if (!b->running_ || b->IsDestroyed() || !b->gameObject_->activeInHierarchy_) continue;
-        (b->*callback)();
+        RunContained([b, callback] { (b->*callback)(); });
     }
     list.running = false;
 }
@@ -385,7 +386,7 @@ void World::RunStart() {
         }
         b->startQueued_ = false;
         b->started_ = true;
-        b->Start();
+        RunContained([b] { b->Start(); });
         if (b->enableCalled_ && !b->IsDestroyed()) JoinPasses(*b);
     }
     starting_ = std::move(notYet);
@@ -406,7 +407,7 @@ void World::SendToActive(const std::function<void(MonoBehaviour&)>& fn) {
     for (size_t i = 0; i < end; ++i) {
         MonoBehaviour* b = behaviours_[i];
         if (b->IsDestroyed() || !b->gameObject().activeInHierarchy()) continue;
-        fn(*b);
+        RunContained([&fn, b] { fn(*b); });
     }
 }
 

@@ -27,6 +27,7 @@ Runtime::Runtime(RuntimeOptions options) : previous_(g_runtime) {
     world_.SetPlaying(options.playing);
     startClock_ = lastClock_ = clock_->Now();
     g_runtime = this;
+    previousErrorSink_ = detail::ExchangeCallbackErrorSink(errorSink_.get());
 }
 
 Runtime::~Runtime() {
@@ -42,6 +43,7 @@ Runtime::~Runtime() {
     // away finds no half-destroyed neighbour, then destroy in reverse order of creation.
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    detail::ExchangeCallbackErrorSink(previousErrorSink_);
     g_runtime = previous_;
 }
 
@@ -80,7 +82,7 @@ void Runtime::RunHooks(Phase phase) {
         if (next == list.end()) break;
         next->ranInPass = pass;
         auto fn = next->fn; // a copy: the hook may add or remove hooks
-        fn();
+        RunContained(fn);
     }
     list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }),
                list.end());
@@ -136,7 +138,7 @@ void Runtime::DrainPosted() {
         std::lock_guard<std::mutex> lock(postedMutex_);
         batch.swap(posted_);
     }
-    for (auto& a : batch) a();
+    for (auto& a : batch) RunContained(a);
 }
 
 void Runtime::RunFixedSteps() {

@@ -9,6 +9,8 @@
 //   6. LateUpdate; Render hooks
 //   7. objects destroyed this frame are removed; EndOfFrame hooks
 // One runtime is current at a time; everything runs on the thread that made it, except Post.
+// An exception thrown by anything the frame runs goes to the runtime's error sink, and the frame
+// goes on (see engine/core/CallbackErrors.h).
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/World.h"
 #include "engine/loop/Clock.h"
 #include "engine/loop/IdleWaiter.h"
@@ -123,6 +126,11 @@ public:
     void SendApplicationFocus(bool focused) { world_.SendApplicationFocus(focused); }
     void SendApplicationQuit() { world_.SendApplicationQuit(); }
 
+    // Where exceptions thrown by the callbacks this runtime runs are reported while it is current:
+    // the system installs its error funnel here. Empty: a line on standard error. Set it on the
+    // main thread before other threads may report.
+    void SetErrorSink(CallbackErrorSink sink) { *errorSink_ = std::move(sink); }
+
     // Actions run when the runtime shuts down, before the world and services go (e.g. ending
     // suspended coroutines). Run in reverse order of registration.
     void AtShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }
@@ -169,6 +177,9 @@ private:
     std::vector<std::shared_ptr<void>> serviceOrder_;
     std::vector<std::function<void()>> shutdownActions_;
     Runtime* previous_ = nullptr;
+    // Its address is what the engine's error reporting holds while this runtime is current.
+    std::unique_ptr<CallbackErrorSink> errorSink_ = std::make_unique<CallbackErrorSink>();
+    const CallbackErrorSink* previousErrorSink_ = nullptr;
 };
 
 } // namespace Engine

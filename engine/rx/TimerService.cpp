@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/loop/Time.h"
 
 namespace Engine {
@@ -66,7 +67,7 @@ void TimerService::Tick() {
         t->firing = true;
         if (t->onTick) {
             auto& fn = t->onTick; // not copied: disposing defers the release until it returns
-            fn(index);
+            RunContained([&fn, index] { fn(index); });
         }
         t->firing = false;
         if (t->disposed) t->onTick = nullptr;

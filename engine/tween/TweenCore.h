@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/Ref.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenSettings.h"
@@ -197,7 +198,7 @@ protected:
 inline void Invoke(const std::function<void()>& callback) {
     if (!callback) return;
     auto keep = callback;
-    keep();
+    RunContained(keep);
 }
 
 inline void TweenCore::Run(std::function<void()> TweenExtras::*callback) const {

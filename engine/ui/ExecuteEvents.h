@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -51,7 +52,7 @@ public:
             if (!alive || !object->activeInHierarchy()) break;
             // An earlier handler may have destroyed this one.
             if (auto* c = dynamic_cast<Component*>(handler); c && c->IsDestroyed()) continue;
-            call(*handler);
+            RunContained([&call, handler] { call(*handler); });
         }
         return !handlers.empty();
     }

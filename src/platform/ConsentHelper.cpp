@@ -5,6 +5,7 @@
 #include "engine/async/Scheduler.h"
 #include "engine/loop/Time.h"
 #include "sdk/platform/SdkServices.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/platform/AndroidUtil.h"
 
 namespace Pelk::Module::SignIn::Scripts {
@@ -20,8 +21,16 @@ Sdk::Java::JavaObjectRef AndroidConsentListener::MakeProxy() const {
     });
     proxy->On("onFail", [onFail = OnFail](const Sdk::Java::JavaArgs& args) {
         if (!onFail) return;
-        const int32_t code = args.size() > 0 ? Sdk::Java::As<int32_t>(args[0]) : 0;
-        const std::string message = args.size() > 1 ? Sdk::Java::As<std::string>(args[1]) : "";
+        int32_t code = 0;
+        std::string message;
+        try {
+            code = args.size() > 0 ? Sdk::Java::As<int32_t>(args[0]) : 0;
+            message = args.size() > 1 ? Sdk::Java::As<std::string>(args[1]) : "";
+        } catch (const Sdk::Java::JavaException&) {
+            // Arguments of other types than the interface declares: still a failure, so the
+            // request ends now as not consented; the malformed call is reported.
+            Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+        }
         onFail(code, message);
     });
     return proxy;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/async/Async.h"
+#include "engine/loop/Runtime.h"
 #include "src/account/ABManager.h"
 #include "src/account/AppConfigManager.h"
 #include "src/account/AppDynamicConfigManager.h"
@@ -13,6 +14,7 @@
 #include "src/ads/ADHelper.h"
 #include "src/foundation/BaseExtension.h"
 #include "src/foundation/BaseUtilities.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/game/GameWorldPresenter.h"
 #include "src/game/MainSceneCenter.h"
 #include "src/platform/AndroidDeviceInfoProvider.h"
@@ -52,6 +54,7 @@ std::string CurrentLanguageCode() {
 void StartupHooks::Install() {
     InstallBaseSources();
     CrashReportHelper::Install();
+    InstallErrorSink();
     InstallABCollaborators();
     InstallAppConfigCollaborators();
     InstallPrivilegeCollaborators();
@@ -69,6 +72,11 @@ void StartupHooks::InstallBaseSources() {
              [](const std::string& link) { OpenUrlManager::SendOpenUrlEvent(link); },
          .device = std::make_shared<AndroidDeviceInfoProvider>()});
     Pelk::Global::URLHelper::SetValueSource(std::make_shared<CommonParamValues>());
+}
+
+void StartupHooks::InstallErrorSink() {
+    Engine::Runtime::Current().SetErrorSink(
+        [](std::exception_ptr error) { Pelk::Global::ExceptionHelper::Handle(error); });
 }
 
 void StartupHooks::InstallABCollaborators() {

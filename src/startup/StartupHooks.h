@@ -5,6 +5,8 @@
 //   - the clock, identity, consent and device sources of the base utilities, the common query
 //     parameters' values (identity, A/B values, attribution, rooted flag, fallback addresses), and
 //     crash reporting as the error funnel's reporter;
+//   - the error funnel as the engine's error sink, so that an exception thrown by a callback the
+//     engine runs is reported like any other caught error and the frame goes on;
 //   - the A/B values' start: the app platform's availability check, crash reporting switched on once
 //     the platform is available, and the clearing of scheduled notifications;
 //   - the app configuration: its server-log event, the consent wait it decides for the next launch,
@@ -20,6 +22,7 @@ public:
 
 private:
     static void InstallBaseSources();
+    static void InstallErrorSink();
     static void InstallABCollaborators();
     static void InstallAppConfigCollaborators();
     static void InstallPrivilegeCollaborators();

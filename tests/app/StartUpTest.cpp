@@ -6,6 +6,9 @@
 // still shows its dialog; a socket reply that never comes holds the chain only for its time-out.
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,20 @@ TEST_F(StartUp, AFailureAfterTheSplashIsGoneStillShowsItsDialogAndTheRetryFinish
     ASSERT_TRUE(RunUntil(Interactive, 12)) << "the retry did not reach the main scene";
     EXPECT_EQ(MainSceneHubs(), 1);
     EXPECT_EQ(Tracked("splash_load", "finished"), 1);
+}
+
+TEST_F(StartUp, AnExceptionFromPostedWorkIsANonFatalCrashReportAndTheGameGoesOn) {
+    Boot();
+    ASSERT_TRUE(RunUntil(Interactive, 10));
+    bool ranAfter = false;
+    runtime_->Post([] { throw std::logic_error("a plugin answer broke"); });
+    runtime_->Post([&] { ranAfter = true; });
+    RunFor(0.2);
+    EXPECT_TRUE(ranAfter);
+    EXPECT_TRUE(MainSceneUp());
+    std::ifstream reports(folder_ / "data" / "crash_reports.jsonl");
+    const std::string text((std::istreambuf_iterator<char>(reports)), {});
+    EXPECT_NE(text.find("a plugin answer broke"), std::string::npos) << text;
 }
 
 TEST_F(StartUp,

@@ -2,6 +2,10 @@
 // plugin: registration, the token report, the launch message, open URLs and clicks as forced records.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "sdk/appplatform/RecordingAppPlatform.h"
 #include "sdk/java/JavaBridge.h"
@@ -106,6 +110,31 @@ TEST_F(PushSetUpTest, SetUpRegistersTheChannelAndListenersAndReportsTheTokenOnce
     PushManager::CheckClickNotificationActionWhenLaunch();
     EXPECT_EQ(PushRecords(), (std::vector<std::string>{"click local://open_url?url=x notification",
                                                        "click local://launch launch_check"}));
+}
+
+TEST_F(PushSetUpTest, AClickWithArgumentsOfTheWrongTypesIsReportedAndIgnoredAndTheNextOneCounts) {
+    ReadyIdentity();
+    Front().TryInit();
+    ASSERT_TRUE(Pump([&] { return javaListener != nullptr; }));
+    std::vector<std::string> reported;
+    runtime.SetErrorSink([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reported.push_back(e.what());
+        }
+    });
+    // From the plugin's own thread, as the phone calls: both land in the main thread's queue.
+    std::thread plugin([listener = javaListener] {
+        listener->Call("OnClickNotification", {int32_t{5}, int32_t{6}});
+        listener->Call("OnClickNotification",
+                       {std::string("local://open_url?url=y"), std::string("notification")});
+    });
+    plugin.join();
+    runtime.RunFrames(2);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("java.lang.ClassCastException", 0), 0u) << reported[0];
+    EXPECT_EQ(PushRecords(), (std::vector<std::string>{"click local://open_url?url=y notification"}));
 }
 
 TEST_F(PushSetUpTest, OnlyTheFirstMessageWithinTheWindowIsTheLaunchMessageAndANewIntentWins) {

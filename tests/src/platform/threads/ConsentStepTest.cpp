@@ -2,14 +2,18 @@
 // answers from a worker thread of its own, as the phone's plugin does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/async/ThreadPool.h"
 #include "sdk/java/JavaBridge.h"
 #include "sdk/java/RecordingJavaClass.h"
 #include "sdk/platform/SdkServices.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/platform/AppInitHelper.h"
 #include "src/platform/ConsentHelper.h"
 #include "tests/src/platform/PlatformFixture.h"
@@ -22,7 +26,7 @@ using namespace Sdk::Java;
 
 namespace {
 
-enum class Plugin { Succeeds, Fails, Throws, NeverAnswers };
+enum class Plugin { Succeeds, Fails, FailsMalformed, Throws, NeverAnswers };
 
 class ConsentStepTest : public ServerFixture {
 protected:
@@ -31,6 +35,13 @@ protected:
         AppInitHelper::ResetState();
         ConsentHelper::ResetState();
         ConsentHelper::SetWaitTimeoutSeconds(2);
+        Pelk::Global::ExceptionHelper::SetCrashReporter([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                reports.push_back(e.what());
+            }
+        });
         plugin->On("RequestConsent", [this](const JavaArgs& args) -> JavaValue {
             ++requests;
             JavaObjectRef listener = As<JavaObjectRef>(args.at(0));
@@ -39,6 +50,12 @@ protected:
                     throw JavaException("java.lang.IllegalStateException", "no activity");
                 case Plugin::NeverAnswers:
                     held = listener; // answers only when the test says so
+                    break;
+                case Plugin::FailsMalformed:
+                    // A failure whose code is text: the interface declares an int.
+                    Engine::ThreadPool::Current().Submit([listener] {
+                        listener->Call("onFail", {std::string("E1"), std::string("m")});
+                    });
                     break;
                 case Plugin::Succeeds:
                 case Plugin::Fails: {
@@ -59,6 +76,7 @@ protected:
         Sdk::Services::Install({.java = bridge});
     }
     void TearDown() override {
+        Pelk::Global::ExceptionHelper::SetCrashReporter({});
         Sdk::Services::Reset();
         ConsentHelper::ResetState();
         ConsentHelper::SetWaitTimeoutSeconds(ConsentHelper::kDefaultWaitTimeoutSeconds);
@@ -88,6 +106,7 @@ protected:
     Plugin behaviour = Plugin::Succeeds;
     std::atomic<int> requests{0};
     JavaObjectRef held;
+    std::vector<std::string> reports; // what reached crash reporting
 };
 
 TEST_F(ConsentStepTest, TheLaunchConfigurationAndTheConsentAnswerDecideTheAdvertisingId) {
@@ -97,11 +116,15 @@ TEST_F(ConsentStepTest, TheLaunchConfigurationAndTheConsentAnswerDecideTheAdvert
         Plugin plugin;
         bool allowed;
         int consentRequests;
+        long castErrorsReported = 0; // malformed plugin calls that reached crash reporting
     };
     const Case cases[] = {
         {"no form needed", false, Plugin::Succeeds, true, 0},
         {"form, consent given", true, Plugin::Succeeds, true, 1},
         {"form, plugin reports failure", true, Plugin::Fails, false, 1},
+        // Counts as a failure at once, not after the wait; the malformed call is reported.
+        {"form, a failure with arguments of the wrong types", true, Plugin::FailsMalformed, false,
+         1, 1},
         {"form, the plugin call throws", true, Plugin::Throws, false, 1},
         {"form, the plugin never answers", true, Plugin::NeverAnswers, false, 1},
     };
@@ -110,6 +133,7 @@ TEST_F(ConsentStepTest, TheLaunchConfigurationAndTheConsentAnswerDecideTheAdvert
         Engine::PlayerPrefs::DeleteAll();
         AppInitHelper::ResetState();
         requests = 0;
+        reports.clear();
         behaviour = c.plugin;
         ConsentHelper::SetWaitTimeoutSeconds(c.plugin == Plugin::NeverAnswers ? 1 : 60);
         // The opposite of the expected outcome, so that a step that leaves it shows.
@@ -124,6 +148,10 @@ TEST_F(ConsentStepTest, TheLaunchConfigurationAndTheConsentAnswerDecideTheAdvert
         EXPECT_EQ(AppInitHelper::UseIDFAAvailable(), c.allowed);
         EXPECT_EQ(Engine::PlayerPrefs::GetInt(AppInitHelper::GDPR_KEY, -1), c.allowed ? 1 : 0);
         EXPECT_EQ(requests, c.consentRequests);
+        const auto castErrors = std::count_if(reports.begin(), reports.end(), [](const auto& r) {
+            return r.rfind("java.lang.ClassCastException", 0) == 0;
+        });
+        EXPECT_EQ(castErrors, c.castErrorsReported);
         held = nullptr;
     }
 }
