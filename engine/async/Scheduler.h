@@ -94,7 +94,7 @@ struct WaitUntilAwaiter {
     std::function<bool()> predicate;
     CancellationToken token;
     bool cancelled = false;
-    std::exception_ptr failed;
+    std::exception_ptr failed{};
     bool await_ready() const { return !token.IsCancellationRequested() && predicate(); }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Game::Models::OrderedDictionary<T>: a JSON object read into text keys and values of T that keeps
-// the document's order of members, for the maps whose entries are applied in that order.
+// the document's order of members, for the maps whose entries are applied in that order. An entry
+// that does not read as T (a member of the wrong type) is left out; the others are kept.
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +42,10 @@ template <class T> void to_json(Engine::Json& json, const OrderedDictionary<T>& 
 template <class T> void from_json(const Engine::Json& json, OrderedDictionary<T>& dictionary) {
     if (!json.is_object()) throw Engine::Json::type_error::create(302, "expected an object", &json);
     dictionary.entries.clear();
-    for (const auto& [key, value] : json.items()) dictionary.Set(key, value.template get<T>());
+    for (const auto& [key, value] : json.items()) {
+        T entry{};
+        if (Engine::ReadJson(value, entry).Ok()) dictionary.Set(key, std::move(entry));
+    }
 }
 
 } // namespace Game::Models

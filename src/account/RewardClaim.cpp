@@ -20,6 +20,10 @@ Engine::Task<void> Send(std::string id, float factor, std::function<void()> succ
         if (errAction) errAction(*reply.Error);
         co_return;
     }
+    // The reply is an object; anything else is no answer to the claim.
+    if (reply.HasData() && !reply.Data->is_object())
+        throw Game::WebSocket::PayloadConversionException(
+            std::string("the claim's reply is not an object but ") + reply.Data->type_name());
     if (succeed) succeed();
 }
 

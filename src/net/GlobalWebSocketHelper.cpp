@@ -11,6 +11,7 @@
 #include "src/account/TimeCorrectionManager.h"
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DevLog.h"
+#include "src/foundation/ExceptionHelper.h"
 #include "src/net/EngineWebSocketTransport.h"
 #include "src/net/URLHelper.h"
 
@@ -217,7 +218,9 @@ std::string GlobalWebSocketHelper::NotAcknowledgedMessage(ClientMessageType type
 
 ServerErrorModel GlobalWebSocketHelper::ReadServerError(const ServerMessageModel& reply,
                                                         ClientMessageType /*type*/) {
-    ServerErrorModel error = reply.TryGetPayloadData<ServerErrorModel>();
+    // An error without a payload is still an error, with every field at its default.
+    ServerErrorModel error =
+        reply.Payload.is_null() ? ServerErrorModel{} : reply.TryGetPayloadData<ServerErrorModel>();
     if (error.ErrorCode == static_cast<int32_t>(CommonResponseErrorCode::TIME_ERROR))
         error.CommonErrorCode = CommonResponseErrorCode::TIME_ERROR;
     else if (error.ErrorCode == static_cast<int32_t>(CommonResponseErrorCode::CURRENCY_ERROR))
@@ -236,13 +239,40 @@ bool GlobalWebSocketHelper::ShouldReactTo(int32_t code, ClientMessageType type) 
 
 Engine::Task<void> GlobalWebSocketHelper::HandleCommonError(int32_t code) {
     if (code == static_cast<int32_t>(CommonResponseErrorCode::CURRENCY_ERROR)) {
-        using Pelk::Global::UserManager;
-        Response<UserManager::WealthModel> wealth =
-            co_await SendRequestMessage<UserManager::WealthModel>(ClientMessageType::C_USER_WEALTH);
-        if (!wealth.HasError()) UserManager::SyncWealthModel(*wealth.Data);
+        co_await SyncWealthAfterCurrencyError();
     } else if (code == static_cast<int32_t>(CommonResponseErrorCode::TIME_ERROR)) {
         TimeSyncAsync(false).Forget();
     }
+}
+
+Engine::Task<void> GlobalWebSocketHelper::SyncWealthAfterCurrencyError() {
+    using Pelk::Global::UserManager;
+    // Whatever becomes of the wealth request, the request that met the currency error still ends
+    // with its own error: a failure here is reported and goes no further.
+    std::optional<Response<Engine::Json>> reply;
+    try {
+        reply = co_await SendRequestMessage<Engine::Json>(ClientMessageType::C_USER_WEALTH);
+    } catch (const PayloadConversionException&) {
+        // A reply without a payload: the user holds nothing.
+        UserManager::SyncWealthModel(std::nullopt);
+        co_return;
+    } catch (...) {
+        Pelk::Global::ExceptionHelper::Handle(std::current_exception());
+        co_return;
+    }
+    if (reply->Error) co_return; // a server error leaves the wealth and the rights as they are
+    if (!reply->Data || reply->Data->is_null()) {
+        UserManager::SyncWealthModel(std::nullopt);
+        co_return;
+    }
+    UserManager::WealthModel wealth;
+    const Engine::JsonReadReport report = Engine::ReadJson(*reply->Data, wealth);
+    if (!report.Ok()) {
+        Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(PayloadConversionException(
+            "the wealth payload does not convert: " + report.problems.front())));
+        co_return;
+    }
+    UserManager::SyncWealthModel(std::move(wealth));
 }
 
 std::string GlobalWebSocketHelper::SendMessage(ClientMessageType type,

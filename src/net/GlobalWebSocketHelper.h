@@ -137,6 +137,9 @@ public:
 
     static Engine::Task<void> TimeSyncAsync(bool throwWhenFailed = false);
     static Engine::Task<void> HandleCommonError(int32_t code);
+    // The currency error's wealth request: a reply without data clears the wealth and the rights,
+    // a server error changes nothing, a payload that does not convert is reported.
+    static Engine::Task<void> SyncWealthAfterCurrencyError();
     static ServerErrorModel FakeError() {
         ServerErrorModel error;
         error.ErrorCode = kFakeErrorCode;

@@ -144,6 +144,85 @@ TEST_F(AccountSocketTest, TheCurrencyErrorBringsTheWealthAndItsRightsFollowEvery
     EXPECT_TRUE(recorder_.reports.empty());
 }
 
+TEST_F(AccountSocketTest, EveryWealthReplyOnTheCurrencyErrorRoadLeavesTheCallerItsOwnError) {
+    struct Case {
+        const char* name;
+        const char* wealthPayload;
+        bool wealthCleared; // else the wealth held before stays
+        bool reported;      // a payload that does not convert reaches crash reporting
+    };
+    const Case cases[] = {
+        {"no data", "null", true, false},
+        {"a list, not an object", "[1,2]", false, true},
+        {"privileges of the wrong type", R"({"privileges":"all"})", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.reports.clear();
+        UserManager::SyncWealthModel(UserManager::WealthModel{{PrivilegeModel{"privilege_no_ad"}}});
+        ws().SetReply("c_user_wealth", c.wealthPayload);
+        ws().ScriptError("c_app_config", 19, "not enough coins");
+        const Game::WebSocket::Response<Engine::Json> response =
+            Await(Game::WebSocket::GlobalWebSocketHelper::SendRequestMessage<Engine::Json>(
+                Game::WebSocket::ClientMessageType::C_APP_CONFIG));
+        ASSERT_TRUE(response.Error);
+        EXPECT_EQ(response.Error->ErrorCode, 19);
+        EXPECT_EQ(response.Error->Message, "not enough coins");
+        EXPECT_EQ(UserManager::Wealth().has_value(), !c.wealthCleared);
+        EXPECT_EQ(recorder_.reports.size(), c.reported ? 1u : 0u);
+        // The start-up's own fetch meets the same road and goes on silently.
+        ws().ScriptError("c_app_config", 19, "not enough coins");
+        EXPECT_NO_THROW(Await(AppConfigManager::Instance().FetchAsync()));
+    }
+}
+
+TEST_F(AccountSocketTest, AServerErrorWithoutACodeIsAnErrorAndAnUnreadablePayloadRunsNoAction) {
+    // An error with code 0: the app configuration stays silently, a claim reports its error.
+    Await(AppConfigManager::Instance().FetchAsync());
+    ws().ScriptError("c_app_config", 0, "no code");
+    EXPECT_NO_THROW(Await(AppConfigManager::Instance().FetchAsync()));
+    EXPECT_EQ(AppConfigManager::Instance().TryGetNumValue("quality"), 2.0);
+    ws().ScriptError("c_reward_claim", 0, "no code");
+    int claimed = 0;
+    std::string failure;
+    Await(Pelk::Utility::RewardClaim::Claim(
+        "daily-1", 1.0f, [&] { ++claimed; }, [&](const auto& error) { failure = error.Message; }));
+    EXPECT_EQ(failure, "no code");
+    EXPECT_EQ(claimed, 0);
+
+    // Payloads there but unreadable: each task fails and runs neither of its actions.
+    UserManager::SyncWealthModel(UserManager::WealthModel{{PrivilegeModel{"privilege_no_ad"}}});
+    ws().SetReply("c_user_wealth", "[1,2]");
+    EXPECT_ANY_THROW(Await(UserManager::Instance().FetchUserWealthAsync([&] { ++claimed; })));
+    EXPECT_TRUE(UserManager::Wealth().has_value()) << "the wealth was cleared";
+    ws().SetReply("c_privilege_info", R"({"privilege_no_ad":[1]})");
+    EXPECT_ANY_THROW(Await(PrivilegeManager::Instance().GetPrivilegeInfoAtSplash()));
+    EXPECT_FALSE(PrivilegeManager::Instance().Fetched());
+    ws().SetReply("c_reward_claim", "[1]");
+    failure.clear();
+    EXPECT_ANY_THROW(Await(Pelk::Utility::RewardClaim::Claim(
+        "daily-2", 1.0f, [&] { ++claimed; }, [&](const auto& error) { failure = error.Message; })));
+    EXPECT_EQ(claimed, 0);
+    EXPECT_TRUE(failure.empty());
+}
+
+TEST_F(AccountSocketTest, ADynamicConfigurationEntryWithAMemberOfTheWrongTypeIsLeftOutAlone) {
+    using Pelk::AppDynamicConfigManager;
+    ws().SetReply("c_dynamic_config",
+                  R"({"ab_configs":{"board_tint":{"key":"board_tint","api_key":"ab_bt",)"
+                  R"("default_value":"blue","version":"1.0"},)"
+                  R"("drop_speed":{"key":"drop_speed","api_key":"ab_ds","version":7}},)"
+                  R"("spotlight_config":{}})");
+    Await(AppDynamicConfigManager::Instance().FetchAsync());
+    ASSERT_TRUE(AppDynamicConfigManager::Instance().Fetched());
+    const auto& entries = AppDynamicConfigManager::Instance().CurrentDynamicGamingSaveData().ABConfigs;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries.Find("board_tint"));
+    const Pelk::Global::QueryParams params = Pelk::Global::URLHelper::CommonParams();
+    EXPECT_TRUE(params.Find("ab_bt"));
+    EXPECT_FALSE(params.Find("ab_ds"));
+}
+
 TEST_F(AccountSocketTest, TheEarliestExpiryDoesNotDependOnTheOrderOfPrivileges) {
     struct Case {
         std::vector<int64_t> expiries;
