@@ -6,6 +6,7 @@
 #include "src/foundation/BaseUtilities.h"
 #include "src/foundation/DevLog.h"
 #include "src/foundation/ExceptionHelper.h"
+#include "src/foundation/WrappedError.h"
 #include "src/net/URLHelper.h"
 #include "src/platform/Tracker.h"
 
@@ -128,6 +129,10 @@ bool NetworkHelper::IsFailedWebRequest(const std::exception_ptr& e) {
         std::rethrow_exception(e);
     } catch (const Engine::WebRequestException&) {
         return true;
+    } catch (const Pelk::Global::WrappedError& wrapped) {
+        // The request error the callers get (ErrorInfo) counts as what it carries.
+        const std::exception_ptr base = wrapped.BaseException();
+        return base != e && IsFailedWebRequest(base);
     } catch (...) {
         return false;
     }

@@ -190,7 +190,8 @@ public:
         return Response<T>(std::nullopt, ErrorInfo::Create(std::move(e)));
     }
 
-    // Whether an error is a failed request of the engine's web requests.
+    // Whether an error is a failed request of the engine's web requests, also when a request error
+    // (ErrorInfo) carries it.
     static bool IsFailedWebRequest(const std::exception_ptr& e);
 
 private:

@@ -123,12 +123,13 @@ TEST_F(StartUp, EachAwaitedStepFailingOnceShowsTheRetryDialogAndTheRetryFinishes
              s.Script("/common/init/config", ScriptedReply::ServerError(), 3);
          },
          "error_network"},
-        // The identity fails with the request's error record, not with the transfer's own error.
+        // The identity fails with the request's error record, which carries the transfer's error:
+        // a network failure like the launch configuration's.
         {"identity",
          [](PomvexServer::GameServer& s) {
              s.Script("/common/unique_device_id", ScriptedReply::ServerError(), 3);
          },
-         "error_default"},
+         "error_network"},
         {"socket", [](PomvexServer::GameServer& s) { s.sockets().RefuseUpgrades(3); },
          "error_default"},
         // A server error keeps the cached configuration; a reply without entries fails the step.
