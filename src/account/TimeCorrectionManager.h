@@ -15,6 +15,11 @@ class TimeCorrectionManager {
 public:
     enum class TimeUnit : int32_t { Day = 0, Hour = 1, Minute = 2, Second = 3 };
 
+    // The latest server time a time synchronisation takes: the last millisecond of the year 9999.
+    // An answer past it (or without a positive time) measures nothing, and an offset larger than it
+    // is no offset either, so server time never leaves the 64-bit range.
+    static constexpr int64_t kMaxServerTimestamp = 253'402'300'799'999;
+
     // Stores a new offset (server clock minus device clock, milliseconds).
     static void SetDelta(double delta) { deltaMilliseconds() = delta; }
     static double Delta() { return deltaMilliseconds(); }
@@ -25,9 +30,18 @@ public:
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
     // The device clock plus the offset truncated toward zero; before the first synchronisation the
-    // offset is 0 and server time is device time.
-    static int64_t CurrentServerTimestamp() {
-        return CurrentLocalTimestamp() + static_cast<int64_t>(deltaMilliseconds());
+    // offset is 0 and server time is device time. An offset that is not a number or larger than
+    // kMaxServerTimestamp either way is left out.
+    static int64_t CurrentServerTimestamp() { return ServerTimestampAt(CurrentLocalTimestamp()); }
+    static int64_t ServerTimestampAt(int64_t localTimestamp) {
+        const double delta = deltaMilliseconds();
+        if (!(delta >= -static_cast<double>(kMaxServerTimestamp) &&
+              delta <= static_cast<double>(kMaxServerTimestamp)))
+            return localTimestamp;
+        int64_t sum = 0;
+        if (__builtin_add_overflow(localTimestamp, static_cast<int64_t>(delta), &sum))
+            return localTimestamp;
+        return sum;
     }
 
     // The localized text of the largest unit of a remaining time (milliseconds) whose part is above 0,

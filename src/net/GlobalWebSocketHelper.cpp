@@ -293,10 +293,13 @@ Engine::Task<void> GlobalWebSocketHelper::TimeSyncAsync(bool throwWhenFailed) {
     measure->clientId = SendMessage(ClientMessageType::C_TIME_SYNC);
     measure->sendTs = BaseUtilities::GetClientMillisecondTimestamp();
     auto now = [] { return BaseUtilities::GetClientMillisecondTimestamp(); };
-    // An answer without a positive server time cannot give an offset; it is ignored.
+    // An answer without a positive server time, or with one past any sane date, cannot give an
+    // offset; it is ignored.
     const auto listener =
         socket->OnMessage.Subscribe([measure, now](const ServerMessageModel& msg) {
-            if (msg.ClientID != measure->clientId || measure->recvTs > 0 || msg.Ts <= 0) return;
+            if (msg.ClientID != measure->clientId || measure->recvTs > 0 || msg.Ts <= 0 ||
+                msg.Ts > Pelk::Global::TimeCorrectionManager::kMaxServerTimestamp)
+                return;
             const int64_t at = now();
             if (at - measure->sendTs > kTimeSyncLimitMs) return;
             measure->recvTs = at;

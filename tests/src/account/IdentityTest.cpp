@@ -2,6 +2,8 @@
 // over loopback HTTP against the local game server across launches.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/assets/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "server/ScriptedReply.h"
@@ -122,6 +124,31 @@ TEST_F(IdentityTest, AServerErrorReachesTheCallerWithItsMessage) {
 
 // Each reading of the server time is taken between two readings of the device time, so the
 // checks hold exactly however long the machine holds the test up between two readings.
+TEST_F(IdentityTest, AnOffsetBeyondAnySaneTimeIsLeftOutAndTheSumNeverOverflows) {
+    const int64_t local = 1'700'000'000'000;
+    struct Case {
+        const char* name;
+        int64_t localTimestamp;
+        double delta;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"the top of the 64-bit range", local, 9223372036854775807.0, local},
+        {"far below", local, -1e300, local},
+        {"not a number", local, std::numeric_limits<double>::quiet_NaN(), local},
+        {"the largest sane offset", local, double(TimeCorrectionManager::kMaxServerTimestamp),
+         local + TimeCorrectionManager::kMaxServerTimestamp},
+        {"a sane offset on a device clock at the top", std::numeric_limits<int64_t>::max() - 5,
+         10.0, std::numeric_limits<int64_t>::max() - 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeCorrectionManager::SetDelta(c.delta);
+        EXPECT_EQ(TimeCorrectionManager::ServerTimestampAt(c.localTimestamp), c.expected);
+    }
+    TimeCorrectionManager::SetDelta(0);
+}
+
 TEST_F(IdentityTest, ServerTimeIsDeviceTimePlusTheOffsetTruncated) {
     {
         const int64_t before = TimeCorrectionManager::CurrentLocalTimestamp();

@@ -3,6 +3,7 @@
 // the reconnect dialogs.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -189,12 +190,17 @@ TEST_F(SocketFacade, TimeSynchronisationMeasuresTheOffsetAndIgnoresLateOrTimeles
         bool throwWhenFailed;
         double expectedDelta;
         bool fails;
+        int64_t absoluteTs = 0; // when set, the answer's "ts" as it stands
     };
     const Case cases[] = {
         {"answered after 300 ms", 0.3, 10000, true, 9850, false},
         {"answered after the limit", 2.5, 5000, false, 9850, false},
         {"answered too late, asked to fail", 2.5, 5000, true, 9850, true},
         {"answer without server time", 0.3, 0, true, 9850, true},
+        {"answer at the top of the 64-bit range", 0.3, 0, true, 9850, true,
+         std::numeric_limits<int64_t>::max()},
+        {"answer just past the last sane time", 0.3, 0, true, 9850, true,
+         TimeCorrectionManager::kMaxServerTimestamp + 1},
     };
     peer_->answerTimeSync = false; // the test answers by hand
     for (const Case& c : cases) {
@@ -209,7 +215,8 @@ TEST_F(SocketFacade, TimeSynchronisationMeasuresTheOffsetAndIgnoresLateOrTimeles
         };
         auto task = GlobalWebSocketHelper::TimeSyncAsync(c.throwWhenFailed);
         Run(c.replyAfter);
-        const int64_t ts = c.serverTsAfterSend ? sentAt + c.serverTsAfterSend : 0;
+        const int64_t ts =
+            c.absoluteTs ? c.absoluteTs : (c.serverTsAfterSend ? sentAt + c.serverTsAfterSend : 0);
         peer_->Push({{"client_id", id},
                      {"type", "s_ack"},
                      {"ts", ts},
@@ -224,6 +231,10 @@ TEST_F(SocketFacade, TimeSynchronisationMeasuresTheOffsetAndIgnoresLateOrTimeles
             }
         }
         EXPECT_NEAR(TimeCorrectionManager::Delta(), c.expectedDelta, 20);
+        // Whatever the answer, every message goes on carrying a present-day time.
+        const int64_t stamp = Pelk::Utility::BaseUtilities::GetMillisecondTimestamp();
+        EXPECT_GT(stamp, 0);
+        EXPECT_LE(stamp, TimeCorrectionManager::kMaxServerTimestamp);
     }
 }
 
