@@ -194,7 +194,9 @@ void GlobalWebSocketHelper::Route(const ServerMessageModel& msg) {
         state().onNotification.Raise(msg);
         return;
     }
-    if (it != pending.end()) it->second.reply = msg;
+    // The first reply completes the request; one that comes after it, before the request has
+    // read it, is dropped like a reply for no waiting request.
+    if (it != pending.end() && !it->second.reply) it->second.reply = msg;
 }
 
 bool GlobalWebSocketHelper::ReplyOverdue(const PendingRequest& pending) {

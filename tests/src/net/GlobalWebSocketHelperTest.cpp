@@ -59,6 +59,34 @@ TEST_F(SocketFacade, RepliesReachTheirOwnRequestsInWhateverOrderTheServerAnswers
     EXPECT_EQ(hint.Result().Data->at("text"), "look left");
 }
 
+TEST_F(SocketFacade, TheFirstReplyCompletesTheRequestAndALaterOneIsDropped) {
+    struct Case {
+        const char* name;
+        const char* secondType;
+        Engine::Json secondPayload;
+    };
+    const Case cases[] = {
+        {"another configuration", "s_ack", {{"jmo", 2}}},
+        {"no payload", "s_ack", nullptr},
+        {"an error", "s_error", {{"err_code", 5}, {"message", "late"}}},
+    };
+    peer_->holdReplies = true;
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config =
+            GlobalWebSocketHelper::SendRequestMessage<AppConfig>(ClientMessageType::C_APP_CONFIG);
+        Run(0.2);
+        const std::string id = peer_->FramesOf("c_app_config").back().clientId();
+        // Both arrive in one frame, before the request looks for its reply.
+        peer_->Push(peer_->Envelope("s_ack", id, "c_app_config", {{"jmo", 1}}));
+        peer_->Push(peer_->Envelope(c.secondType, id, "c_app_config", c.secondPayload));
+        const auto response = Await(config);
+        ASSERT_FALSE(response.HasError());
+        EXPECT_EQ(response.Data->at("jmo"), 1);
+    }
+}
+
 TEST_F(SocketFacade, AReplyWhosePayloadDoesNotReadFailsTheRequest) {
     peer_->replies["c_privilege_info"] = Engine::Json::array({1, 2});
     Connect();
