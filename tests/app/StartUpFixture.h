@@ -41,6 +41,7 @@
 #include "src/ui/I18N.h"
 #include "tests/support/NetworkPump.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/ServerLogRecords.h"
 
 namespace StartUpTest {
 
@@ -120,12 +121,7 @@ protected:
     }
     // How many of the server-log records have this name and label: delivered or still waiting.
     int Tracked(const std::string& name, const std::string& label) {
-        int count = 0;
-        for (const LogEvent& record : ServerLogManager::Pending())
-            count += record.event == name && record.label == label;
-        for (const auto& log : server().store().Logs())
-            count += log.event == name && log.label == label;
-        return count;
+        return TestSupport::TrackedRecords(server(), name, label);
     }
     double SecondsSinceBoot() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - bootedAt_).count();

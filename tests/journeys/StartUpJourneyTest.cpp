@@ -18,6 +18,7 @@
 #include "src/platform/ServerLogManager.h"
 #include "src/startup/PromptDialog.h"
 #include "tests/journeys/JourneyFixture.h"
+#include "tests/support/ServerLogRecords.h"
 
 namespace Journeys {
 namespace {
@@ -42,12 +43,7 @@ class StartUpJourney : public JourneyFixture {
 protected:
     // Server-log records of this name and label, delivered or still waiting.
     int Tracked(const std::string& name, const std::string& label) {
-        int count = 0;
-        for (const LogEvent& record : ServerLogManager::Pending())
-            count += record.event == name && record.label == label;
-        for (const auto& log : server().store().Logs())
-            count += log.event == name && log.label == label;
-        return count;
+        return TestSupport::TrackedRecords(server(), name, label);
     }
     // The retry dialog shows `text` over the splash; the main scene is not there.
     void ExpectRetryDialog(const std::string& text, const std::string& retry, double seconds) {

@@ -4,22 +4,18 @@ prints "listening PORT" once ready and ends when its standard input closes, or a
   GET /chunked/N     200, chunked, N bytes in 64 KiB chunks; N = "endless" never ends
   GET /unannounced/N 200 without a length, N bytes, then the connection closes; "endless" never ends
 """
-import socket
 import socketserver
-import sys
-import threading
+
+from raw_http import read_path_parts, serve_until_stdin_closes
 
 CHUNK = b"x" * 65536
 
 
 class Handler(socketserver.StreamRequestHandler):
     def handle(self):
-        line = self.rfile.readline().decode("latin-1").split()
-        while self.rfile.readline() not in (b"\r\n", b"\n", b""):
-            pass
-        if len(line) < 2:
+        parts = read_path_parts(self)
+        if parts is None:
             return
-        parts = line[1].strip("/").split("/")
         kind, size = parts[0], parts[1] if len(parts) > 1 else "0"
         endless = size == "endless"
         left = 0 if endless else int(size)
@@ -50,14 +46,4 @@ class Handler(socketserver.StreamRequestHandler):
                 self.wfile.write(piece)
 
 
-class Server(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
-server = Server(("127.0.0.1", 0), Handler)
-print("listening %d" % server.server_address[1], flush=True)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-closed = threading.Thread(target=sys.stdin.read, daemon=True)
-closed.start()
-closed.join(timeout=60)
+serve_until_stdin_closes(Handler, 60)

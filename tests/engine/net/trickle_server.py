@@ -5,23 +5,21 @@ ready and ends when its standard input closes, or after 120 seconds.
   GET /stall/GAP_MS/PIECE[/NAME]    the same, but after the first half it sends nothing more and
                                     holds the connection open
 """
-import socket
 import socketserver
 import sys
 import threading
 import time
+
+from raw_http import read_path_parts, serve_until_stdin_closes
 
 BODY = open(sys.argv[1], "rb").read()
 
 
 class Handler(socketserver.StreamRequestHandler):
     def handle(self):
-        line = self.rfile.readline().decode("latin-1").split()
-        while self.rfile.readline() not in (b"\r\n", b"\n", b""):
-            pass
-        if len(line) < 2:
+        parts = read_path_parts(self)
+        if parts is None:
             return
-        parts = line[1].strip("/").split("/")
         if len(parts) < 3 or parts[0] not in ("trickle", "stall"):
             self.wfile.write(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
             return
@@ -42,16 +40,6 @@ class Handler(socketserver.StreamRequestHandler):
             pass
 
 
-class Server(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 stopped = threading.Event()
-server = Server(("127.0.0.1", 0), Handler)
-print("listening %d" % server.server_address[1], flush=True)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-closed = threading.Thread(target=sys.stdin.read, daemon=True)
-closed.start()
-closed.join(timeout=120)
+serve_until_stdin_closes(Handler, 120)
 stopped.set()
