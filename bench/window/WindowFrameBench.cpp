@@ -160,6 +160,13 @@ private:
     std::string error_;
 };
 
+// Runs one frame of the game; the main thread's CPU seconds it took.
+double TimedFrame(LaunchedGame& game) {
+    double start = ThreadCpuSeconds();
+    game.Frame();
+    return ThreadCpuSeconds() - start;
+}
+
 void ReportAnchor(benchmark::State& state, LaunchedGame& game, double frameCpuSeconds,
                   long frames) {
     double copy = FullFrameCopyMicros(game.window());
@@ -179,9 +186,7 @@ void BM_WindowFrameIdleHome(benchmark::State& state) {
     long frames = 0;
     double cpu = 0;
     for (auto _ : state) {
-        double start = ThreadCpuSeconds();
-        game.Frame();
-        cpu += ThreadCpuSeconds() - start;
+        cpu += TimedFrame(game);
         ++frames;
     }
     if (!LaunchedGame::HomeTakesPresses()) state.SkipWithError("the home screen went away");
@@ -204,9 +209,7 @@ void BM_WindowFramePiecesFalling(benchmark::State& state) {
     long frames = 0;
     double cpu = 0;
     for (auto _ : state) {
-        double start = ThreadCpuSeconds();
-        game.Frame();
-        cpu += ThreadCpuSeconds() - start;
+        cpu += TimedFrame(game);
         ++frames;
     }
     MainSceneCenter* hub = MainSceneCenter::Instance();
@@ -247,9 +250,7 @@ void BM_WindowFrameDialogFadingIn(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
-        double start = ThreadCpuSeconds();
-        game.Frame();
-        cpu += ThreadCpuSeconds() - start;
+        cpu += TimedFrame(game);
         ++frames;
         ++frame;
         showing += DialogManager::IsDialogShowing<SettingDialog>();
