@@ -119,13 +119,7 @@ public:
         clock_->Hold();
     }
     ~LaunchedGame() {
-        if (runtime_) {
-            Pomvex::GameBoot::Quit();
-            runtime_->Frame();
-            runtime_.reset();
-        }
-        Engine::PlayerPrefs::Close();
-        TestSupport::ForgetProcessState();
+        TestSupport::EndLaunch(runtime_);
         std::filesystem::remove_all(folder_);
         server_.Stop();
     }

@@ -73,15 +73,7 @@ protected:
     }
 
     // Ends the game as the player quits it; the data folder stays for the next launch.
-    void Stop() {
-        if (runtime_) {
-            Pomvex::GameBoot::Quit();
-            runtime_->Frame();
-            runtime_.reset();
-        }
-        Engine::PlayerPrefs::Close();
-        TestSupport::ForgetProcessState();
-    }
+    void Stop() { TestSupport::EndLaunch(runtime_); }
 
     // Starts the game against the server; settings laid over the shipped ones when given.
     void Boot(const std::string& settingsJson = {}) {

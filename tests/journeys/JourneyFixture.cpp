@@ -191,11 +191,7 @@ void JourneyFixture::QuitFromWindow() {
     Engine::Application::NotifyQuit();
     runtime_->Frame();
     // What the desktop game does once its loop has stopped.
-    Pomvex::GameBoot::Quit();
-    runtime_->Frame();
-    runtime_.reset();
-    Engine::PlayerPrefs::Close();
-    TestSupport::ForgetProcessState();
+    TestSupport::EndLaunch(runtime_);
 }
 
 void JourneyFixture::Background() {

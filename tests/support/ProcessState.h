@@ -1,6 +1,11 @@
 #pragma once
 // Puts the process-wide state of a whole launch back as a new process finds it, so that the
 // start-up tests and the start-up benchmark can launch the game again and again in one process.
+#include <memory>
+
+#include "app/GameBoot.h"
+#include "engine/loop/Runtime.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "src/account/ABManager.h"
 #include "src/account/UDIDManager.h"
 #include "src/assets/AssetBundleHelper.h"
@@ -29,6 +34,18 @@ inline void ForgetProcessState() {
     Game::Manager::ABManager::ResetState();
     Pelk::Module::Common::Utility::AppInitHelper::ResetState();
     AssetBundleHelper::Reset();
+}
+
+// Ends a launch as the desktop game does once its loop has stopped (the quit-time save and log in
+// one last frame), then forgets the process; the data folder stays for the next launch.
+inline void EndLaunch(std::unique_ptr<Engine::Runtime>& runtime) {
+    if (runtime) {
+        Pomvex::GameBoot::Quit();
+        runtime->Frame();
+        runtime.reset();
+    }
+    Engine::PlayerPrefs::Close();
+    ForgetProcessState();
 }
 
 } // namespace TestSupport
