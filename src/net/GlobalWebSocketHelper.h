@@ -239,7 +239,14 @@ template <class T> Engine::Task<void> GlobalWebSocketHelper::SendRequestMessageU
 
 template <class T> Engine::Task<void> GlobalWebSocketHelper::UntilSuccessAttempt(
     std::shared_ptr<UntilSuccessState<T>> held) {
-    Response<T> response = co_await SendRequestMessage<T>(held->type, held->payload);
+    Response<T> response(std::nullopt, std::nullopt);
+    try {
+        response = co_await SendRequestMessage<T>(held->type, held->payload);
+    } catch (const Engine::TimeoutException&) {
+        // A request the server never took is, to the player, a reply that never came: the same
+        // dialog offers to send it again.
+        response = Response<T>(std::nullopt, ReplyTimeoutError(held->type));
+    }
     if (!response.HasError()) {
         held->data = std::move(response.Data);
         held->marker.reset();

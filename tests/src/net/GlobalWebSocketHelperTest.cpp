@@ -304,4 +304,30 @@ TEST_F(SocketFacade, UntilSuccessShowsTheErrorDialogAndSendsAgainFromItsButton) 
     EXPECT_EQ((*data)["stage"], 3);
 }
 
+TEST_F(SocketFacade, UntilSuccessOffersToSendAgainARequestTheServerNeverTook) {
+    peer_->dropAcksOf = "c_stage_home";
+    peer_->holdReplies = true;
+    GlobalWebSocketHelper::SetReplyTimeoutSeconds(5);
+    Connect();
+    std::function<void()> retry;
+    std::optional<int> shownCode;
+    GlobalWebSocketHelper::SetServerErrorDialog(
+        [&](const ServerErrorModel& error, std::function<void()> again) {
+            shownCode = error.ErrorCode;
+            retry = std::move(again);
+        });
+    std::optional<Engine::Json> data;
+    auto task = GlobalWebSocketHelper::SendRequestMessageUntilSuccess<Engine::Json>(
+        ClientMessageType::C_STAGE_HOME, [&](const Engine::Json& d) { data = d; });
+    ASSERT_TRUE(RunUntil([&] { return shownCode.has_value(); }, 8)) << "no dialog came";
+    EXPECT_EQ(*shownCode, 999);
+    EXPECT_FALSE(task.IsCompleted());
+    peer_->dropAcksOf.clear();
+    peer_->holdReplies = false;
+    peer_->replies["c_stage_home"] = {{"stage", 4}};
+    retry();
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 3));
+    EXPECT_EQ((*data)["stage"], 4);
+}
+
 } // namespace
