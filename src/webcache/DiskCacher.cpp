@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/core/Strings.h"
 #include "engine/json/JsonDocument.h"
 #include "engine/loop/Runtime.h"
 #include "engine/net/WebRequest.h"
@@ -42,19 +43,7 @@ void RemoveFile(const std::string& path) {
 // "file://" + the path, each byte outside the unreserved set and "/" percent-encoded, so a data
 // folder holding a blank, "#", "%" or "?" still names its file.
 std::string FileUrl(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    url.reserve(url.size() + path.size());
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0xF];
-        }
-    }
-    return url;
+    return "file://" + Engine::Strings::PercentEncode(path, "/");
 }
 
 // Writes through a temporary file beside the target, so a failed write never leaves a cut file.
