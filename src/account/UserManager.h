@@ -35,6 +35,9 @@ public:
 
     // Takes a new wealth (none clears it): the rights, the change event, the earliest expiry.
     static void SyncWealthModel(std::optional<WealthModel> model);
+    // A wealth request whose answer is synced, a reply without data clearing the wealth; false on a
+    // server error (which changes nothing). A payload that does not convert fails the task.
+    static Engine::Task<bool> RequestWealth();
     static const std::optional<WealthModel>& Wealth() { return Instance().wealth; }
     // Forgets the wealth and what was derived from it, as in a new process.
     static void ForgetWealth();
@@ -69,8 +72,6 @@ private:
     std::optional<unsigned long> connectedSubscription;
     std::optional<unsigned long> notificationSubscription;
     void OnExpiryTick();
-    // A wealth request; false on a server error (which changes nothing).
-    Engine::Task<bool> RequestWealth();
 
     std::optional<WealthModel> wealth;
     bool wealthFetched = false;

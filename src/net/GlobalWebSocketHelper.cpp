@@ -248,33 +248,13 @@ Engine::Task<void> GlobalWebSocketHelper::HandleCommonError(int32_t code) {
 }
 
 Engine::Task<void> GlobalWebSocketHelper::SyncWealthAfterCurrencyError() {
-    using Pelk::Global::UserManager;
     // Whatever becomes of the wealth request, the request that met the currency error still ends
     // with its own error: a failure here is reported and goes no further.
-    std::optional<Response<Engine::Json>> reply;
     try {
-        reply = co_await SendRequestMessage<Engine::Json>(ClientMessageType::C_USER_WEALTH);
-    } catch (const PayloadConversionException&) {
-        // A reply without a payload: the user holds nothing.
-        UserManager::SyncWealthModel(std::nullopt);
-        co_return;
+        co_await Pelk::Global::UserManager::RequestWealth();
     } catch (...) {
         Pelk::Global::ExceptionHelper::Handle(std::current_exception());
-        co_return;
     }
-    if (reply->Error) co_return; // a server error leaves the wealth and the rights as they are
-    if (!reply->Data || reply->Data->is_null()) {
-        UserManager::SyncWealthModel(std::nullopt);
-        co_return;
-    }
-    UserManager::WealthModel wealth;
-    const Engine::JsonReadReport report = Engine::ReadJson(*reply->Data, wealth);
-    if (!report.Ok()) {
-        Pelk::Global::ExceptionHelper::Handle(std::make_exception_ptr(PayloadConversionException(
-            "the wealth payload does not convert: " + report.problems.front())));
-        co_return;
-    }
-    UserManager::SyncWealthModel(std::move(wealth));
 }
 
 std::string GlobalWebSocketHelper::SendMessage(ClientMessageType type,
