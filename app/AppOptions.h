@@ -13,7 +13,8 @@
 //   --server HOST:PORT             the game server to use (default: the settings' hosts, and when
 //                                  those are empty a local server started inside the game)
 // A run without a window that gets SIGTERM or SIGINT leaves through the quit path, as a closed window
-// does (a headless run then exits 0); a second signal ends it at once.
+// does (a headless run of --frames then exits 0, an autoplay cut short prints its line with
+// "ended":false and exits 1); a second signal ends it at once.
 #include <cstdint>
 #include <optional>
 #include <string>

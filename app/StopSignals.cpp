@@ -1,14 +1,17 @@
 #include "app/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace Pomvex {
 
 namespace {
 
-volatile std::sig_atomic_t received = 0;
+// Lock-free, so the handler may set it, and atomic, so any thread may read it.
+std::atomic<bool> received{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int) { received = 1; }
+extern "C" void OnStopSignal(int) { received.store(true); }
 
 } // namespace
 
@@ -22,6 +25,6 @@ void StopSignals::Install() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool StopSignals::Received() { return received != 0; }
+bool StopSignals::Received() { return received.load(); }
 
 } // namespace Pomvex

@@ -74,7 +74,7 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
             scripted = next.reply;
             if (next.times > 0 && --next.times == 0) it->second.pop_front();
         }
-        requests.Push(request, RecordedSize(request));
+        if (requests.Keeps()) requests.Push(request, RecordedSize(request));
     }
     recorded.notify_all();
     if (scripted) return *scripted;
@@ -92,8 +92,9 @@ ScriptedReply GameServer::Impl::Handle(RecordedRequest request) {
         // SQLite refuses) fails this request alone; the server goes on serving.
         std::fprintf(stderr, "game server: %s %s failed: %s\n", request.method.c_str(),
                      request.path.c_str(), e.what());
-        return ScriptedReply::Json(R"({"status":0,"err_code":500,"message":"server store failed"})",
-                                   500);
+        ScriptedReply failed = ScriptedReply::Error(500, "server store failed");
+        failed.status = 500;
+        return failed;
     }
 }
 

@@ -15,8 +15,12 @@ template <class Record> class RecordRing {
 public:
     explicit RecordRing(RecordLimits limits) : limits_(limits) {}
 
+    // False when the ring keeps nothing (the programs' own servers): callers then make no record.
+    bool Keeps() const { return limits_.count > 0; }
+    std::size_t Size() const { return records_.size(); }
+
     void Push(Record record, std::size_t bytes) {
-        if (limits_.count == 0) return;
+        if (!Keeps()) return;
         records_.push_back({std::move(record), bytes});
         bytes_ += bytes;
         while (records_.size() > 1 &&

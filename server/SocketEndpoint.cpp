@@ -237,7 +237,7 @@ std::vector<RecordedFrame> SocketEndpoint::Frames(const std::string& type) const
 bool SocketEndpoint::WaitForUpgrades(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return recorded_.wait_for(lock, timeout, [&] {
-        return upgrades_.Count([](const RecordedUpgrade&) { return true; }) >= count;
+        return upgrades_.Size() >= count;
     });
 }
 
@@ -341,7 +341,7 @@ SocketEndpoint::Answer SocketEndpoint::Receive(int connection, const std::string
 
     std::lock_guard<std::mutex> guard(mutex_);
     frame.resend = seen_.Seen(frame.clientId);
-    frames_.Push(frame, frame.data.size());
+    if (frames_.Keeps()) frames_.Push(frame, frame.data.size());
     recorded_.notify_all();
 
     Answer answer;

@@ -15,6 +15,7 @@
 
 #include "engine/settings/Settings.h"
 #include "server/GameServer.h"
+#include "server/ServerSettings.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ int main(int argc, char** argv) {
             settingsOptions.arguments = args;
             settings = Engine::Settings::Load(settingsOptions);
         }
-        options.tokenKey = settings.GetString("app_utils_token_key");
-        options.jmo = settings.GetInt("jmo", 0);
-        options.checkIdSalt = settings.GetString("ad_check_id_salt");
-        options.records.count = 0; // nothing reads them back
+        PomvexServer::ApplyGameSettings(options, settings);
         options.readTimeout = std::chrono::milliseconds(
             settings.GetInt("server_read_timeout_ms", static_cast<int>(options.readTimeout.count())));
 
