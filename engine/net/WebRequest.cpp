@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/net/WebRequestException.h"
 #include "engine/net/WebRequestService.h"
 
@@ -160,15 +161,17 @@ void WebRequest::RunCompletions() {
     completionsRun_ = true;
     auto batch = std::move(completed_);
     completed_.clear();
+    // Each completion is contained on its own: one that throws is reported and the others, of
+    // this request and of the rest of the delivery, still run.
     for (auto& completed : batch)
-        if (completed) completed(*this);
+        if (completed) RunContained([&] { completed(*this); });
 }
 
 void WebRequest::ReportProgress() {
     if (downloadedBytes_ == reportedDownload_ && uploadedBytes_ == reportedUpload_) return;
     reportedDownload_ = downloadedBytes_;
     reportedUpload_ = uploadedBytes_;
-    if (progress_) progress_(*this);
+    if (progress_) RunContained([&] { progress_(*this); });
 }
 
 } // namespace Engine

@@ -106,13 +106,9 @@ void WebRequestService::Deliver() {
     ended_.clear();
     const bool outer = !delivering_;
     delivering_ = true;
-    try {
-        for (auto& request : batch) request->ReportProgress();
-        for (auto& request : batch) request->RunCompletions();
-    } catch (...) {
-        if (outer) delivering_ = false;
-        throw;
-    }
+    // Completions and progress reports contain their own exceptions, so nothing leaves this loop.
+    for (auto& request : batch) request->ReportProgress();
+    for (auto& request : batch) request->RunCompletions();
     if (outer) delivering_ = false;
 }
 

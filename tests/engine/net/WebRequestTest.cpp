@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/async/Task.h"
 #include "engine/loop/Runtime.h"
@@ -228,6 +230,33 @@ TEST_F(WebRequestTest, SendPutsTheRequestOnTheWireAtOnceButItEndsOnlyInANetworkP
     EXPECT_EQ(request->result(), WebRequestResult::Success);
     runtime_.RunFrames(2);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(WebRequestTest, ACompletionThatThrowsIsReportedAndEveryOtherCompletionStillRuns) {
+    std::vector<std::string> reported;
+    runtime_.SetErrorSink([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reported.push_back(e.what());
+        }
+    });
+    const auto file = folder_ / "both.json";
+    std::ofstream(file) << "{}";
+    // Two requests that end in the same delivery; the first one's first completion throws.
+    auto first = WebRequest::Get("file://" + file.string());
+    auto second = WebRequest::Get("file://" + file.string());
+    int ran = 0;
+    first->OnCompleted([](WebRequest&) { throw std::runtime_error("completion failed"); });
+    first->OnCompleted([&](WebRequest&) { ++ran; });
+    second->OnCompleted([&](WebRequest&) { ++ran; });
+    for (auto& request : {first, second}) {
+        request->SetFileRoot(folder_);
+        request->Send();
+    }
+    runtime_.RunFrames(1);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(reported, std::vector<std::string>{"completion failed"});
 }
 
 TEST_F(WebRequestTest, FileUrlsReadOnlyRegularFilesInsideTheRequestsFolder) {
