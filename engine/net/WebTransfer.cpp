@@ -9,18 +9,13 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/Strings.h"
 #include "engine/net/HostAddress.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine {
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 struct HostAndPort {
     std::string host; // IPv6 in brackets
@@ -65,13 +60,6 @@ std::optional<HostAndPort> ParseAddress(const std::string& address) {
 std::string EffectiveUrl(const std::string& url) {
     if (url.find("://") == std::string::npos) return "https://" + url;
     return url;
-}
-
-std::string Trim(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return std::string(text.substr(begin, end - begin));
 }
 
 // The failure in words, for the request's error text.
@@ -144,7 +132,7 @@ bool WebTransfer::CheckTransport(const std::string& url, std::string& refusal) c
     bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     if (ok) {
         char* part = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = Lower(part);
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) scheme = Strings::Lower(part);
         curl_free(part);
         part = nullptr;
         if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) host = part;
@@ -303,13 +291,13 @@ size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) 
     if (line.substr(0, 5) == "HTTP/") {
         // A new reply begins (after a redirect or an interim reply): only the last one counts.
         request.responseHeaders_.clear();
-        transfer->statusLine_ = Trim(line);
+        transfer->statusLine_ = Strings::Trim(line);
         return bytes;
     }
     size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0)
-        request.responseHeaders_.emplace_back(Trim(line.substr(0, colon)),
-                                              Trim(line.substr(colon + 1)));
+        request.responseHeaders_.emplace_back(Strings::Trim(line.substr(0, colon)),
+                                              Strings::Trim(line.substr(colon + 1)));
     return bytes;
 }
 
