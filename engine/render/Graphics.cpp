@@ -355,9 +355,7 @@ bool Graphics::PrepareWorld(DamageRegion& damage) {
     compositor_->BeginFrame();
     compositor_->BeginRecording();
     compositor_->FillLogical(camera->backgroundColor());
-    DrawContext context{renderer_, camera, this, compositor_.get()};
-    Renderer::SortedForDrawing(registry, sorted_);
-    for (Renderer* r : sorted_) r->Draw(context);
+    DrawRenderers(renderer_, camera);
     compositor_->EndRecording();
     worldRecorded_ = true;
     compositor_->AddDamage(damage);
@@ -394,8 +392,13 @@ void Graphics::DrawWorld(SDL_Renderer* renderer) {
             if (compositor_) SDL_RenderFlush(renderer);
         }
     }
+    DrawRenderers(renderer, camera);
+}
+
+void Graphics::DrawRenderers(SDL_Renderer* renderer, Camera* camera) {
     DrawContext context{renderer, camera, this, compositor_.get()};
-    for (Renderer* r : Renderer::SortedForDrawing(registry)) r->Draw(context);
+    Renderer::SortedForDrawing(runtime_.Service<RenderRegistry>(), sorted_);
+    for (Renderer* r : sorted_) r->Draw(context);
 }
 
 bool Graphics::SaveScreenshot(const std::string& path, std::string* error) {

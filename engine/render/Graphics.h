@@ -38,6 +38,7 @@ union SDL_Event;
 
 namespace Engine {
 
+class Camera;
 class Renderer;
 class Runtime;
 class SoftwareCompositor;
@@ -161,6 +162,8 @@ private:
     void DrawPasses();
     bool PrepareWorld(DamageRegion& damage);
     void DrawWorld(SDL_Renderer* renderer);
+    // Draws the world's visible renderers in their order through this camera.
+    void DrawRenderers(SDL_Renderer* renderer, Camera* camera);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
     // A mouse position of an SDL event in logical draw pixels.

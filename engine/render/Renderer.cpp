@@ -82,7 +82,11 @@ void Renderer::SortedForDrawing(const RenderRegistry& registry, std::vector<Rend
     scratch.entries.clear();
     if (World* world = World::CurrentOrNull()) {
         int index = 0;
-        world->ForEachObject([&](const GameObject& go) { scratch.roots.push_back({&go, index++}); });
+        // Every object counts for the creation order; only roots are ever looked up.
+        world->ForEachObject([&](const GameObject& go) {
+            if (!go.transform().parent()) scratch.roots.push_back({&go, index});
+            ++index;
+        });
         std::sort(scratch.roots.begin(), scratch.roots.end(), [](const auto& a, const auto& b) {
             return std::less<const GameObject*>{}(a.first, b.first);
         });

@@ -55,12 +55,7 @@ SoftwareCompositor::SoftwareCompositor(SDL_Surface* surface, int logicalWidth, i
     offsetX_ = (surface_->w - logicalW_ * scale_) / 2;
     offsetY_ = (surface_->h - logicalH_ * scale_) / 2;
     // Nothing lands in the letterbox bars, whatever the sprites' size.
-    pixman_box32_t box = LogicalBox();
-    pixman_region32_t clip;
-    pixman_region32_init_rect(&clip, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
-                              static_cast<unsigned>(box.y2 - box.y1));
-    pixman_image_set_clip_region32(target_, &clip);
-    pixman_region32_fini(&clip);
+    SetClip(nullptr);
 }
 
 pixman_box32_t SoftwareCompositor::LogicalBox() const {

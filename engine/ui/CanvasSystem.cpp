@@ -129,13 +129,6 @@ std::vector<Graphic*> CanvasSystem::GraphicsInDrawOrder(Canvas& canvas) const {
     return out;
 }
 
-void CanvasSystem::Draw(SDL_Renderer* renderer) {
-    if (!renderer) return;
-    scratch_.Clear();
-    Prepare(scratch_);
-    DrawPrepared(renderer);
-}
-
 bool CanvasSystem::Prepare(DamageRegion& damage) {
     UpdateLayout();
     Record();

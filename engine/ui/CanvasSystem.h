@@ -54,11 +54,9 @@ public:
     // The active and enabled graphics a canvas layer draws, in draw order (the last one lies on top);
     // nested canvases that draw on their own are left out.
     std::vector<Graphic*> GraphicsInDrawOrder(Canvas& canvas) const;
-    // Draws every canvas layer.
-    void Draw(SDL_Renderer* renderer);
-    // The two halves of Draw, as the draw pass runs them: records the canvases, brings the retained
-    // layer up to date and adds the output pixels it changed to damage (false without a layer:
-    // the frame is then drawn whole); then draws what was prepared.
+    // Every canvas layer is drawn in two halves, as the draw pass runs them: Prepare records the
+    // canvases, brings the retained layer up to date and adds the output pixels it changed to
+    // damage (false without a layer: the frame is then drawn whole); DrawPrepared draws them.
     bool Prepare(DamageRegion& damage);
     void DrawPrepared(SDL_Renderer* renderer);
     // The retained layer the interface is drawn into; null while there is none (no compositor, or
@@ -86,7 +84,6 @@ private:
     std::unique_ptr<RetainedLayer> layer_; // holds shown_ when current
     bool drawsLayer_ = false;              // this frame's interface is the layer
     DamageRegion layerDamage_;             // what this frame draws again in the layer
-    DamageRegion scratch_;                 // the damage Draw has no use for
 };
 
 } // namespace Engine
